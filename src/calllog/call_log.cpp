@@ -1,0 +1,212 @@
+#include "calllog/call_log.h"
+
+#include <cstring>
+#include <new>
+
+namespace callsum {
+
+namespace {
+
+// The log's own column heading line holds this text.
+const char HEADING_MARK[] = "ONLINE  OFFLINE  ELAPSED";
+
+constexpr std::int16_t SHORTEST_ENTRY = 54;  // characters, line feed included
+constexpr int DATE_SEARCH_START = 46;
+constexpr char CTRL_Z = 26;
+constexpr std::size_t READ_BUFFER_SIZE = 16384;
+
+// An entry takes at most its date_offset byte, PIECE_LIMIT characters and
+// one byte after them (its line feed, or a terminator marking the end of
+// a text that has none), and the last entry is followed by a terminator.
+constexpr std::size_t LARGEST_BLOCK = std::size_t{MAX_ENTRIES} * (PIECE_LIMIT + 2) + 1;
+
+// Growth starts at this size, so a log whose size reads as 0 (a pipe)
+// does not grow a few bytes at a time.
+constexpr std::size_t SMALLEST_GROWTH = 64 * 1024;
+
+// Fills the reader's buffer; false once the text has ended or failed.
+bool refill(PieceReader& reader) {
+  if (reader.ended || reader.failed) return false;
+  std::size_t count = 0;
+  ReadStatus status = reader.platform->read_file(reader.platform->state, reader.file,
+                                                 reader.buffer, reader.capacity, &count);
+  reader.ended = status == ReadStatus::end;
+  reader.failed = status == ReadStatus::failed;
+  reader.position = 0;
+  reader.filled = status == ReadStatus::ok ? count : 0;
+  return status == ReadStatus::ok;
+}
+
+// The size of the storage block before reading: the file's size and the
+// two bytes of the final terminator and of a last line without a line
+// end, but never more than MAX_ENTRIES entries can take.
+std::size_t initial_block_size(std::uint64_t file_size) {
+  if (file_size >= LARGEST_BLOCK) return LARGEST_BLOCK;
+  std::size_t size = static_cast<std::size_t>(file_size) + 2;
+  return size < LARGEST_BLOCK ? size : LARGEST_BLOCK;
+}
+
+struct Storage {
+  char* block;
+  std::size_t size;
+  std::size_t used;
+};
+
+// Makes room for `needed` bytes when the file's size did not foresee
+// them: bare line feeds give up no carriage return, pieces cut at
+// PIECE_LIMIT need a terminator of their own, and a pipe has no size.
+bool make_room(const Platform& platform, Storage& storage, EntryTable& table, int count,
+               std::size_t needed) {
+  if (needed <= storage.size) return true;
+  std::size_t size = storage.size * 2;
+  if (size < SMALLEST_GROWTH) size = SMALLEST_GROWTH;
+  if (size < needed) size = needed;
+  if (size > LARGEST_BLOCK) size = LARGEST_BLOCK;
+  char* block = static_cast<char*>(platform.reserve(platform.state, size));
+  if (block == nullptr) return false;
+  std::memcpy(block, storage.block, storage.used);
+  for (int i = 0; i < count; ++i) {
+    table.slots[i].at = block + (table.slots[i].at - storage.block);
+  }
+  platform.release(platform.state, storage.block);
+  storage.block = block;
+  storage.size = size;
+  return true;
+}
+
+// Copies an accepted piece behind the entries stored so far. A text that
+// ends in its line feed is ended by it; any other is followed by a
+// terminator of its own, so it never runs into the next entry.
+CallEntry store_entry(Storage& storage, const char* piece, std::int16_t length) {
+  char* at = storage.block + storage.used;
+  std::size_t entry_size = 1 + static_cast<std::size_t>(length);
+  std::memcpy(at, piece, entry_size);
+  at[entry_size] = '\0';
+  bool ends_in_line_feed = piece[length] == '\n';
+  storage.used += ends_in_line_feed ? entry_size : entry_size + 1;
+  return CallEntry{at};
+}
+
+void copy_date(char* date, CallEntry entry) {
+  std::memcpy(date, entry_text(entry) + date_offset(entry), 8);
+  date[8] = '\0';
+}
+
+}  // namespace
+
+void recognise_entry(char* entry, std::int16_t& length, bool& accepted) {
+  const char* text = entry + 1;
+  length = static_cast<std::int16_t>(std::strlen(text));
+  accepted = false;
+  if (length < SHORTEST_ENTRY) return;
+  if (std::strstr(text, HEADING_MARK) != nullptr) return;
+  const char* slash = std::strchr(text + DATE_SEARCH_START, '/');
+  if (slash == nullptr) return;
+  int s = static_cast<int>(slash - text);
+  if (s + 3 >= length || text[s + 3] != '/') return;
+  if (s + 9 >= length || text[s + 9] != ':') return;
+  reinterpret_cast<unsigned char*>(entry)[0] = static_cast<unsigned char>(s - 2);
+  accepted = true;
+}
+
+std::int16_t text_length(const char* text) {
+  std::int16_t n = 0;
+  while (text[n] != '\n' && text[n] != '\0') ++n;
+  return n;
+}
+
+PieceResult read_piece(PieceReader& reader, char* text) {
+  int n = 0;
+  while (n < PIECE_LIMIT) {
+    if (reader.position == reader.filled && !refill(reader)) break;
+    char c = reader.buffer[reader.position++];
+    if (c == '\r') continue;
+    if (c == CTRL_Z) {
+      reader.ended = true;
+      reader.position = reader.filled;
+      break;
+    }
+    text[n++] = c;
+    if (c == '\n') break;
+  }
+  text[n] = '\0';
+  // A piece under way at a read error is not judged.
+  if (reader.failed) return PieceResult::failed;
+  return n == 0 ? PieceResult::end : PieceResult::piece;
+}
+
+LoadResult load_call_log(const Platform& platform, PlatformFile* log_file, CallLog& log) {
+  log = CallLog{};
+  Storage storage{};
+  storage.size = initial_block_size(platform.file_size(platform.state, log_file));
+  storage.block = static_cast<char*>(platform.reserve(platform.state, storage.size));
+  void* table_memory =
+      storage.block == nullptr ? nullptr : platform.reserve(platform.state, sizeof(EntryTable));
+  if (table_memory == nullptr) {
+    if (storage.block != nullptr) platform.release(platform.state, storage.block);
+    platform.close_file(platform.state, log_file);
+    return LoadResult::out_of_memory;
+  }
+  EntryTable* table = new (table_memory) EntryTable{};
+  storage.block[0] = '\0';
+
+  // The read buffer is a convenience: without it the log is read through
+  // a small one, with the same result.
+  char small_buffer[PIECE_BUFFER_SIZE];
+  char* read_buffer = static_cast<char*>(platform.reserve(platform.state, READ_BUFFER_SIZE));
+  PieceReader reader{&platform, log_file, read_buffer, READ_BUFFER_SIZE, 0, 0, false, false};
+  if (read_buffer == nullptr) {
+    reader.buffer = small_buffer;
+    reader.capacity = sizeof small_buffer;
+  }
+
+  LoadResult result = LoadResult::loaded;
+  int count = 0;
+  char piece[PIECE_BUFFER_SIZE];
+  for (;;) {
+    PieceResult got = read_piece(reader, piece + 1);
+    if (got == PieceResult::end) break;
+    if (got == PieceResult::failed) {
+      result = LoadResult::read_failed;
+      break;
+    }
+    std::int16_t length = 0;
+    bool accepted = false;
+    recognise_entry(piece, length, accepted);
+    if (!accepted) continue;
+    if (count == MAX_ENTRIES) {
+      ++log.left_out;
+      continue;
+    }
+    if (!make_room(platform, storage, *table, count, storage.used + 1 + length + 1)) {
+      result = LoadResult::out_of_memory;
+      break;
+    }
+    table->slots[count] = store_entry(storage, piece, length);
+    if (count == 0) copy_date(log.span.first_date, table->slots[0]);
+    ++count;
+  }
+  if (read_buffer != nullptr) platform.release(platform.state, read_buffer);
+  platform.close_file(platform.state, log_file);
+
+  if (result != LoadResult::loaded) {
+    platform.release(platform.state, table);
+    platform.release(platform.state, storage.block);
+    log = CallLog{};
+    return result;
+  }
+  if (count > 0) copy_date(log.span.last_date, table->slots[count - 1]);
+  log.block = storage.block;
+  log.block_size = storage.size;
+  log.table = table;
+  log.count = static_cast<std::int16_t>(count);
+  return LoadResult::loaded;
+}
+
+void release_call_log(const Platform& platform, CallLog& log) {
+  if (log.table != nullptr) platform.release(platform.state, log.table);
+  if (log.block != nullptr) platform.release(platform.state, log.block);
+  log = CallLog{};
+}
+
+}  // namespace callsum

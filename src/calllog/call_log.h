@@ -1,0 +1,92 @@
+// The call log reader: which lines of a log are call entries, where their
+// fields lie, and loading the accepted lines into memory in file order.
+//
+// A log line of a call (positions 0-based, d is the entry's date_offset):
+//   0 .. d-2   name and number      d .. d+7    date mm/dd/yy
+//   d+9 ..     on-line  hh:mm:ss    d+18 ..     off-line hh:mm:ss
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/platform.h"
+
+namespace callsum {
+
+constexpr int MAX_ENTRIES = 8000;
+
+// The longest piece of a line that is judged on its own.
+constexpr int PIECE_LIMIT = 254;
+
+// Room for a piece as recognise_entry sees it: the date_offset byte, the
+// piece and a terminator.
+constexpr int PIECE_BUFFER_SIZE = 1 + PIECE_LIMIT + 1;
+
+// One accepted line as it lies in the storage block: `at` points to its
+// date_offset byte, which the text follows. A text ends at its line feed,
+// or at a terminator where the piece had none.
+struct CallEntry {
+  const char* at;
+};
+
+inline int date_offset(CallEntry entry) { return static_cast<unsigned char>(entry.at[0]); }
+inline const char* entry_text(CallEntry entry) { return entry.at + 1; }
+
+struct EntryTable {
+  CallEntry slots[MAX_ENTRIES];
+};
+
+// The dates (mm/dd/yy) of the first and last accepted entries in file
+// order; empty texts when there are none.
+struct LogSpan {
+  char first_date[9];
+  char last_date[9];
+};
+
+struct CallLog {
+  char* block;          // the entries' text, back to back in file order
+  std::size_t block_size;
+  EntryTable* table;    // the first `count` slots refer to the entries
+  std::int16_t count;
+  long left_out;        // entries found after the table was full
+  LogSpan span;
+};
+
+enum class LoadResult { loaded, out_of_memory, read_failed };
+
+// Examines the text that begins one byte after `entry` and ends at its
+// terminator. Sets `length` to its characters, a final line feed included,
+// and `accepted`; when it accepts, writes the date_offset into entry[0].
+void recognise_entry(char* entry, std::int16_t& length, bool& accepted);
+
+// Splits a log into pieces the way the loader reads it: carriage returns
+// dropped, Ctrl-Z ending the text, a piece ending after its line feed or
+// at PIECE_LIMIT characters.
+struct PieceReader {
+  const Platform* platform;
+  PlatformFile* file;
+  char* buffer;
+  std::size_t capacity;
+  std::size_t position;
+  std::size_t filled;
+  bool ended;   // Ctrl-Z met, or the file's end
+  bool failed;  // a read error
+};
+
+enum class PieceResult { piece, end, failed };
+
+// Reads the next piece into `text` (PIECE_LIMIT characters and a
+// terminator). A character 0 in the piece ends the text kept of it.
+PieceResult read_piece(PieceReader& reader, char* text);
+
+// The number of characters of a stored text before its line feed or its
+// terminator.
+std::int16_t text_length(const char* text);
+
+// Loads the call entries of an open log and closes it in every case. Only
+// after `loaded` does `log` hold memory, which release_call_log frees.
+LoadResult load_call_log(const Platform& platform, PlatformFile* log_file, CallLog& log);
+
+void release_call_log(const Platform& platform, CallLog& log);
+
+}  // namespace callsum

@@ -1,0 +1,103 @@
+// The host layer: the only code that touches the terminal, the file system,
+// memory and the process. Everything else reaches the host through a
+// Platform record, so a test can hand in a record of its own that scripts
+// the keyboard, keeps files in memory or fails exactly the call it wants.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+namespace callsum {
+
+// Results of read_input besides a byte value 0..255.
+constexpr int INPUT_END = -1;      // end of input, or a read error
+constexpr int INPUT_TIMEOUT = -2;  // nothing arrived within the wait
+
+// An open file; what it holds is up to the host.
+struct PlatformFile;
+
+enum class ReadStatus { ok, end, failed };
+
+struct Platform {
+  // Handed back as the first argument of every call below.
+  void* state;
+
+  // --- Console
+
+  // Writes the bytes to standard output at once, unbuffered. The console
+  // is best effort: a failed write is dropped without a report.
+  void (*write_console)(void* state, const char* bytes, std::size_t count);
+
+  // Reads one byte of keyboard input, waiting at most timeout_ms
+  // milliseconds (a negative wait has no limit). Returns the byte 0..255,
+  // INPUT_TIMEOUT, or INPUT_END at the end of input or on a read error;
+  // once INPUT_END has been returned it is returned again.
+  int (*read_input)(void* state, int timeout_ms);
+
+  // True when keyboard input is a terminal; false for a pipe or a file,
+  // whose answers come one per line.
+  bool (*input_is_terminal)(void* state);
+
+  // The terminal's erase character; 127 when the input is no terminal.
+  int (*erase_key)(void* state);
+
+  // Puts a terminal into raw key mode (no echo, no line mode, no signal
+  // keys, CR not turned into LF, output processing kept) and guards its
+  // settings: SIGINT, SIGTERM or SIGHUP restore them before the process
+  // ends. Repeated calls are harmless; no effect when input is no terminal.
+  void (*begin_keys)(void* state);
+
+  // Gives the terminal back its own settings and the default handling of
+  // those signals. Harmless when begin_keys was not called.
+  void (*end_keys)(void* state);
+
+  // --- Files
+
+  // Opens a named file for reading as bytes. Null when it cannot be
+  // opened or is a directory.
+  PlatformFile* (*open_for_reading)(void* state, const char* name);
+
+  // The size of an open file as seeking to its end reports it, the read
+  // position left at the start. 0 when it has none (a pipe or a device).
+  std::uint64_t (*file_size)(void* state, PlatformFile* file);
+
+  // Reads up to capacity bytes. ok with *count above 0; end at the end of
+  // the file; failed on a read error.
+  ReadStatus (*read_file)(void* state, PlatformFile* file, char* buffer, std::size_t capacity,
+                          std::size_t* count);
+
+  // True when name exists and is the very file that is open as file
+  // (the same file by identity, whatever the spelling of its path).
+  bool (*is_same_file)(void* state, PlatformFile* file, const char* name);
+
+  // Creates a named file for writing, or empties the file of that name.
+  // Null when that fails.
+  PlatformFile* (*create_for_writing)(void* state, const char* name);
+
+  // Writes all the bytes; false when any of them could not be written.
+  bool (*write_file)(void* state, PlatformFile* file, const char* bytes, std::size_t count);
+
+  // Closes a file. False when closing reports that written data was lost.
+  bool (*close_file)(void* state, PlatformFile* file);
+
+  // Removes the named file if it is a regular file (a report that failed
+  // half way); a device or anything else is left alone.
+  void (*remove_file)(void* state, const char* name);
+
+  // --- Memory
+
+  // Reserves a block of memory; null when the memory is not there.
+  void* (*reserve)(void* state, std::size_t size);
+  void (*release)(void* state, void* block);
+};
+
+// The record for the host this program was built for.
+const Platform& host_platform();
+
+// Writes a terminated text to the console.
+inline void write_console_text(const Platform& platform, const char* text) {
+  platform.write_console(platform.state, text, std::strlen(text));
+}
+
+}  // namespace callsum

@@ -1,0 +1,201 @@
+// The host layer on POSIX systems: standard input as a raw terminal or a
+// byte stream, files through descriptors, memory from the C library.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "platform/platform.h"
+
+namespace callsum {
+
+struct PlatformFile {
+  int descriptor;
+};
+
+namespace {
+
+// The signals that must not leave a terminal in raw key mode.
+const int GUARDED_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+constexpr int GUARDED_COUNT = sizeof GUARDED_SIGNALS / sizeof GUARDED_SIGNALS[0];
+
+// Terminal state, file-wide because the signal handler needs it.
+struct termios saved_terminal;
+volatile sig_atomic_t keys_active = 0;
+struct sigaction saved_actions[GUARDED_COUNT];
+
+// Keyboard bytes read ahead of the dialogue.
+unsigned char input_buffer[256];
+ssize_t input_position = 0;
+ssize_t input_filled = 0;
+bool input_ended = false;
+
+void restore_terminal_and_end(int signal_number) {
+  if (keys_active) tcsetattr(STDIN_FILENO, TCSANOW, &saved_terminal);
+  keys_active = 0;
+  struct sigaction default_action {};
+  default_action.sa_handler = SIG_DFL;
+  sigemptyset(&default_action.sa_mask);
+  sigaction(signal_number, &default_action, nullptr);
+  raise(signal_number);  // delivered with its default effect on return
+}
+
+void write_console(void*, const char* bytes, std::size_t count) {
+  while (count > 0) {
+    ssize_t written = write(STDOUT_FILENO, bytes, count);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return;
+    bytes += written;
+    count -= static_cast<std::size_t>(written);
+  }
+}
+
+int read_input(void*, int timeout_ms) {
+  while (input_position == input_filled) {
+    if (input_ended) return INPUT_END;
+    struct pollfd wanted {STDIN_FILENO, POLLIN, 0};
+    int ready = poll(&wanted, 1, timeout_ms);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready == 0) return INPUT_TIMEOUT;
+    ssize_t count = ready < 0 ? -1 : read(STDIN_FILENO, input_buffer, sizeof input_buffer);
+    if (count < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (count <= 0) {
+      input_ended = true;
+      return INPUT_END;
+    }
+    input_position = 0;
+    input_filled = count;
+  }
+  return input_buffer[input_position++];
+}
+
+bool input_is_terminal(void*) { return isatty(STDIN_FILENO) == 1; }
+
+int erase_key(void*) {
+  struct termios settings {};
+  if (tcgetattr(STDIN_FILENO, &settings) != 0) return 127;
+  cc_t erase = settings.c_cc[VERASE];
+  return erase == _POSIX_VDISABLE ? 127 : erase;
+}
+
+void begin_keys(void*) {
+  if (keys_active || tcgetattr(STDIN_FILENO, &saved_terminal) != 0) return;
+  struct termios raw = saved_terminal;
+  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | ISIG | IEXTEN);
+  raw.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON | ISTRIP | BRKINT);
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  struct sigaction guard {};
+  guard.sa_handler = restore_terminal_and_end;
+  sigemptyset(&guard.sa_mask);
+  for (int i = 0; i < GUARDED_COUNT; ++i) sigaction(GUARDED_SIGNALS[i], &guard, &saved_actions[i]);
+  keys_active = 1;
+  tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+}
+
+void end_keys(void*) {
+  if (!keys_active) return;
+  tcsetattr(STDIN_FILENO, TCSADRAIN, &saved_terminal);
+  keys_active = 0;
+  for (int i = 0; i < GUARDED_COUNT; ++i) sigaction(GUARDED_SIGNALS[i], &saved_actions[i], nullptr);
+}
+
+PlatformFile* wrap(int descriptor) {
+  if (descriptor < 0) return nullptr;
+  PlatformFile* file = static_cast<PlatformFile*>(std::malloc(sizeof(PlatformFile)));
+  if (file == nullptr) {
+    close(descriptor);
+    return nullptr;
+  }
+  file->descriptor = descriptor;
+  return file;
+}
+
+PlatformFile* open_for_reading(void*, const char* name) {
+  int descriptor = open(name, O_RDONLY | O_CLOEXEC);
+  struct stat status {};
+  if (descriptor >= 0 && (fstat(descriptor, &status) != 0 || S_ISDIR(status.st_mode))) {
+    close(descriptor);
+    return nullptr;
+  }
+  return wrap(descriptor);
+}
+
+std::uint64_t file_size(void*, PlatformFile* file) {
+  off_t end = lseek(file->descriptor, 0, SEEK_END);
+  lseek(file->descriptor, 0, SEEK_SET);
+  return end > 0 ? static_cast<std::uint64_t>(end) : 0;
+}
+
+ReadStatus read_file(void*, PlatformFile* file, char* buffer, std::size_t capacity,
+                     std::size_t* count) {
+  for (;;) {
+    ssize_t got = read(file->descriptor, buffer, capacity);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return ReadStatus::failed;
+    if (got == 0) return ReadStatus::end;
+    *count = static_cast<std::size_t>(got);
+    return ReadStatus::ok;
+  }
+}
+
+bool is_same_file(void*, PlatformFile* file, const char* name) {
+  struct stat open_file {};
+  struct stat named {};
+  return fstat(file->descriptor, &open_file) == 0 && stat(name, &named) == 0 &&
+         open_file.st_dev == named.st_dev && open_file.st_ino == named.st_ino;
+}
+
+PlatformFile* create_for_writing(void*, const char* name) {
+  return wrap(open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+}
+
+bool write_file(void*, PlatformFile* file, const char* bytes, std::size_t count) {
+  while (count > 0) {
+    ssize_t written = write(file->descriptor, bytes, count);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    bytes += written;
+    count -= static_cast<std::size_t>(written);
+  }
+  return true;
+}
+
+bool close_file(void*, PlatformFile* file) {
+  bool closed = close(file->descriptor) == 0;
+  std::free(file);
+  return closed;
+}
+
+void remove_file(void*, const char* name) {
+  struct stat status {};
+  if (lstat(name, &status) == 0 && S_ISREG(status.st_mode)) unlink(name);
+}
+
+void* reserve(void*, std::size_t size) { return std::malloc(size); }
+
+void release(void*, void* block) { std::free(block); }
+
+const Platform POSIX_PLATFORM = {
+    nullptr,     write_console, read_input,         input_is_terminal, erase_key,
+    begin_keys,  end_keys,      open_for_reading,   file_size,         read_file,
+    is_same_file, create_for_writing, write_file,   close_file,        remove_file,
+    reserve,     release,
+};
+
+}  // namespace
+
+const Platform& host_platform() {
+  // A console whose reader has gone away must not end the run half way
+  // through a report: its writes fail quietly instead.
+  static const bool pipe_ignored = signal(SIGPIPE, SIG_IGN) != SIG_ERR;
+  (void)pipe_ignored;
+  return POSIX_PLATFORM;
+}
+
+}  // namespace callsum

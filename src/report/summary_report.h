@@ -1,0 +1,73 @@
+// The summary report: the ordering of the entries, their grouping into
+// runs (one per name and number) and sections, the timing of each call,
+// and the report file with its headings and total lines.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "calllog/call_log.h"
+#include "platform/platform.h"
+
+namespace callsum {
+
+enum class SummaryType { Combined = 0, ByYear = 1, ByMonth = 2 };
+
+// Negative, zero or positive as entry a orders before, with or after b.
+int compare_entries(CallEntry a, CallEntry b, SummaryType type);
+
+// Orders the first `count` slots of the table for the report.
+void sort_entries(EntryTable& table, std::int16_t count, SummaryType type);
+
+// Reads a two-character field the way the standard text-to-integer
+// conversion does; sets `bad` (never clears it) unless both characters
+// are decimal digits.
+int two_digit_value(const char* chars, bool& bad);
+
+// The duration of one call in seconds; adds 1 to `not_logged` and gives 0
+// when its times are unusable. `offset` is the entry's date_offset.
+std::int32_t call_seconds(const char* text, std::int16_t& not_logged, int offset);
+
+// The first entry of the current run: its text up to its line feed and
+// its date_offset.
+struct Representative {
+  char text[PIECE_BUFFER_SIZE];
+  std::int16_t length;
+  int run_offset;
+};
+
+void set_representative(Representative& representative, const char* text, int offset);
+
+// True when the entry with `text` and `entry_offset` begins a new run;
+// sets `new_period` when it also begins a new section.
+bool starts_new_run(const Representative& representative, const char* text, bool& new_period,
+                    int entry_offset, SummaryType type);
+
+// The report file being written. Every "\n" becomes CR LF. Output is
+// gathered and written in blocks; the first failed write is remembered.
+struct Report {
+  const Platform* platform;
+  PlatformFile* file;
+  SummaryType type;
+  const LogSpan* span;
+  char buffer[16384];
+  std::size_t used;
+  bool failed;
+};
+
+void report_text(Report& report, const char* text);
+
+void write_section_header(Report& report, const char* text, int offset);
+
+void write_total_line(Report& report, const char* representative, std::int64_t total_seconds,
+                      std::int16_t calls, std::int16_t not_logged, int offset);
+
+enum class WriteResult { written, cannot_create, write_failed };
+
+// Creates the report file `output_name`, writes the summary of the sorted
+// table and closes it. Tells the console which file it writes, or why it
+// could not. A report that failed half way is removed.
+WriteResult write_summary(const Platform& platform, const char* output_name, const CallLog& log,
+                          SummaryType type);
+
+}  // namespace callsum
