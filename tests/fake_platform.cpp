@@ -1,1 +1,169 @@
-#include <gtest/gtest.h>
+#include "fake_platform.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace callsum {
+
+namespace {
+
+struct FakeFile {
+  std::string name;
+  std::size_t position;
+  bool writing;
+};
+
+FakeHost& host(void* state) { return *static_cast<FakeHost*>(state); }
+FakeFile& file_of(PlatformFile* file) { return *reinterpret_cast<FakeFile*>(file); }
+PlatformFile* handle(FakeFile* file) { return reinterpret_cast<PlatformFile*>(file); }
+
+std::string real_name(FakeHost& fake, const std::string& name) {
+  auto alias = fake.aliases.find(name);
+  return alias == fake.aliases.end() ? name : alias->second;
+}
+
+void write_console(void* state, const char* bytes, std::size_t count) {
+  host(state).console.append(bytes, count);
+}
+
+int read_input(void* state, int timeout_ms) {
+  FakeHost& fake = host(state);
+  ++fake.input_reads;
+  if (fake.input_position == fake.input.size()) return INPUT_END;
+  int next = fake.input[fake.input_position];
+  if (next == SCRIPT_PAUSE) {
+    if (timeout_ms < 0) {
+      ++fake.input_position;
+      return read_input(state, timeout_ms);
+    }
+    ++fake.input_position;
+    return INPUT_TIMEOUT;
+  }
+  ++fake.input_position;
+  return next;
+}
+
+bool input_is_terminal(void* state) { return host(state).terminal; }
+int erase_key(void* state) { return host(state).erase; }
+
+void begin_keys(void* state) {
+  if (!host(state).terminal) return;
+  host(state).keys_raw = true;
+  ++host(state).keys_begun;
+}
+
+void end_keys(void* state) { host(state).keys_raw = false; }
+
+PlatformFile* open_for_reading(void* state, const char* name) {
+  FakeHost& fake = host(state);
+  std::string real = real_name(fake, name);
+  if (fake.files.count(real) == 0) return nullptr;
+  if (std::find(fake.directories.begin(), fake.directories.end(), real) != fake.directories.end()) {
+    return nullptr;
+  }
+  ++fake.open_files;
+  return handle(new FakeFile{real, 0, false});
+}
+
+std::uint64_t file_size(void* state, PlatformFile* file) {
+  FakeHost& fake = host(state);
+  return fake.size_reads_zero ? 0 : fake.files[file_of(file).name].size();
+}
+
+ReadStatus read_file(void* state, PlatformFile* file, char* buffer, std::size_t capacity,
+                     std::size_t* count) {
+  FakeHost& fake = host(state);
+  FakeFile& open = file_of(file);
+  const std::string& bytes = fake.files[open.name];
+  std::size_t end = bytes.size();
+  if (fake.read_error_after >= 0) {
+    std::size_t limit = static_cast<std::size_t>(fake.read_error_after);
+    if (open.position >= limit) return ReadStatus::failed;
+    end = std::min(end, limit);
+  }
+  if (open.position >= end) return ReadStatus::end;
+  std::size_t n = std::min({capacity, end - open.position, fake.read_chunk});
+  std::memcpy(buffer, bytes.data() + open.position, n);
+  open.position += n;
+  *count = n;
+  return ReadStatus::ok;
+}
+
+bool is_same_file(void* state, PlatformFile* file, const char* name) {
+  FakeHost& fake = host(state);
+  std::string real = real_name(fake, name);
+  return fake.files.count(real) != 0 && real == file_of(file).name;
+}
+
+PlatformFile* create_for_writing(void* state, const char* name) {
+  FakeHost& fake = host(state);
+  std::string real = real_name(fake, name);
+  if (fake.fail_create || real.empty()) return nullptr;
+  fake.files[real].clear();
+  ++fake.open_files;
+  return handle(new FakeFile{real, 0, true});
+}
+
+bool write_file(void* state, PlatformFile* file, const char* bytes, std::size_t count) {
+  FakeHost& fake = host(state);
+  std::string& content = fake.files[file_of(file).name];
+  std::size_t room = count;
+  if (fake.write_capacity >= 0) {
+    std::size_t capacity = static_cast<std::size_t>(fake.write_capacity);
+    room = content.size() >= capacity ? 0 : std::min(count, capacity - content.size());
+  }
+  content.append(bytes, room);
+  return room == count;
+}
+
+bool close_file(void* state, PlatformFile* file) {
+  FakeHost& fake = host(state);
+  bool lost = file_of(file).writing && fake.fail_close_after_write;
+  --fake.open_files;
+  delete &file_of(file);
+  return !lost;
+}
+
+void remove_file(void* state, const char* name) { host(state).files.erase(real_name(host(state), name)); }
+
+void* reserve(void* state, std::size_t size) {
+  FakeHost& fake = host(state);
+  ++fake.reserve_calls;
+  if (fake.reserve_calls == fake.fail_reserve_call || size > fake.largest_reserve) return nullptr;
+  void* block = std::malloc(size);
+  fake.blocks[block] = size;
+  fake.reserved_bytes += size;
+  fake.peak_reserved_bytes = std::max(fake.peak_reserved_bytes, fake.reserved_bytes);
+  return block;
+}
+
+void release(void* state, void* block) {
+  FakeHost& fake = host(state);
+  fake.reserved_bytes -= fake.blocks[block];
+  fake.blocks.erase(block);
+  std::free(block);
+}
+
+}  // namespace
+
+Platform FakeHost::platform() {
+  return Platform{this,         write_console,   read_input,   input_is_terminal,
+                  erase_key,    begin_keys,      end_keys,     open_for_reading,
+                  file_size,    read_file,       is_same_file, create_for_writing,
+                  write_file,   close_file,      remove_file,  reserve,
+                  release};
+}
+
+std::string call_line(const std::string& name, const std::string& date, const std::string& on,
+                      const std::string& off) {
+  std::string line = name;
+  if (line.size() < 46) line.resize(46, ' ');
+  return line + " " + date + " " + on + " " + off + " 00:00:00";
+}
+
+void FakeHost::type(const std::string& bytes) {
+  for (char c : bytes) input.push_back(static_cast<unsigned char>(c));
+}
+
+}  // namespace callsum

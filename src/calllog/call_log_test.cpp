@@ -1,1 +1,289 @@
+#include "calllog/call_log.h"
+
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "fake_platform.h"
+
+namespace callsum {
+namespace {
+
+const std::string ALICE = call_line("ALICE JONES  555-1234", "03/14/87", "09:15:02", "09:47:30");
+const std::string BOB = call_line("BOB SMITH  555-9876", "12/31/86", "23:59:00", "00:01:30");
+const std::string CAROL = call_line("CAROL KING  555-0001", "01/02/88", "10:00:00", "10:20:00");
+
+struct Recognition {
+  const char* what;
+  std::string text;
+  bool accepted;
+  int offset;
+};
+
+TEST(RecogniseEntry, JudgesLengthHeadingAndTheDateAfterIndex46) {
+  const std::string name44(44, 'N');
+  const Recognition cases[] = {
+      {"a call line", ALICE + "\n", true, 47},
+      {"a last line without line feed", ALICE, true, 47},
+      {"the shortest entry: date at 44, colon at 55", name44 + "03/14/87 09:", true, 44},
+      {"one character short of the colon", name44 + "03/14/87 09", false, 0},
+      {"the heading text anywhere", ALICE + " ONLINE  OFFLINE  ELAPSED\n", false, 0},
+      {"heading words with single spaces are no heading", ALICE + " ONLINE OFFLINE ELAPSED\n",
+       true, 47},
+      {"a date that begins before index 44", std::string(43, 'N') + "03/14/87 09:15:02\n", false, 0},
+      {"a slash in the number before the date",
+       call_line(std::string(44, 'N') + "12/34", "03/14/87", "09:15:02", "09:47:30") + "\n", false,
+       0},
+      {"no second slash three places on", std::string(46, 'N') + " 03-14/87 09:15:02\n", false, 0},
+      {"no colon nine places on", call_line("DORA", "03/14/87", "09.15.02", "09:47:30") + "\n",
+       false, 0},
+      {"a line without any slash", std::string(80, 'x') + "\n", false, 0},
+      {"the latest date: at 242", std::string(242, 'N') + "03/14/87 09:", true, 242},
+  };
+  for (const Recognition& c : cases) {
+    SCOPED_TRACE(c.what);
+    char entry[PIECE_BUFFER_SIZE] = {};
+    ASSERT_LT(c.text.size(), sizeof entry - 1);
+    c.text.copy(entry + 1, c.text.size());
+    std::int16_t length = -1;
+    bool accepted = !c.accepted;
+    recognise_entry(entry, length, accepted);
+    EXPECT_EQ(length, static_cast<std::int16_t>(c.text.size()));
+    EXPECT_EQ(accepted, c.accepted);
+    if (c.accepted) {
+      EXPECT_EQ(static_cast<unsigned char>(entry[0]), c.offset);
+    }
+  }
+}
+
+std::vector<std::string> pieces_of(const std::string& bytes, std::size_t chunk,
+                                   PieceResult& last) {
+  FakeHost fake;
+  fake.files["log"] = bytes;
+  fake.read_chunk = chunk;
+  Platform platform = fake.platform();
+  PlatformFile* file = platform.open_for_reading(platform.state, "log");
+  char buffer[5];
+  PieceReader reader{&platform, file, buffer, sizeof buffer, 0, 0, false, false};
+  std::vector<std::string> pieces;
+  char text[PIECE_LIMIT + 1];
+  while ((last = read_piece(reader, text)) == PieceResult::piece) pieces.emplace_back(text);
+  platform.close_file(platform.state, file);
+  return pieces;
+}
+
+struct Pieces {
+  const char* what;
+  std::string bytes;
+  std::vector<std::string> texts;
+};
+
+TEST(ReadPiece, DropsCarriageReturnsStopsAtCtrlZAndCutsAt254) {
+  const std::string long_line = std::string(300, 'x') + "\n";
+  const Pieces cases[] = {
+      {"CR LF line ends", "ab\r\ncd\r\n", {"ab\n", "cd\n"}},
+      {"a last line without line end", "ab\ncd", {"ab\n", "cd"}},
+      {"carriage returns anywhere", "a\rb\r\r\n\r", {"ab\n"}},
+      {"Ctrl-Z ends the text", std::string("ab\n\x1a") + "cd\n", {"ab\n"}},
+      {"Ctrl-Z inside a line", "ab\x1a" "cd\n", {"ab"}},
+      {"NUL ends the kept text of its piece", std::string("a\0b\ncd\n", 7), {"a", "cd\n"}},
+      {"a long line is judged in pieces", long_line,
+       {std::string(254, 'x'), std::string(46, 'x') + "\n"}},
+      {"carriage returns do not count towards 254",
+       std::string(254, 'x') + "\r\n", {std::string(254, 'x'), "\n"}},
+      {"an empty file", "", {}},
+  };
+  for (const Pieces& c : cases) {
+    for (std::size_t chunk : {std::size_t{1}, std::size_t{3}, SIZE_MAX}) {
+      SCOPED_TRACE(std::string(c.what) + ", reads of " + std::to_string(chunk));
+      PieceResult last = PieceResult::piece;
+      EXPECT_EQ(pieces_of(c.bytes, chunk, last), c.texts);
+      EXPECT_EQ(last, PieceResult::end);
+    }
+  }
+}
+
+TEST(ReadPiece, APieceUnderWayAtAReadErrorIsNotJudged) {
+  FakeHost fake;
+  fake.files["log"] = "ab\ncd\n";
+  fake.read_error_after = 4;
+  Platform platform = fake.platform();
+  PlatformFile* file = platform.open_for_reading(platform.state, "log");
+  char buffer[16];
+  PieceReader reader{&platform, file, buffer, sizeof buffer, 0, 0, false, false};
+  char text[PIECE_LIMIT + 1];
+  ASSERT_EQ(read_piece(reader, text), PieceResult::piece);
+  EXPECT_STREQ(text, "ab\n");
+  EXPECT_EQ(read_piece(reader, text), PieceResult::failed);
+  platform.close_file(platform.state, file);
+}
+
+std::string crlf(const std::vector<std::string>& lines) {
+  std::string bytes;
+  for (const std::string& line : lines) bytes += line + "\r\n";
+  return bytes;
+}
+
+std::string stored_text(const CallLog& log, int slot) {
+  const char* text = entry_text(log.table->slots[slot]);
+  return std::string(text, static_cast<std::size_t>(text_length(text)));
+}
+
+struct Loaded {
+  LoadResult result;
+  CallLog log;
+  std::vector<std::string> texts;
+};
+
+Loaded load(FakeHost& fake, const std::string& bytes) {
+  fake.files["log"] = bytes;
+  Platform platform = fake.platform();
+  Loaded loaded{};
+  loaded.result = load_call_log(platform, platform.open_for_reading(platform.state, "log"), loaded.log);
+  for (int i = 0; i < loaded.log.count; ++i) loaded.texts.push_back(stored_text(loaded.log, i));
+  return loaded;
+}
+
+void release(FakeHost& fake, Loaded& loaded) {
+  Platform platform = fake.platform();
+  release_call_log(platform, loaded.log);
+}
+
+TEST(LoadCallLog, KeepsTheEntriesInFileOrderWithTheirDates) {
+  FakeHost fake;
+  std::string heading = std::string(60, ' ') + "ONLINE  OFFLINE  ELAPSED";
+  Loaded loaded = load(fake, crlf({heading, ALICE, "a short line", BOB, "", CAROL}));
+  ASSERT_EQ(loaded.result, LoadResult::loaded);
+  EXPECT_EQ(loaded.texts, (std::vector<std::string>{ALICE, BOB, CAROL}));
+  EXPECT_EQ(date_offset(loaded.log.table->slots[1]), 47);
+  EXPECT_STREQ(loaded.log.span.first_date, "03/14/87");  // file order, not date order
+  EXPECT_STREQ(loaded.log.span.last_date, "01/02/88");
+  EXPECT_EQ(loaded.log.left_out, 0);
+  EXPECT_EQ(fake.open_files, 0);
+  release(fake, loaded);
+  EXPECT_EQ(fake.reserved_bytes, 0u);
+}
+
+TEST(LoadCallLog, ALogWithoutEntriesHasAnEmptySpan) {
+  for (const std::string& bytes : {std::string(), crlf({"only a short line"})}) {
+    FakeHost fake;
+    Loaded loaded = load(fake, bytes);
+    ASSERT_EQ(loaded.result, LoadResult::loaded);
+    EXPECT_EQ(loaded.log.count, 0);
+    EXPECT_STREQ(loaded.log.span.first_date, "");
+    EXPECT_STREQ(loaded.log.span.last_date, "");
+    release(fake, loaded);
+  }
+}
+
+// Logs for which the file's size does not foresee the storage the entries
+// take: the block must grow and never be overrun.
+TEST(LoadCallLog, StorageGrowsWhereTheFileSizeFallsShort) {
+  std::vector<std::string> lines;
+  for (int i = 0; i < 500; ++i) lines.push_back(i % 2 ? ALICE : BOB);
+  std::string bare_lf;
+  for (const std::string& line : lines) bare_lf += line + "\n";
+
+  FakeHost with_crlf;
+  Loaded expected = load(with_crlf, crlf(lines));
+  ASSERT_EQ(expected.texts, lines);
+
+  FakeHost bare;
+  Loaded from_bare_lf = load(bare, bare_lf);
+  EXPECT_EQ(from_bare_lf.texts, lines);
+
+  FakeHost pipe;
+  pipe.size_reads_zero = true;
+  Loaded from_pipe = load(pipe, crlf(lines));
+  EXPECT_EQ(from_pipe.texts, lines);
+  EXPECT_STREQ(from_pipe.log.span.last_date, "03/14/87");
+
+  release(with_crlf, expected);
+  release(bare, from_bare_lf);
+  release(pipe, from_pipe);
+}
+
+TEST(LoadCallLog, ATextWithoutLineFeedEndsWhereItsPieceEnded) {
+  // A line of two entries: the first is cut at 254 characters, the rest
+  // is an entry of its own; then an entry cut short by a NUL.
+  std::string first = ALICE;
+  first.resize(254, ' ');
+  std::string with_nul = CAROL + std::string("\0 trailing", 10);
+  FakeHost fake;
+  Loaded loaded = load(fake, crlf({first + BOB, with_nul, ALICE}));
+  ASSERT_EQ(loaded.result, LoadResult::loaded);
+  EXPECT_EQ(loaded.texts, (std::vector<std::string>{first, BOB, CAROL, ALICE}));
+  release(fake, loaded);
+}
+
+TEST(LoadCallLog, KeepsTheFirst8000EntriesAndCountsTheRest) {
+  std::vector<std::string> lines;
+  for (int i = 0; i < MAX_ENTRIES + 5; ++i) {
+    lines.push_back(i == MAX_ENTRIES - 1 ? CAROL : i == MAX_ENTRIES ? BOB : ALICE);
+  }
+  FakeHost fake;
+  Loaded loaded = load(fake, crlf(lines));
+  ASSERT_EQ(loaded.result, LoadResult::loaded);
+  EXPECT_EQ(loaded.log.count, MAX_ENTRIES);
+  EXPECT_EQ(loaded.log.left_out, 5);
+  EXPECT_EQ(loaded.texts.back(), CAROL);
+  EXPECT_STREQ(loaded.log.span.last_date, "01/02/88");
+  release(fake, loaded);
+}
+
+TEST(LoadCallLog, MemoryStaysBoundedForAHugeLogOfFewEntries) {
+  std::string filler = std::string(200, '-') + "\r\n";
+  std::string bytes = crlf({ALICE});
+  while (bytes.size() < 8 * 1024 * 1024) bytes += filler;
+  bytes += crlf({BOB});
+  FakeHost fake;
+  Loaded loaded = load(fake, bytes);
+  ASSERT_EQ(loaded.result, LoadResult::loaded);
+  EXPECT_EQ(loaded.texts, (std::vector<std::string>{ALICE, BOB}));
+  EXPECT_LT(fake.peak_reserved_bytes, std::size_t{3} * 1024 * 1024);
+  release(fake, loaded);
+}
+
+struct MemoryFault {
+  const char* what;
+  int failing_reserve;
+  bool pipe;
+  LoadResult result;
+};
+
+TEST(LoadCallLog, FailedReservationsReleaseEverythingAndCloseTheLog) {
+  const MemoryFault cases[] = {
+      {"the storage block", 1, false, LoadResult::out_of_memory},
+      {"the entry table", 2, false, LoadResult::out_of_memory},
+      {"the read buffer is not needed", 3, false, LoadResult::loaded},
+      {"growing the block", 4, true, LoadResult::out_of_memory},
+  };
+  std::vector<std::string> lines(400, ALICE);
+  for (const MemoryFault& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeHost fake;
+    fake.fail_reserve_call = c.failing_reserve;
+    fake.size_reads_zero = c.pipe;
+    Loaded loaded = load(fake, crlf(lines));
+    EXPECT_EQ(loaded.result, c.result);
+    EXPECT_EQ(fake.open_files, 0);
+    if (c.result == LoadResult::loaded) {
+      EXPECT_EQ(loaded.texts, lines);
+    }
+    release(fake, loaded);
+    EXPECT_EQ(fake.reserved_bytes, 0u);
+  }
+}
+
+TEST(LoadCallLog, AReadErrorFailsTheLoad) {
+  FakeHost fake;
+  fake.read_error_after = static_cast<long>(ALICE.size()) + 10;
+  Loaded loaded = load(fake, crlf({ALICE, BOB, CAROL}));
+  EXPECT_EQ(loaded.result, LoadResult::read_failed);
+  EXPECT_EQ(fake.open_files, 0);
+  EXPECT_EQ(fake.reserved_bytes, 0u);
+}
+
+}  // namespace
+}  // namespace callsum

@@ -1,1 +1,211 @@
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "console/dialogue.h"
+#include "fake_platform.h"
+
+namespace callsum {
+namespace {
+
+const std::string GREETING =
+    "\nTelvane call log summary V 1.01  5/88\n"
+    "callsum: calls and time on line for every name and number\n\n";
+const std::string MENU =
+    "\n\nChoose summary type -\n  <C>ombined summary\n  by <Y>ear\n  by <M>onth\n\n"
+    "Enter C, Y, or M  <C>: ";
+const std::string LOG_PROMPT = "Enter log filename <TELVANE.FON>: ";
+const std::string OUTPUT_PROMPT = "Enter output filename <LOG.ALL>: ";
+const std::string PHASES = "\nReading ...\nSorting entries ...\nWriting results...\n";
+
+const std::string ALICE = call_line("ALICE JONES  555-1234", "03/14/87", "09:15:02", "09:47:30");
+const std::string BOB = call_line("BOB SMITH  555-9876", "12/31/87", "23:59:00", "00:01:30");
+const std::string LOG = ALICE + "\r\n" + BOB + "\r\n";
+
+std::string padded(std::string name) {
+  name.resize(46, ' ');
+  return name;
+}
+
+const std::string REPORT =
+    "\r\nSummary of Telvane call log from 03/14/87 to 12/31/87\r\n\r\n"
+    "NAME                                 NUMBER     CALLS      TOTAL    NOT LOGGED\r\n" +
+    padded("ALICE JONES  555-1234") + "      1     0:32:28       0\r\n" +
+    padded("BOB SMITH  555-9876") + "      1     0:02:30       0\r\n";
+
+struct ProgramRun {
+  FakeHost fake;
+  int status = -1;
+
+  ProgramRun() { fake.files["calls.log"] = LOG; }
+  ProgramRun& keys(const std::string& typed) {
+    fake.type(typed);
+    return *this;
+  }
+  ProgramRun& at_terminal() {
+    fake.terminal = true;
+    return *this;
+  }
+  ProgramRun& start(std::vector<const char*> arguments) {
+    arguments.insert(arguments.begin(), "callsum");
+    Platform platform = fake.platform();
+    status = run_callsum(static_cast<int>(arguments.size()), arguments.data(), platform);
+    return *this;
+  }
+};
+
+TEST(RunCallsum, AllThreeArgumentsReadNoKey) {
+  ProgramRun run;
+  run.start({"calls.log", "c", "out.txt", "ignored"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.fake.console, GREETING + "Log filename: calls.log" + MENU + "C\n" +
+                                  OUTPUT_PROMPT + "out.txt\n" + PHASES + "Writing out.txt\n");
+  EXPECT_EQ(run.fake.files["out.txt"], REPORT);
+  EXPECT_EQ(run.fake.input_reads, 0);
+  EXPECT_EQ(run.fake.open_files, 0);
+  EXPECT_EQ(run.fake.reserved_bytes, 0u);
+}
+
+TEST(RunCallsum, AsksForWhatTheArgumentsLeaveOpen) {
+  ProgramRun run;
+  run.keys("nope\rcalls.log\rm\rout.txt\r").start({"missing.log"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.fake.console,
+            GREETING + "Log filename: missing.log --- file not found\n\n" + LOG_PROMPT +
+                "nope --- file not found\n\n" + LOG_PROMPT + "calls.log" + MENU + "M\n" +
+                OUTPUT_PROMPT + "out.txt\n" + PHASES + "Writing out.txt\n");
+  EXPECT_EQ(run.fake.files.count("out.txt"), 1u);
+}
+
+TEST(RunCallsum, EmptyAnswersTakeTheDefaults) {
+  ProgramRun run;
+  run.fake.files["TELVANE.FON"] = LOG;
+  run.keys("\r\r\r").start({});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.fake.console, GREETING + LOG_PROMPT + "TELVANE.FON" + MENU + "C\n" +
+                                  OUTPUT_PROMPT + "LOG.ALL\n" + PHASES + "Writing LOG.ALL\n");
+  EXPECT_EQ(run.fake.files["LOG.ALL"], REPORT);
+}
+
+TEST(RunCallsum, AMissingDefaultLogIsAskedForAgain) {
+  ProgramRun run;
+  run.keys("\r\x1b").start({});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.fake.console,
+            GREETING + LOG_PROMPT + "TELVANE.FON --- file not found\n\n" + LOG_PROMPT);
+}
+
+TEST(RunCallsum, ADirectoryIsNoLog) {
+  ProgramRun run;
+  run.fake.files["folder"] = "";
+  run.fake.directories.push_back("folder");
+  run.keys("calls.log\r").start({"folder", "c", "out.txt"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.fake.console.find("Log filename: folder --- file not found\n\n" + LOG_PROMPT +
+                                  "calls.log" + MENU),
+            GREETING.size());
+}
+
+TEST(RunCallsum, ALogNameTooLongIsNeverCut) {
+  const std::string long_name(80, 'n');
+  ProgramRun run;
+  run.fake.files[long_name.substr(0, 79)] = LOG;
+  run.keys("calls.log\r").start({long_name.c_str(), "c", "out.txt"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.fake.console.rfind(GREETING + "Log filename: " + long_name +
+                                       " --- name too long\n\n" + LOG_PROMPT + "calls.log" + MENU,
+                                   0),
+            0u);
+}
+
+struct BreakCase {
+  const char* what;
+  std::vector<const char*> arguments;
+  std::string keys;
+};
+
+TEST(RunCallsum, ABreakEndsTheRunWithoutAReport) {
+  const BreakCase cases[] = {
+      {"Ctrl-C at the log prompt", {}, "ca\x03"},
+      {"Esc at the log prompt", {}, "\x1b"},
+      {"Ctrl-C at the menu", {"calls.log"}, "\x03"},
+      {"Esc at the menu", {"calls.log"}, "x\x1b"},
+      {"Ctrl-C at the output prompt", {"calls.log", "y"}, "ou\x03"},
+      {"end of input at the output prompt", {"calls.log", "y"}, "out"},
+  };
+  for (const BreakCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    ProgramRun run;
+    run.at_terminal().keys(c.keys).start(c.arguments);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.fake.files.size(), 1u) << "no report";
+    EXPECT_FALSE(run.fake.keys_raw) << "terminal settings given back";
+    EXPECT_EQ(run.fake.open_files, 0);
+    EXPECT_EQ(run.fake.console.find("Reading"), std::string::npos);
+  }
+}
+
+TEST(RunCallsum, KeyModeLastsToTheEndOfTheDialogue) {
+  ProgramRun run;
+  run.at_terminal().keys("calls.log\ry\r").start({});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.fake.keys_begun, 1);
+  EXPECT_FALSE(run.fake.keys_raw);
+}
+
+struct FailureCase {
+  const char* what;
+  void (*prepare)(FakeHost&);
+  std::string output;
+  std::string message;
+};
+
+TEST(RunCallsum, FailuresEndWithStatus1AndAMessage) {
+  const FailureCase cases[] = {
+      {"no memory for the log", [](FakeHost& fake) { fake.fail_reserve_call = 1; }, "out.txt",
+       "\nReading ...\nNot enough memory.\n"
+       "If you are running from TELVANE's DOS gateway (ALT-F4),\n"
+       "try again after exiting TELVANE using ALT-X.\n"},
+      {"a read error on the log", [](FakeHost& fake) { fake.read_error_after = 100; }, "out.txt",
+       "\nReading ...\nUnable to read file calls.log\n"},
+      {"the report cannot be created", [](FakeHost& fake) { fake.fail_create = true; }, "out.txt",
+       PHASES + "Unable to create file out.txt\n"},
+      {"the disk is full", [](FakeHost& fake) { fake.write_capacity = 10; }, "out.txt",
+       PHASES + "Writing out.txt\nUnable to write file out.txt\n"},
+      {"the output is the log by another name",
+       [](FakeHost& fake) { fake.aliases["./calls.log"] = "calls.log"; }, "./calls.log",
+       "Unable to create file ./calls.log: it is the log file\n"},
+  };
+  for (const FailureCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    ProgramRun run;
+    c.prepare(run.fake);
+    run.start({"calls.log", "c", c.output.c_str()});
+    EXPECT_EQ(run.status, 1);
+    const std::string& console = run.fake.console;
+    ASSERT_GE(console.size(), c.message.size());
+    EXPECT_EQ(console.substr(console.size() - c.message.size()), c.message);
+    EXPECT_EQ(run.fake.files.size(), 1u) << "no report";
+    EXPECT_EQ(run.fake.files["calls.log"], LOG) << "the log intact";
+    EXPECT_EQ(run.fake.open_files, 0);
+  }
+}
+
+TEST(RunCallsum, WarnsWhenEntriesAreLeftOut) {
+  ProgramRun run;
+  std::string log;
+  for (int i = 0; i < MAX_ENTRIES + 3; ++i) log += ALICE + "\r\n";
+  run.fake.files["calls.log"] = log;
+  run.start({"calls.log", "c", "out.txt"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(run.fake.console.find(
+                "\nReading ...\n"
+                "Only the first 8000 call entries are summarised: 3 more were left out.\n"
+                "Sorting entries ...\n"),
+            std::string::npos);
+  EXPECT_NE(run.fake.files["out.txt"].find("   8000 "), std::string::npos);
+}
+
+}  // namespace
+}  // namespace callsum

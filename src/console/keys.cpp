@@ -94,10 +94,9 @@ int read_sequence(KeyDecoder& keys, bool after_bracket) {
     return SWALLOWED;
   }
   if (oversized || intermediates) return SWALLOWED;
-  bool plain = used == 0 || (after_bracket && std::strcmp(parameters, "1") == 0);
-  if (plain) return scan_or_swallowed(letter_scan(byte));
   if (after_bracket && byte == '~') return scan_or_swallowed(tilde_scan(parameters));
-  return SWALLOWED;
+  bool plain = used == 0 || (after_bracket && std::strcmp(parameters, "1") == 0);
+  return plain ? scan_or_swallowed(letter_scan(byte)) : SWALLOWED;
 }
 
 // After an Esc: a sequence's scan code, SWALLOWED, or LONE_ESCAPE.

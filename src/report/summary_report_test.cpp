@@ -1,1 +1,356 @@
+#include "report/summary_report.h"
+
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "fake_platform.h"
+
+namespace callsum {
+namespace {
+
+constexpr int D = 47;  // where call_line puts the date
+
+std::string padded(std::string name) {
+  name.resize(46, ' ');
+  return name;
+}
+
+struct DigitCase {
+  const char* chars;
+  int value;
+  bool bad;
+};
+
+TEST(TwoDigitValue, ReadsLikeTextToIntegerAndFlagsNonDigits) {
+  const DigitCase cases[] = {
+      {"00", 0, false}, {"59", 59, false}, {"99", 99, false}, {" 5", 5, true},
+      {"\t8", 8, true}, {"5 ", 5, true},   {"-1", -1, true},  {"+7", 7, true},
+      {"1a", 1, true},  {"ab", 0, true},   {"--", 0, true},   {"  ", 0, true},
+  };
+  for (const DigitCase& c : cases) {
+    SCOPED_TRACE(c.chars);
+    bool bad = false;
+    EXPECT_EQ(two_digit_value(c.chars, bad), c.value);
+    EXPECT_EQ(bad, c.bad);
+  }
+  bool bad = true;
+  two_digit_value("12", bad);
+  EXPECT_TRUE(bad) << "the flag is only ever set";
+}
+
+struct TimingCase {
+  const char* what;
+  std::string text;
+  std::int32_t seconds;
+  bool logged;
+};
+
+TEST(CallSeconds, TimesACallFromItsOnLineAndOffLineFields) {
+  const std::string alice = call_line("ALICE", "03/14/87", "09:15:02", "09:47:30");
+  const TimingCase cases[] = {
+      {"an ordinary call", alice, 1948, true},
+      {"past midnight", call_line("A", "03/14/87", "23:59:00", "00:01:30"), 150, true},
+      {"identical times", call_line("A", "03/14/87", "10:00:00", "10:00:00"), 0, true},
+      {"fields checked for digits only", call_line("A", "03/14/87", "00:75:00", "02:00:00"), 2700,
+       true},
+      {"on-line a day after off-line", call_line("A", "03/14/87", "99:00:00", "00:00:00"), -270000,
+       true},
+      {"off-line time blank", call_line("A", "03/14/87", "09:15:02", "        "), 0, false},
+      {"a letter among the digits", call_line("A", "03/14/87", "09:15:0x", "09:47:30"), 0, false},
+      {"a blank among the digits", call_line("A", "03/14/87", "09:15:02", "09:4 :30"), 0, false},
+      {"a line too short for the off-line time", alice.substr(0, D + 20), 0, false},
+      {"the last digit beyond the line feed", alice.substr(0, D + 25) + "\n0", 0, false},
+  };
+  for (const TimingCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::int16_t not_logged = 3;
+    EXPECT_EQ(call_seconds(c.text.c_str(), not_logged, D), c.seconds);
+    EXPECT_EQ(not_logged, c.logged ? 3 : 4);
+  }
+}
+
+// Entries for the ordering and run tests, kept alive with their offset byte.
+struct TestEntry {
+  std::string bytes;
+  CallEntry entry() const { return CallEntry{bytes.c_str()}; }
+};
+
+TestEntry entry_of(const std::string& name, const std::string& date) {
+  return TestEntry{std::string(1, static_cast<char>(D)) +
+                   call_line(name, date, "09:00:00", "09:10:00") + "\n"};
+}
+
+int sign(int value) { return (value > 0) - (value < 0); }
+
+struct OrderCase {
+  const char* what;
+  SummaryType type;
+  TestEntry a;
+  TestEntry b;
+  int order;
+};
+
+TEST(CompareEntries, OrdersByPeriodThenByNameIgnoringCase) {
+  const std::string long_name(50, 'L');
+  const OrderCase cases[] = {
+      {"names by their letters", SummaryType::Combined, entry_of("ALICE", "05/01/88"),
+       entry_of("BOB", "01/01/87"), -1},
+      {"case of a to z ignored", SummaryType::Combined, entry_of("alice 555", "01/01/87"),
+       entry_of("ALICE 555", "01/01/87"), 0},
+      {"50 characters reach into a date at 47", SummaryType::Combined,
+       entry_of("ALICE 555", "12/01/86"), entry_of("ALICE 555", "01/01/87"), 1},
+      {"only a to z are folded", SummaryType::Combined, entry_of("[", "01/01/87"),
+       entry_of("{", "01/01/87"), -1},
+      {"8-bit letters order after 7-bit ones", SummaryType::Combined,
+       entry_of("\xC9MILE", "01/01/87"), entry_of("ZOE", "01/01/87"), 1},
+      {"only the first 50 characters count", SummaryType::Combined,
+       entry_of(long_name + "1", "01/01/87"), entry_of(long_name + "2", "01/01/87"), 0},
+      {"years first", SummaryType::ByYear, entry_of("ZOE", "05/01/87"),
+       entry_of("ALICE", "01/01/88"), -1},
+      {"a year 00 before 87", SummaryType::ByYear, entry_of("ZOE", "05/01/00"),
+       entry_of("ALICE", "01/01/87"), -1},
+      {"months ignored by year", SummaryType::ByYear, entry_of("ALICE", "11/01/87"),
+       entry_of("BOB", "01/01/87"), -1},
+      {"months within a year", SummaryType::ByMonth, entry_of("ALICE", "11/01/87"),
+       entry_of("BOB", "02/01/87"), 1},
+      {"a month ' 5' before '01'", SummaryType::ByMonth, entry_of("ALICE", " 5/01/87"),
+       entry_of("BOB", "01/01/87"), -1},
+      {"days are no key", SummaryType::ByMonth, entry_of("BOB", "02/01/87"),
+       entry_of("ALICE", "02/28/87"), 1},
+  };
+  for (const OrderCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(sign(compare_entries(c.a.entry(), c.b.entry(), c.type)), c.order);
+    EXPECT_EQ(sign(compare_entries(c.b.entry(), c.a.entry(), c.type)), -c.order);
+  }
+}
+
+struct RunCase {
+  const char* what;
+  SummaryType type;
+  std::string first;
+  int first_offset;
+  std::string next;
+  int next_offset;
+  bool new_run;
+  bool new_period;
+};
+
+TEST(StartsNewRun, ComparesTheNamePartAndThePeriod) {
+  const std::string alice = call_line("ALICE 555", "03/14/87", "09:00:00", "09:10:00");
+  const std::string shortest = std::string(44, 'N') + "03/14/87 09:";
+  const RunCase cases[] = {
+      {"same name in other case", SummaryType::Combined, alice, D,
+       call_line("alice 555", "05/01/88", "10:00:00", "10:01:00"), D, false, false},
+      {"another name", SummaryType::Combined, alice, D,
+       call_line("ALICE 556", "03/14/87", "10:00:00", "10:01:00"), D, true, false},
+      {"a representative shorter than the name part", SummaryType::Combined, shortest, 44,
+       std::string(99, 'N') + "03/14/87 09:00:00", 99, true, false},
+      {"another year by year", SummaryType::ByYear, alice, D,
+       call_line("ALICE 555", "03/14/88", "10:00:00", "10:01:00"), D, true, true},
+      {"another month by year", SummaryType::ByYear, alice, D,
+       call_line("ALICE 555", "04/14/87", "10:00:00", "10:01:00"), D, false, false},
+      {"another month by month", SummaryType::ByMonth, alice, D,
+       call_line("ALICE 555", "04/14/87", "10:00:00", "10:01:00"), D, true, true},
+      {"another name in the same month", SummaryType::ByMonth, alice, D,
+       call_line("BOB", "03/01/87", "10:00:00", "10:01:00"), D, true, false},
+  };
+  for (const RunCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    Representative representative{};
+    set_representative(representative, c.first.c_str(), c.first_offset);
+    bool new_period = !c.new_period;
+    EXPECT_EQ(starts_new_run(representative, c.next.c_str(), new_period, c.next_offset, c.type),
+              c.new_run);
+    EXPECT_EQ(new_period, c.new_period);
+  }
+}
+
+// Writes through a Report onto a file of the fake and returns its bytes.
+struct ReportFixture {
+  FakeHost fake;
+  Platform platform = fake.platform();
+  LogSpan span{"03/14/87", "01/02/88"};
+  Report report{};
+
+  explicit ReportFixture(SummaryType type) {
+    report.platform = &platform;
+    report.file = platform.create_for_writing(platform.state, "out");
+    report.type = type;
+    report.span = &span;
+  }
+  std::string bytes() {
+    platform.write_file(platform.state, report.file, report.buffer, report.used);
+    report.used = 0;
+    return fake.files["out"];
+  }
+  ~ReportFixture() { platform.close_file(platform.state, report.file); }
+};
+
+struct TotalCase {
+  const char* what;
+  std::string name;
+  int offset;
+  std::int64_t seconds;
+  std::int16_t calls;
+  std::int16_t not_logged;
+  const char* numbers;
+};
+
+TEST(WriteTotalLine, LinesUpUnderTheColumnHeads) {
+  const std::string long_name(60, 'x');
+  const TotalCase cases[] = {
+      {"an ordinary total", "ALICE JONES  555-1234", D, 1948, 2, 0, "    2     0:32:28       0"},
+      {"hours not folded into days", "A", D, 25 * 3600 + 61, 12, 3, "   12    25:01:01       3"},
+      {"a negative total", "A", D, -3661, 1, 0, "    1    -1:-1:-1       0"},
+      {"more than 999 hours widen the field", "A", D, 1000 * 3600, 1, 0,
+       "    1   1000:00:00       0"},
+      {"a total beyond 32 bits", "A", D, std::int64_t{8000} * 362439, 8000, 0,
+       " 8000   805420:00:00       0"},
+      {"a long name cut to 46", long_name, 61, 0, 1, 1, "    1     0:00:00       1"},
+      {"a short name part padded", "SHORT", 44, 59, 1, 0, "    1     0:00:59       0"},
+  };
+  for (const TotalCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    ReportFixture fixture(SummaryType::Combined);
+    std::string representative = c.name;
+    representative.resize(static_cast<std::size_t>(c.offset) + 20, ' ');
+    write_total_line(fixture.report, representative.c_str(), c.seconds, c.calls, c.not_logged,
+                     c.offset);
+    std::string name = c.name.substr(0, std::min<std::size_t>(46, static_cast<std::size_t>(c.offset - 1)));
+    EXPECT_EQ(fixture.bytes(), padded(name) + "  " + c.numbers + "\r\n");
+  }
+}
+
+const char COLUMN_HEADS[] =
+    "NAME                                 NUMBER     CALLS      TOTAL    NOT LOGGED\r\n";
+
+struct HeaderCase {
+  const char* what;
+  SummaryType type;
+  const char* date;
+  const char* period;
+};
+
+TEST(WriteSectionHeader, NamesTheSectionsPeriod) {
+  const HeaderCase cases[] = {
+      {"the whole log", SummaryType::Combined, "05/06/88", "from 03/14/87 to 01/02/88"},
+      {"a year", SummaryType::ByYear, "05/06/88", "for 1988"},
+      {"a year 00", SummaryType::ByYear, "05/06/00", "for 1900"},
+      {"a month", SummaryType::ByMonth, "03/06/87", "for March, 1987"},
+      {"December", SummaryType::ByMonth, "12/06/87", "for December, 1987"},
+      {"a month ' 5'", SummaryType::ByMonth, " 5/06/87", "for May, 1987"},
+      {"a month 00 has no name", SummaryType::ByMonth, "00/06/87", "for , 1987"},
+      {"a month 13 shows as it stands", SummaryType::ByMonth, "13/06/87", "for 13, 1987"},
+      {"a month -1 shows as it stands", SummaryType::ByMonth, "-1/06/87", "for -1, 1987"},
+  };
+  for (const HeaderCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    ReportFixture fixture(c.type);
+    std::string text = call_line("ALICE", c.date, "09:00:00", "09:10:00");
+    write_section_header(fixture.report, text.c_str(), D);
+    EXPECT_EQ(fixture.bytes(), std::string("\r\nSummary of Telvane call log ") + c.period +
+                                   "\r\n\r\n" + COLUMN_HEADS);
+  }
+}
+
+struct SummaryRun {
+  FakeHost fake;
+  Platform platform = fake.platform();
+  CallLog log{};
+  WriteResult result{};
+
+  SummaryRun(const std::vector<std::string>& lines, SummaryType type,
+             void (*prepare)(FakeHost&) = nullptr) {
+    std::string bytes;
+    for (const std::string& line : lines) bytes += line + "\r\n";
+    fake.files["calls.log"] = bytes;
+    EXPECT_EQ(load_call_log(platform, platform.open_for_reading(platform.state, "calls.log"), log),
+              LoadResult::loaded);
+    sort_entries(*log.table, log.count, type);
+    if (prepare != nullptr) prepare(fake);
+    result = write_summary(platform, "out", log, type);
+  }
+  ~SummaryRun() { release_call_log(platform, log); }
+};
+
+// The ordering sees the date's first three characters here, so the run
+// begins with the January calls, in file order, and prints that name.
+TEST(WriteSummary, WritesOneHeadingAndOneLinePerNameForTheWholeLog) {
+  SummaryRun run({call_line("BOB", "02/01/88", "10:00:00", "10:00:30"),
+                  call_line("alice", "12/31/87", "23:59:00", "00:01:30"),
+                  call_line("ALICE", "01/05/88", "08:00:00", "bad time"),
+                  call_line("Alice", "01/06/88", "08:00:00", "09:00:00")},
+                 SummaryType::Combined);
+  EXPECT_EQ(run.result, WriteResult::written);
+  EXPECT_EQ(run.fake.console, "Writing out\n");
+  EXPECT_EQ(run.fake.files["out"],
+            std::string("\r\nSummary of Telvane call log from 02/01/88 to 01/06/88\r\n\r\n") +
+                COLUMN_HEADS + padded("ALICE") + "      3     1:02:30       1\r\n" +
+                padded("BOB") + "      1     0:00:30       0\r\n");
+}
+
+TEST(WriteSummary, StartsEverySectionAfterTwoLineBreaks) {
+  SummaryRun run({call_line("ALICE", "05/02/88", "10:00:00", "10:01:00"),
+                  call_line("BOB", "05/01/87", "10:00:00", "10:02:00"),
+                  call_line("ALICE", "05/01/87", "10:00:00", "10:03:00"),
+                  call_line("ALICE", "06/01/87", "10:00:00", "10:04:00")},
+                 SummaryType::ByMonth);
+  std::string heading = std::string("\r\nSummary of Telvane call log for ");
+  EXPECT_EQ(run.fake.files["out"],
+            heading + "May, 1987\r\n\r\n" + COLUMN_HEADS +
+                padded("ALICE") + "      1     0:03:00       0\r\n" +
+                padded("BOB") + "      1     0:02:00       0\r\n\r\n\r\n" +
+                heading + "June, 1987\r\n\r\n" + COLUMN_HEADS +
+                padded("ALICE") + "      1     0:04:00       0\r\n\r\n\r\n" +
+                heading + "May, 1988\r\n\r\n" + COLUMN_HEADS +
+                padded("ALICE") + "      1     0:01:00       0\r\n");
+}
+
+TEST(WriteSummary, SumsTheTotalsOfManyLongCallsExactly) {
+  std::vector<std::string> lines(MAX_ENTRIES,
+                                 call_line("ALICE", "03/14/87", "00:00:00", "99:99:99"));
+  SummaryRun run(lines, SummaryType::Combined);
+  EXPECT_NE(run.fake.files["out"].find(padded("ALICE") + "   8000   805420:00:00       0\r\n"),
+            std::string::npos);
+}
+
+TEST(WriteSummary, AnEmptyLogGivesAnEmptyReport) {
+  SummaryRun run({"a short line"}, SummaryType::Combined);
+  EXPECT_EQ(run.result, WriteResult::written);
+  EXPECT_EQ(run.fake.console, "Writing out\n");
+  ASSERT_EQ(run.fake.files.count("out"), 1u);
+  EXPECT_EQ(run.fake.files["out"], "");
+}
+
+struct WriteFault {
+  const char* what;
+  void (*prepare)(FakeHost&);
+  WriteResult result;
+  const char* console;
+};
+
+TEST(WriteSummary, AFailedReportIsReportedAndRemoved) {
+  const WriteFault cases[] = {
+      {"cannot create", [](FakeHost& fake) { fake.fail_create = true; },
+       WriteResult::cannot_create, "Unable to create file out\n"},
+      {"disk full", [](FakeHost& fake) { fake.write_capacity = 100; }, WriteResult::write_failed,
+       "Writing out\nUnable to write file out\n"},
+      {"data lost on close", [](FakeHost& fake) { fake.fail_close_after_write = true; },
+       WriteResult::write_failed, "Writing out\nUnable to write file out\n"},
+  };
+  for (const WriteFault& c : cases) {
+    SCOPED_TRACE(c.what);
+    SummaryRun run({call_line("ALICE", "03/14/87", "10:00:00", "10:01:00")},
+                   SummaryType::Combined, c.prepare);
+    EXPECT_EQ(run.result, c.result);
+    EXPECT_EQ(run.fake.console, c.console);
+    EXPECT_EQ(run.fake.files.count("out"), 0u);
+    EXPECT_EQ(run.fake.open_files, 0);
+  }
+}
+
+}  // namespace
+}  // namespace callsum

@@ -1,0 +1,63 @@
+// A platform for tests: a scripted keyboard, a captured console, files
+// kept in memory, and faults that break exactly the call a test names.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace callsum {
+
+// A keyboard script entry that stands for a wait in which nothing arrives.
+constexpr int SCRIPT_PAUSE = -100;
+
+struct FakeHost {
+  // Keyboard: bytes 0..255 and SCRIPT_PAUSE; input ends after the last.
+  std::vector<int> input;
+  std::size_t input_position = 0;
+  bool terminal = false;
+  int erase = 127;
+  bool keys_raw = false;   // between begin_keys and end_keys
+  int keys_begun = 0;
+
+  std::string console;
+
+  // Files by name. Names in `directories` open as directories do.
+  std::map<std::string, std::string> files;
+  std::vector<std::string> directories;
+  // Another spelling of a file's name: alias -> name.
+  std::map<std::string, std::string> aliases;
+
+  // Faults and limits.
+  int fail_reserve_call = 0;            // the Nth reserve fails (0: none)
+  std::size_t largest_reserve = SIZE_MAX;  // reserves above this fail
+  long read_error_after = -1;           // log reads fail after this many bytes
+  std::size_t read_chunk = SIZE_MAX;    // at most this many bytes per read
+  bool size_reads_zero = false;         // files have no size, like pipes
+  bool fail_create = false;
+  long write_capacity = -1;             // bytes a file takes before it is full
+  bool fail_close_after_write = false;
+
+  // Accounting.
+  int reserve_calls = 0;
+  std::size_t reserved_bytes = 0;       // still reserved
+  std::size_t peak_reserved_bytes = 0;
+  std::map<void*, std::size_t> blocks;
+  int open_files = 0;
+  int input_reads = 0;
+
+  Platform platform();
+  void type(const std::string& bytes);
+};
+
+// One log line of a call without its line end: the name and number padded
+// to 46 characters, a blank, then the date and the on-line, off-line and
+// elapsed times, so the date stands at index 47.
+std::string call_line(const std::string& name, const std::string& date, const std::string& on,
+                      const std::string& off);
+
+}  // namespace callsum
