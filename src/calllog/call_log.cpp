@@ -3,6 +3,8 @@
 #include <cstring>
 #include <new>
 
+#include "calllog/line_scan.h"
+
 namespace callsum {
 
 namespace {
@@ -11,7 +13,6 @@ namespace {
 const char HEADING_MARK[] = "ONLINE  OFFLINE  ELAPSED";
 
 constexpr std::int16_t SHORTEST_ENTRY = 54;  // characters, line feed included
-constexpr int DATE_SEARCH_START = 46;
 constexpr char CTRL_Z = 26;
 constexpr std::size_t READ_BUFFER_SIZE = 16384;
 
@@ -24,7 +25,8 @@ constexpr std::size_t LARGEST_BLOCK = std::size_t{MAX_ENTRIES} * (PIECE_LIMIT + 
 // does not grow a few bytes at a time.
 constexpr std::size_t SMALLEST_GROWTH = 64 * 1024;
 
-// Fills the reader's buffer; false once the text has ended or failed.
+// Fills the reader's buffer; false once the text has ended or failed. A
+// Ctrl-Z ends the text: the buffer ends before it and nothing more is read.
 bool refill(PieceReader& reader) {
   if (reader.ended || reader.failed) return false;
   std::size_t count = 0;
@@ -32,9 +34,24 @@ bool refill(PieceReader& reader) {
                                                  reader.buffer, reader.capacity, &count);
   reader.ended = status == ReadStatus::end;
   reader.failed = status == ReadStatus::failed;
+  if (status != ReadStatus::ok) count = 0;
+  const void* ctrl_z = std::memchr(reader.buffer, CTRL_Z, count);
+  if (ctrl_z != nullptr) {
+    count = static_cast<std::size_t>(static_cast<const char*>(ctrl_z) - reader.buffer);
+    reader.ended = true;
+  }
   reader.position = 0;
-  reader.filled = status == ReadStatus::ok ? count : 0;
-  return status == ReadStatus::ok;
+  reader.filled = count;
+  return count > 0;
+}
+
+// Moves the reader past whole lines that cannot hold an entry, up to the
+// next line that may, or the last line begun in the buffer.
+void skip_lines_without_entries(PieceReader& reader) {
+  if (reader.mid_line || reader.position == reader.filled) return;
+  LineScan scan = find_candidate_line(reader.buffer + reader.position, reader.buffer + reader.filled);
+  const char* stop = scan.line != nullptr ? scan.line : scan.rest;
+  reader.position = static_cast<std::size_t>(stop - reader.buffer);
 }
 
 // The size of the storage block before reading: the file's size and the
@@ -115,21 +132,32 @@ std::int16_t text_length(const char* text) {
   return n;
 }
 
+PieceReader make_piece_reader(const Platform& platform, PlatformFile* file, char* buffer,
+                              std::size_t capacity) {
+  return PieceReader{&platform, file, buffer, capacity, 0, 0, false, false, false};
+}
+
 PieceResult read_piece(PieceReader& reader, char* text) {
-  int n = 0;
-  while (n < PIECE_LIMIT) {
+  std::size_t n = 0;
+  bool line_ended = false;
+  while (n < PIECE_LIMIT && !line_ended) {
     if (reader.position == reader.filled && !refill(reader)) break;
-    char c = reader.buffer[reader.position++];
-    if (c == '\r') continue;
-    if (c == CTRL_Z) {
-      reader.ended = true;
-      reader.position = reader.filled;
-      break;
-    }
-    text[n++] = c;
-    if (c == '\n') break;
+    const char* start = reader.buffer + reader.position;
+    std::size_t room = reader.filled - reader.position;
+    if (room > PIECE_LIMIT - n) room = PIECE_LIMIT - n;
+    const void* line_feed = std::memchr(start, '\n', room);
+    std::size_t run = line_feed == nullptr ? room : static_cast<std::size_t>(
+                                                        static_cast<const char*>(line_feed) - start + 1);
+    // A carriage return counts for nothing: take what comes before it.
+    const void* carriage_return = std::memchr(start, '\r', run);
+    if (carriage_return != nullptr) run = static_cast<std::size_t>(static_cast<const char*>(carriage_return) - start);
+    std::memcpy(text + n, start, run);
+    n += run;
+    reader.position += carriage_return != nullptr ? run + 1 : run;
+    line_ended = carriage_return == nullptr && line_feed != nullptr;
   }
   text[n] = '\0';
+  reader.mid_line = !line_ended;
   // A piece under way at a read error is not judged.
   if (reader.failed) return PieceResult::failed;
   return n == 0 ? PieceResult::end : PieceResult::piece;
@@ -154,16 +182,15 @@ LoadResult load_call_log(const Platform& platform, PlatformFile* log_file, CallL
   // a small one, with the same result.
   char small_buffer[PIECE_BUFFER_SIZE];
   char* read_buffer = static_cast<char*>(platform.reserve(platform.state, READ_BUFFER_SIZE));
-  PieceReader reader{&platform, log_file, read_buffer, READ_BUFFER_SIZE, 0, 0, false, false};
-  if (read_buffer == nullptr) {
-    reader.buffer = small_buffer;
-    reader.capacity = sizeof small_buffer;
-  }
+  PieceReader reader = read_buffer != nullptr
+                           ? make_piece_reader(platform, log_file, read_buffer, READ_BUFFER_SIZE)
+                           : make_piece_reader(platform, log_file, small_buffer, sizeof small_buffer);
 
   LoadResult result = LoadResult::loaded;
   int count = 0;
   char piece[PIECE_BUFFER_SIZE];
   for (;;) {
+    skip_lines_without_entries(reader);
     PieceResult got = read_piece(reader, piece + 1);
     if (got == PieceResult::end) break;
     if (got == PieceResult::failed) {
@@ -178,7 +205,8 @@ LoadResult load_call_log(const Platform& platform, PlatformFile* log_file, CallL
       ++log.left_out;
       continue;
     }
-    if (!make_room(platform, storage, *table, count, storage.used + 1 + length + 1)) {
+    if (!make_room(platform, storage, *table, count,
+                   storage.used + 1 + static_cast<std::size_t>(length) + 1)) {
       result = LoadResult::out_of_memory;
       break;
     }

@@ -69,9 +69,13 @@ struct PieceReader {
   std::size_t capacity;
   std::size_t position;
   std::size_t filled;
-  bool ended;   // Ctrl-Z met, or the file's end
-  bool failed;  // a read error
+  bool ended;     // Ctrl-Z met, or the file's end
+  bool failed;    // a read error
+  bool mid_line;  // the last piece ended without its line feed
 };
+
+PieceReader make_piece_reader(const Platform& platform, PlatformFile* file, char* buffer,
+                              std::size_t capacity);
 
 enum class PieceResult { piece, end, failed };
 

@@ -65,7 +65,7 @@ std::vector<std::string> pieces_of(const std::string& bytes, std::size_t chunk,
   Platform platform = fake.platform();
   PlatformFile* file = platform.open_for_reading(platform.state, "log");
   char buffer[5];
-  PieceReader reader{&platform, file, buffer, sizeof buffer, 0, 0, false, false};
+  PieceReader reader = make_piece_reader(platform, file, buffer, sizeof buffer);
   std::vector<std::string> pieces;
   char text[PIECE_LIMIT + 1];
   while ((last = read_piece(reader, text)) == PieceResult::piece) pieces.emplace_back(text);
@@ -111,7 +111,7 @@ TEST(ReadPiece, APieceUnderWayAtAReadErrorIsNotJudged) {
   Platform platform = fake.platform();
   PlatformFile* file = platform.open_for_reading(platform.state, "log");
   char buffer[16];
-  PieceReader reader{&platform, file, buffer, sizeof buffer, 0, 0, false, false};
+  PieceReader reader = make_piece_reader(platform, file, buffer, sizeof buffer);
   char text[PIECE_LIMIT + 1];
   ASSERT_EQ(read_piece(reader, text), PieceResult::piece);
   EXPECT_STREQ(text, "ab\n");
