@@ -1,0 +1,302 @@
+// The host layer on Windows: standard input as the console's key events or
+// a byte stream, files through handles, memory from the C library.
+#include <windows.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/platform.h"
+#include "platform/windows_keys.h"
+
+namespace callsum {
+
+struct PlatformFile {
+  HANDLE handle;
+};
+
+namespace {
+
+// The most one ReadFile or WriteFile call is asked to move.
+constexpr std::size_t LARGEST_TRANSFER = 1u << 30;
+// How often a pipe is looked at while a wait for its bytes runs.
+constexpr DWORD PIPE_POLL_MS = 10;
+constexpr DWORD SHARE_ALL = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// Console state, file-wide because the console's control handler, which
+// runs on a thread of its own, needs it.
+DWORD saved_console_mode = 0;
+std::atomic<bool> keys_active{false};
+
+// Keyboard bytes of a pipe or a file, read ahead of the dialogue.
+unsigned char input_buffer[256];
+DWORD input_position = 0;
+DWORD input_filled = 0;
+bool input_ended = false;
+
+HANDLE standard_input() { return GetStdHandle(STD_INPUT_HANDLE); }
+
+bool write_all(HANDLE handle, const char* bytes, std::size_t count) {
+  while (count > 0) {
+    DWORD wanted = static_cast<DWORD>(count < LARGEST_TRANSFER ? count : LARGEST_TRANSFER);
+    DWORD written = 0;
+    if (!WriteFile(handle, bytes, wanted, &written, nullptr) || written == 0) return false;
+    bytes += written;
+    count -= written;
+  }
+  return true;
+}
+
+// Line breaks on the console are CR LF, as everywhere on this host.
+void write_console(void*, const char* bytes, std::size_t count) {
+  HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+  while (count > 0) {
+    const char* found = static_cast<const char*>(std::memchr(bytes, '\n', count));
+    std::size_t line = found == nullptr ? count : static_cast<std::size_t>(found - bytes);
+    if (!write_all(output, bytes, line) || found == nullptr) return;
+    if (!write_all(output, "\r\n", 2)) return;
+    bytes += line + 1;
+    count -= line + 1;
+  }
+}
+
+// --- Keys from the console
+
+ConsoleKey console_key(const KEY_EVENT_RECORD& event) {
+  const DWORD held = event.dwControlKeyState;
+  ConsoleKey key{};
+  key.pressed = event.bKeyDown != 0;
+  key.repeat = event.wRepeatCount;
+  key.scan_code = event.wVirtualScanCode;
+  key.character = static_cast<unsigned char>(event.uChar.AsciiChar);
+  key.shift = (held & SHIFT_PRESSED) != 0;
+  key.ctrl = (held & (LEFT_CTRL_PRESSED | RIGHT_CTRL_PRESSED)) != 0;
+  key.alt = (held & (LEFT_ALT_PRESSED | RIGHT_ALT_PRESSED)) != 0;
+  key.enhanced = (held & ENHANCED_KEY) != 0;
+  return key;
+}
+
+// Any event that is no key leaves *key as it is.
+KeyWait next_console_event(void*, int timeout_ms, ConsoleKey* key) {
+  HANDLE input = standard_input();
+  DWORD wait = timeout_ms < 0 ? INFINITE : static_cast<DWORD>(timeout_ms);
+  DWORD ready = WaitForSingleObject(input, wait);
+  if (ready == WAIT_TIMEOUT) return KeyWait::timeout;
+  INPUT_RECORD record{};
+  DWORD got = 0;
+  if (ready != WAIT_OBJECT_0 || !ReadConsoleInputA(input, &record, 1, &got)) return KeyWait::end;
+  if (got == 1 && record.EventType == KEY_EVENT) *key = console_key(record.Event.KeyEvent);
+  return KeyWait::key;
+}
+
+std::uint64_t milliseconds_now(void*) { return GetTickCount64(); }
+
+ConsoleKeyReader console_keys =
+    make_console_key_reader({nullptr, next_console_event, milliseconds_now});
+
+// --- Keys from a pipe or a file
+
+// False when a wait of timeout_ms (not negative) for a pipe's bytes runs
+// out. Whatever else comes (bytes, the writer gone, a handle that cannot
+// be looked at) is for the read to tell.
+bool bytes_come_within(HANDLE input, int timeout_ms) {
+  if (GetFileType(input) != FILE_TYPE_PIPE) return true;
+  const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(timeout_ms);
+  for (;;) {
+    DWORD available = 0;
+    if (!PeekNamedPipe(input, nullptr, 0, nullptr, &available, nullptr) || available > 0) {
+      return true;
+    }
+    if (GetTickCount64() >= deadline) return false;
+    Sleep(PIPE_POLL_MS);
+  }
+}
+
+int read_stream(int timeout_ms) {
+  HANDLE input = standard_input();
+  while (input_position == input_filled) {
+    if (input_ended) return INPUT_END;
+    if (timeout_ms >= 0 && !bytes_come_within(input, timeout_ms)) return INPUT_TIMEOUT;
+    DWORD got = 0;
+    if (!ReadFile(input, input_buffer, sizeof input_buffer, &got, nullptr) || got == 0) {
+      input_ended = true;
+      return INPUT_END;
+    }
+    input_position = 0;
+    input_filled = got;
+  }
+  return input_buffer[input_position++];
+}
+
+bool input_is_terminal(void*) {
+  DWORD mode = 0;
+  return GetConsoleMode(standard_input(), &mode) != 0;
+}
+
+int read_input(void* state, int timeout_ms) {
+  return input_is_terminal(state) ? read_console_key(console_keys, timeout_ms)
+                                  : read_stream(timeout_ms);
+}
+
+// The console's Backspace key sends 8.
+int erase_key(void* state) { return input_is_terminal(state) ? 8 : 127; }
+
+void restore_console_mode() {
+  if (keys_active.exchange(false)) SetConsoleMode(standard_input(), saved_console_mode);
+}
+
+// Puts a Ctrl-C key into the console's input, as if it had been typed.
+bool type_ctrl_c() {
+  INPUT_RECORD record{};
+  record.EventType = KEY_EVENT;
+  KEY_EVENT_RECORD& key = record.Event.KeyEvent;
+  key.bKeyDown = TRUE;
+  key.wRepeatCount = 1;
+  key.wVirtualKeyCode = 'C';
+  key.wVirtualScanCode = 46;
+  key.uChar.AsciiChar = 3;
+  key.dwControlKeyState = LEFT_CTRL_PRESSED;
+  DWORD written = 0;
+  return WriteConsoleInputA(standard_input(), &record, 1, &written) && written == 1;
+}
+
+// While a key is awaited, a Ctrl-C event is the Ctrl-C key: some consoles
+// (Wine's on a Unix terminal) raise it even when it should be a key. A
+// close, Ctrl-Break, logoff or shutdown event: the console gets its mode
+// back, and the default handling that follows ends the process.
+BOOL WINAPI on_console_event(DWORD event) {
+  if (event == CTRL_C_EVENT && keys_active && type_ctrl_c()) return TRUE;
+  restore_console_mode();
+  return FALSE;
+}
+
+void begin_keys(void*) {
+  HANDLE input = standard_input();
+  if (keys_active || !GetConsoleMode(input, &saved_console_mode)) return;
+  const DWORD cooked = ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT | ENABLE_PROCESSED_INPUT |
+                       ENABLE_VIRTUAL_TERMINAL_INPUT;
+  SetConsoleCtrlHandler(on_console_event, TRUE);
+  keys_active = true;
+  SetConsoleMode(input, saved_console_mode & ~cooked);
+}
+
+void end_keys(void*) {
+  if (!keys_active) return;
+  restore_console_mode();
+  SetConsoleCtrlHandler(on_console_event, FALSE);
+}
+
+// --- Files
+
+PlatformFile* wrap(HANDLE handle) {
+  if (handle == INVALID_HANDLE_VALUE) return nullptr;
+  PlatformFile* file = static_cast<PlatformFile*>(std::malloc(sizeof(PlatformFile)));
+  if (file == nullptr) {
+    CloseHandle(handle);
+    return nullptr;
+  }
+  file->handle = handle;
+  return file;
+}
+
+// A directory does not open this way.
+PlatformFile* open_for_reading(void*, const char* name) {
+  return wrap(CreateFileA(name, GENERIC_READ, SHARE_ALL, nullptr, OPEN_EXISTING,
+                          FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
+std::uint64_t file_size(void*, PlatformFile* file) {
+  LARGE_INTEGER start{};
+  LARGE_INTEGER end{};
+  bool sought = SetFilePointerEx(file->handle, start, &end, FILE_END) != 0;
+  SetFilePointerEx(file->handle, start, nullptr, FILE_BEGIN);
+  return sought && end.QuadPart > 0 ? static_cast<std::uint64_t>(end.QuadPart) : 0;
+}
+
+// A pipe whose writer has gone has come to its end.
+ReadStatus read_file(void*, PlatformFile* file, char* buffer, std::size_t capacity,
+                     std::size_t* count) {
+  DWORD wanted = static_cast<DWORD>(capacity < LARGEST_TRANSFER ? capacity : LARGEST_TRANSFER);
+  DWORD got = 0;
+  if (!ReadFile(file->handle, buffer, wanted, &got, nullptr)) {
+    return GetLastError() == ERROR_BROKEN_PIPE ? ReadStatus::end : ReadStatus::failed;
+  }
+  if (got == 0) return ReadStatus::end;
+  *count = got;
+  return ReadStatus::ok;
+}
+
+// Opens a name to learn about it, not to read or write it; a directory
+// opens too, and a link is not followed when follow_link is false.
+HANDLE open_to_inspect(const char* name, bool follow_link) {
+  DWORD flags = FILE_FLAG_BACKUP_SEMANTICS | (follow_link ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
+  return CreateFileA(name, 0, SHARE_ALL, nullptr, OPEN_EXISTING, flags, nullptr);
+}
+
+// The same file is the same volume and the same file index on it.
+bool is_same_file(void*, PlatformFile* file, const char* name) {
+  HANDLE named = open_to_inspect(name, true);
+  if (named == INVALID_HANDLE_VALUE) return false;
+  BY_HANDLE_FILE_INFORMATION open_file{};
+  BY_HANDLE_FILE_INFORMATION named_file{};
+  bool same = GetFileInformationByHandle(file->handle, &open_file) &&
+              GetFileInformationByHandle(named, &named_file) &&
+              open_file.dwVolumeSerialNumber == named_file.dwVolumeSerialNumber &&
+              open_file.nFileIndexHigh == named_file.nFileIndexHigh &&
+              open_file.nFileIndexLow == named_file.nFileIndexLow;
+  CloseHandle(named);
+  return same;
+}
+
+// An existing file keeps its attributes and is emptied; a device is not.
+PlatformFile* create_for_writing(void*, const char* name) {
+  HANDLE handle = CreateFileA(name, GENERIC_WRITE, SHARE_ALL, nullptr, OPEN_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  bool emptied = handle == INVALID_HANDLE_VALUE || GetFileType(handle) != FILE_TYPE_DISK ||
+                 SetEndOfFile(handle);
+  if (!emptied) {
+    CloseHandle(handle);
+    return nullptr;
+  }
+  return wrap(handle);
+}
+
+bool write_file(void*, PlatformFile* file, const char* bytes, std::size_t count) {
+  return write_all(file->handle, bytes, count);
+}
+
+bool close_file(void*, PlatformFile* file) {
+  bool closed = CloseHandle(file->handle) != 0;
+  std::free(file);
+  return closed;
+}
+
+// A regular file is on a disk and is neither a directory nor a link.
+void remove_file(void*, const char* name) {
+  HANDLE handle = open_to_inspect(name, false);
+  if (handle == INVALID_HANDLE_VALUE) return;
+  BY_HANDLE_FILE_INFORMATION status{};
+  const DWORD not_regular = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT;
+  bool regular = GetFileType(handle) == FILE_TYPE_DISK &&
+                 GetFileInformationByHandle(handle, &status) &&
+                 (status.dwFileAttributes & not_regular) == 0;
+  CloseHandle(handle);
+  if (regular) DeleteFileA(name);
+}
+
+void* reserve(void*, std::size_t size) { return std::malloc(size); }
+
+void release(void*, void* block) { std::free(block); }
+
+const Platform WINDOWS_PLATFORM = {
+    nullptr,      write_console, read_input,         input_is_terminal, erase_key,
+    begin_keys,   end_keys,      open_for_reading,   file_size,         read_file,
+    is_same_file, create_for_writing, write_file,    close_file,        remove_file,
+    reserve,      release,
+};
+
+}  // namespace
+
+const Platform& host_platform() { return WINDOWS_PLATFORM; }
+
+}  // namespace callsum
