@@ -181,6 +181,19 @@ void* reserve(void*, std::size_t size) { return std::malloc(size); }
 
 void release(void*, void* block) { std::free(block); }
 
+// A standard descriptor closed at the start would be taken by the first
+// file the program opens: keys would be read from the log, or console
+// lines written into the report. Each closed one is opened on /dev/null
+// instead (the lowest free descriptor is the one opened).
+bool open_closed_standard_descriptors() {
+  for (int descriptor = STDIN_FILENO; descriptor <= STDERR_FILENO; ++descriptor) {
+    if (fcntl(descriptor, F_GETFD) == -1 && errno == EBADF) {
+      open("/dev/null", descriptor == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+    }
+  }
+  return true;
+}
+
 const Platform POSIX_PLATFORM = {
     nullptr,     write_console, read_input,         input_is_terminal, erase_key,
     begin_keys,  end_keys,      open_for_reading,   file_size,         read_file,
@@ -194,7 +207,9 @@ const Platform& host_platform() {
   // A console whose reader has gone away must not end the run half way
   // through a report: its writes fail quietly instead.
   static const bool pipe_ignored = signal(SIGPIPE, SIG_IGN) != SIG_ERR;
+  static const bool descriptors_open = open_closed_standard_descriptors();
   (void)pipe_ignored;
+  (void)descriptors_open;
   return POSIX_PLATFORM;
 }
 

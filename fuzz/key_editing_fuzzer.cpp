@@ -1,0 +1,163 @@
+// Fuzzes the key decoder and the line editor on arbitrary key bytes.
+// The first byte says how the keys arrive: bit 0 a terminal rather than
+// a pipe, bits 1 and 2 the terminal's erase key, bit 3 that 0xFF stands
+// for a wait in which nothing arrives. The other bytes are the keys, and
+// answers are read from them as the dialogue reads them (a name, the
+// menu, a name, ...) until they end.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "console/dialogue.h"
+
+namespace callsum {
+namespace {
+
+const int ERASE_KEYS[] = {127, 8, 21, 'q'};
+constexpr int PAUSE_BYTE = 0xFF;
+
+// Once the input has ended, a call may look for a key this many times
+// more before it gives up (an Esc may be followed by a sequence).
+constexpr int READS_AFTER_END = 2;
+
+const std::string MENU =
+    "\n\nChoose summary type -\n  <C>ombined summary\n  by <Y>ear\n  by <M>onth\n\n"
+    "Enter C, Y, or M  <C>: ";
+
+void require(bool holds, const char* property) {
+  if (holds) return;
+  std::fprintf(stderr, "property broken: %s\n", property);
+  std::abort();
+}
+
+// The keyboard and the console; the dialogue's key handling needs no
+// files and no memory, so the platform has none.
+struct KeyFeed {
+  const std::uint8_t* keys;
+  std::size_t size;
+  std::size_t position;
+  bool terminal;
+  int erase;
+  bool pauses;
+  bool keys_raw;
+  bool ended;           // the end of input has been reported
+  int reads_after_end;
+  std::string console;
+};
+
+KeyFeed& feed_of(void* state) { return *static_cast<KeyFeed*>(state); }
+
+void write_console(void* state, const char* bytes, std::size_t count) {
+  feed_of(state).console.append(bytes, count);
+}
+
+int read_input(void* state, int timeout_ms) {
+  KeyFeed& feed = feed_of(state);
+  require(!feed.terminal || feed.keys_raw, "a terminal is in key mode before a key is read");
+  if (feed.position == feed.size) {
+    if (feed.ended) ++feed.reads_after_end;
+    feed.ended = true;
+    return INPUT_END;
+  }
+  int byte = feed.keys[feed.position++];
+  if (!feed.pauses || byte != PAUSE_BYTE) return byte;
+  return timeout_ms < 0 ? read_input(state, timeout_ms) : INPUT_TIMEOUT;
+}
+
+bool input_is_terminal(void* state) { return feed_of(state).terminal; }
+int erase_key(void* state) { return feed_of(state).terminal ? feed_of(state).erase : 127; }
+void begin_keys(void* state) { feed_of(state).keys_raw = feed_of(state).terminal; }
+void end_keys(void* state) { feed_of(state).keys_raw = false; }
+
+Platform feed_platform(KeyFeed& feed) {
+  return Platform{&feed,   write_console, read_input, input_is_terminal, erase_key, begin_keys,
+                  end_keys, nullptr,      nullptr,    nullptr,           nullptr,   nullptr,
+                  nullptr,  nullptr,      nullptr,    nullptr,           nullptr};
+}
+
+// Plays the echo back as a screen line would show it; false when it
+// shows anything but characters 32 to 126 and "\b \b" taking one back.
+bool replay_echo(const std::string& echo, std::string& line) {
+  line.clear();
+  for (std::size_t i = 0; i < echo.size(); ++i) {
+    if (echo.compare(i, 3, "\b \b") == 0) {
+      if (line.empty()) return false;
+      line.pop_back();
+      i += 2;
+    } else if (echo[i] >= 32 && echo[i] <= 126) {
+      line += echo[i];
+    } else {
+      return false;
+    }
+    if (line.size() > NAME_LIMIT) return false;
+  }
+  return true;
+}
+
+void check_edit_line(Dialogue& dialogue, KeyFeed& feed) {
+  const std::size_t shown = feed.console.size();
+  // Exactly the room the dialogue gives a name, so a write past it shows.
+  char* name = new char[NAME_LIMIT + 1];
+  bool entered = edit_line(dialogue, name, NAME_LIMIT);
+  std::string screen;
+  require(replay_echo(feed.console.substr(shown), screen),
+          "the echo shows printable characters and takes back only what it showed");
+  if (entered) {
+    std::size_t length = strnlen(name, NAME_LIMIT + 1);
+    require(length <= NAME_LIMIT, "a name holds at most 79 characters");
+    for (std::size_t i = 0; i < length; ++i) {
+      require(name[i] >= 32 && name[i] <= 126, "a name holds only codes 32 to 126");
+    }
+    require(screen == std::string(name, length), "the screen shows the name as entered");
+  }
+  delete[] name;
+}
+
+void check_menu(Dialogue& dialogue, KeyFeed& feed) {
+  const std::size_t shown = feed.console.size();
+  SummaryType type = SummaryType::Combined;
+  bool chosen = choose_summary_type(dialogue, type, "");
+  const std::string written = feed.console.substr(shown);
+  require(written.compare(0, MENU.size(), MENU) == 0, "the menu is shown before a key is read");
+  const std::string answer = written.substr(MENU.size());
+  const char letters[] = {'C', 'Y', 'M'};
+  if (chosen) {
+    require(answer == std::string(1, letters[static_cast<int>(type)]) + "\n",
+            "the choice is shown, and nothing else");
+  } else {
+    require(answer.empty(), "a break shows nothing");
+  }
+}
+
+void check_keys(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return;
+  const std::uint8_t mode = data[0];
+  KeyFeed feed{data + 1, size - 1, 0, (mode & 1) != 0, ERASE_KEYS[(mode >> 1) & 3],
+               (mode & 8) != 0, false, false, 0, {}};
+  Platform platform = feed_platform(feed);
+  Dialogue dialogue = make_dialogue(platform);
+  for (std::size_t step = 0; !feed.ended; ++step) {
+    // Every answer uses up at least one key, or meets the end.
+    require(step <= feed.size, "every answer reads a key");
+    const int ended_reads = feed.reads_after_end;
+    if (step % 3 == 1) {
+      check_menu(dialogue, feed);
+    } else {
+      check_edit_line(dialogue, feed);
+    }
+    require(feed.reads_after_end - ended_reads <= READS_AFTER_END,
+            "after the end of input no call waits for more");
+  }
+  platform.end_keys(platform.state);
+}
+
+}  // namespace
+}  // namespace callsum
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  callsum::check_keys(data, size);
+  return 0;
+}

@@ -1,0 +1,229 @@
+// Fault injection: whole runs on real files in a temporary folder, with
+// the Nth host call of one kind made to fail, for every N the run
+// reaches. Each failure must end as documented: the memory message, the
+// read message or the write message with status 1 and no report left,
+// or no harm at all; never a crash, a leak, or status 0 without the
+// whole report.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "console/dialogue.h"
+#include "fake_platform.h"
+#include "faulty_platform.h"
+#include "temp_folder.h"
+
+namespace callsum {
+namespace {
+
+const std::string MEMORY_MESSAGE =
+    "\nReading ...\nNot enough memory.\n"
+    "If you are running from TELVANE's DOS gateway (ALT-F4),\n"
+    "try again after exiting TELVANE using ALT-X.\n";
+
+// A run gives up after this many calls of one kind: far more than any
+// scenario here makes.
+constexpr int MOST_CALLS = 5000;
+
+struct Scenario {
+  const char* what;
+  std::string log;
+  std::string golden;   // the report of a clean run; empty: not known here
+  char type;
+  bool arguments;       // log, type and report given; else typed
+  int status_after_refused_open;  // how the run ends when the log does not open
+};
+
+// Many names in two years, with bare line feeds: the storage grows, and
+// the report takes several writes.
+std::string bare_line_feed_log() {
+  std::string log;
+  for (int year = 87; year <= 88; ++year) {
+    for (int i = 0; i < 300; ++i) {
+      std::string name = "CALLER " + std::to_string(i) + "  555-" + std::to_string(1000 + i);
+      log += call_line(name, "06/15/" + std::to_string(year), "10:00:00", "10:0" +
+                       std::to_string(i % 10) + ":30") + "\n";
+    }
+  }
+  return log + "a last short line\n";
+}
+
+std::vector<Scenario> scenarios() {
+  const std::string example = source_file("examples/TELVANE.FON");
+  return {
+      {"the example log, all three arguments", example, source_file("examples/TELVANE.C.txt"),
+       'C', true, 0},
+      {"the example log, answers typed", example, source_file("examples/TELVANE.M.txt"), 'M',
+       false, 1},
+      {"a bare line feed log of many names", bare_line_feed_log(), "", 'Y', true, 0},
+  };
+}
+
+struct Outcome {
+  int status = -1;
+  std::string console;
+  bool report_left = false;
+  std::string report;
+  std::string log_after;
+  FaultyHost faulty{};
+};
+
+Outcome run_with_fault(const Scenario& scenario, const TempFolder& folder, HostCall kind,
+                       int fail_at) {
+  const std::string log = path_in(folder, "calls.log");
+  const std::string output = path_in(folder, "out.txt");
+  const std::string type(1, scenario.type);
+  std::remove(output.c_str());
+  EXPECT_TRUE(write_whole_file(log, scenario.log));
+
+  FakeHost keyboard;
+  keyboard.type(scenario.arguments ? log + "\r" : log + "\r" + type + "\r" + output + "\r");
+  Platform keys = keyboard.platform();
+  Outcome outcome;
+  outcome.faulty.console = &keys;
+  outcome.faulty.files = &host_platform();
+  outcome.faulty.failing = kind;
+  outcome.faulty.fail_at = fail_at;
+  Platform platform = outcome.faulty.platform();
+  std::vector<const char*> argv{"callsum"};
+  if (scenario.arguments) argv.insert(argv.end(), {log.c_str(), type.c_str(), output.c_str()});
+  outcome.status = run_callsum(static_cast<int>(argv.size()), argv.data(), platform);
+
+  outcome.console = keyboard.console;
+  outcome.report_left = read_whole_file(output, outcome.report);
+  EXPECT_TRUE(read_whole_file(log, outcome.log_after));
+  return outcome;
+}
+
+bool ends_with(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+void expect_clean(const Outcome& got, const Outcome& clean) {
+  EXPECT_EQ(got.status, 0);
+  EXPECT_EQ(got.console, clean.console);
+  EXPECT_TRUE(got.report_left);
+  EXPECT_EQ(got.report, clean.report);
+}
+
+// Status 1, the console ending in `message`, and no report.
+void expect_failure(const Outcome& got, const std::string& message) {
+  EXPECT_EQ(got.status, 1);
+  EXPECT_TRUE(ends_with(got.console, message)) << got.console;
+  EXPECT_FALSE(got.report_left) << "a report was left behind";
+}
+
+void expect_outcome(HostCall kind, const Outcome& got, const Outcome& clean,
+                    const Scenario& scenario, const TempFolder& folder) {
+  const std::string log = path_in(folder, "calls.log");
+  const std::string output = path_in(folder, "out.txt");
+  switch (kind) {
+    case HostCall::write_console:  // the console is best effort
+      EXPECT_EQ(got.status, 0);
+      EXPECT_EQ(got.report, clean.report);
+      break;
+    case HostCall::read_input:  // the end of input breaks off, silently
+      expect_failure(got, "");
+      EXPECT_EQ(clean.console.rfind(got.console, 0), 0u) << "nothing said after the break";
+      break;
+    case HostCall::open_for_reading:
+      EXPECT_NE(got.console.find(" --- file not found\n\n"), std::string::npos);
+      EXPECT_EQ(got.status, scenario.status_after_refused_open);
+      EXPECT_EQ(got.report_left, got.status == 0);
+      if (got.status == 0) {
+        EXPECT_EQ(got.report, clean.report);
+      }
+      break;
+    case HostCall::file_size:  // a log without a size is read like a pipe
+      expect_clean(got, clean);
+      break;
+    case HostCall::read_file:
+      expect_failure(got, "\nReading ...\nUnable to read file " + log + "\n");
+      break;
+    case HostCall::create_for_writing:
+      expect_failure(got, "Writing results...\nUnable to create file " + output + "\n");
+      break;
+    case HostCall::write_file:
+      expect_failure(got, "Writing " + output + "\nUnable to write file " + output + "\n");
+      break;
+    case HostCall::close_file:  // closing the log is not looked at
+      if (got.faulty.failed_close_of_written) {
+        expect_failure(got, "Writing " + output + "\nUnable to write file " + output + "\n");
+      } else {
+        expect_clean(got, clean);
+      }
+      break;
+    case HostCall::reserve:  // the read buffer is a convenience, the rest is not
+      if (got.status == 0) {
+        expect_clean(got, clean);
+      } else {
+        expect_failure(got, MEMORY_MESSAGE);
+      }
+      break;
+  }
+}
+
+class EveryFailingCall : public ::testing::TestWithParam<HostCall> {
+ protected:
+  void SetUp() override {
+    folder_ = make_temp_folder("callsum-faults");
+    ASSERT_FALSE(folder_.path.empty());
+    // Typed names must fit the 79 characters of an answer.
+    ASSERT_LE(path_in(folder_, "calls.log").size(), 79u);
+  }
+  void TearDown() override { remove_temp_folder(folder_); }
+
+  TempFolder folder_;
+};
+
+TEST_P(EveryFailingCall, EndsAsDocumented) {
+  const HostCall kind = GetParam();
+  bool reached = false;
+  for (const Scenario& scenario : scenarios()) {
+    SCOPED_TRACE(scenario.what);
+    Outcome clean = run_with_fault(scenario, folder_, kind, 0);
+    ASSERT_EQ(clean.status, 0) << clean.console;
+    if (!scenario.golden.empty()) {
+      EXPECT_EQ(clean.report, scenario.golden);
+    }
+    int harmless = 0;
+    int n = 1;
+    for (;; ++n) {
+      SCOPED_TRACE(std::string(host_call_name(kind)) + " call " + std::to_string(n) + " fails");
+      Outcome got = run_with_fault(scenario, folder_, kind, n);
+      EXPECT_EQ(got.faulty.open_files, 0) << "every file closed";
+      EXPECT_EQ(got.faulty.reserved_blocks, 0) << "every block released";
+      EXPECT_EQ(got.log_after, scenario.log) << "the log intact";
+      if (!got.faulty.failed) {  // the run makes fewer calls than n
+        expect_clean(got, clean);
+        break;
+      }
+      expect_outcome(kind, got, clean, scenario, folder_);
+      if (got.status == 0) ++harmless;
+      ASSERT_LT(n, MOST_CALLS);
+    }
+    reached = reached || n > 1;
+    if (kind == HostCall::reserve) {
+      EXPECT_EQ(harmless, 1) << "only the read buffer may be missing";
+    }
+  }
+  EXPECT_TRUE(reached) << "no run makes such a call";
+}
+
+const HostCall ALL_CALLS[] = {
+    HostCall::write_console, HostCall::read_input,         HostCall::open_for_reading,
+    HostCall::file_size,     HostCall::read_file,          HostCall::create_for_writing,
+    HostCall::write_file,    HostCall::close_file,         HostCall::reserve,
+};
+
+std::string call_test_name(const ::testing::TestParamInfo<HostCall>& call) {
+  return host_call_name(call.param);
+}
+
+INSTANTIATE_TEST_SUITE_P(HostCalls, EveryFailingCall, ::testing::ValuesIn(ALL_CALLS),
+                         call_test_name);
+
+}  // namespace
+}  // namespace callsum

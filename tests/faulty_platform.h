@@ -1,0 +1,46 @@
+// A platform that passes every call on to other platforms and makes one
+// of them fail: the Nth call of a chosen kind. A test sweeps N over a
+// whole run to see that each failure ends the way it should.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace callsum {
+
+// The host calls that can be made to fail, and how each one fails.
+enum class HostCall {
+  write_console,       // the bytes are dropped
+  read_input,          // the input ends, for good
+  open_for_reading,    // the file does not open
+  file_size,           // the size reads as 0, like a pipe's
+  read_file,           // a read error
+  create_for_writing,  // the file cannot be created
+  write_file,          // the bytes are not all written
+  close_file,          // the file is closed, but closing reports a loss
+  reserve,             // no memory
+};
+constexpr int HOST_CALL_KINDS = 9;
+
+struct FaultyHost {
+  const Platform* console;  // gets the console and keyboard calls
+  const Platform* files;    // gets the file and memory calls
+  HostCall failing = HostCall::reserve;
+  int fail_at = 0;          // the call of that kind that fails, from 1; 0: none
+
+  int calls[HOST_CALL_KINDS] = {};
+  bool failed = false;              // the chosen call was made, and failed
+  bool failed_close_of_written = false;  // it was the closing of a created file
+  bool input_ended = false;
+  std::vector<PlatformFile*> created;  // files created for writing, still open
+  int open_files = 0;                  // opened or created, not yet closed
+  int reserved_blocks = 0;             // reserved, not yet released
+
+  Platform platform();
+};
+
+const char* host_call_name(HostCall call);
+
+}  // namespace callsum

@@ -1,0 +1,590 @@
+// The built program under what a terminal or a script can do to it:
+// signals at every prompt, window size changes, closed standard
+// descriptors, huge and hostile logs, and names no one would choose.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "fake_platform.h"
+#include "temp_folder.h"
+
+namespace callsum {
+namespace {
+
+// No run here may take longer.
+constexpr int RUN_LIMIT_MS = 30000;
+
+const std::string GREETING =
+    "\nTelvane call log summary V 1.01  5/88\n"
+    "callsum: calls and time on line for every name and number\n\n";
+const std::string LOG_PROMPT = "Enter log filename <TELVANE.FON>: ";
+const std::string MENU =
+    "\n\nChoose summary type -\n  <C>ombined summary\n  by <Y>ear\n  by <M>onth\n\n"
+    "Enter C, Y, or M  <C>: ";
+const std::string OUTPUT_PROMPT = "Enter output filename <LOG.ALL>: ";
+
+std::string log_argument_shown(const std::string& name) { return "Log filename: " + name; }
+
+// The console from the output name on, for a run that writes its report.
+std::string output_and_phases(const std::string& name) {
+  return OUTPUT_PROMPT + name + "\n\nReading ...\nSorting entries ...\nWriting results...\nWriting " +
+         name + "\n";
+}
+
+// The console of a run given all three arguments.
+std::string console_of_run(const std::string& log, char type, const std::string& output) {
+  return GREETING + log_argument_shown(log) + MENU + type + "\n" + output_and_phases(output);
+}
+
+long long clock_ms() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+int ms_until(long long deadline) {
+  long long left = deadline - clock_ms();
+  return left < 0 ? 0 : static_cast<int>(left);
+}
+
+// --- Running the built program
+
+struct Ending {
+  bool in_time = true;
+  int status = -1;  // the exit status, when it exited
+  int signal = 0;   // the signal that ended it, if one did
+  std::string output;
+};
+
+// Waits for the child, killed when the deadline has passed.
+void reap(pid_t pid, long long deadline, Ending& ending) {
+  int wait_status = 0;
+  for (;;) {
+    pid_t done = waitpid(pid, &wait_status, WNOHANG);
+    if (done == pid) break;
+    if (done < 0 && errno != EINTR) return;
+    if (ms_until(deadline) == 0) {
+      ending.in_time = false;
+      kill(pid, SIGKILL);
+      waitpid(pid, &wait_status, 0);
+      break;
+    }
+    poll(nullptr, 0, 5);
+  }
+  if (WIFEXITED(wait_status)) ending.status = WEXITSTATUS(wait_status);
+  if (WIFSIGNALED(wait_status)) ending.signal = WTERMSIG(wait_status);
+}
+
+enum class Taken { some, none_yet, ended };
+
+// Appends what there is to read. A terminal whose program side has
+// closed reads as an error once all is read: that is its end too.
+Taken take_output(int descriptor, std::string& output) {
+  char chunk[65536];
+  ssize_t got = read(descriptor, chunk, sizeof chunk);
+  if (got > 0) {
+    output.append(chunk, static_cast<std::size_t>(got));
+    return Taken::some;
+  }
+  if (got < 0 && (errno == EAGAIN || errno == EINTR)) return Taken::none_yet;
+  return Taken::ended;
+}
+
+struct Descriptors {
+  const std::string* input = nullptr;  // the bytes of a pipe; null: standard input closed
+  bool output_closed = false;
+  bool errors_closed = false;
+};
+
+// Makes `from` the child's descriptor `to`, or closes `to` when from is -1.
+void settle_descriptor(int from, int to) {
+  if (from < 0) {
+    close(to);
+  } else {
+    dup2(from, to);
+  }
+}
+
+std::vector<char*> argv_of(std::vector<std::string>& words) {
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(&word[0]);
+  argv.push_back(nullptr);
+  return argv;
+}
+
+// Runs words[0] in folder with the other words as its arguments.
+Ending run_in(const std::string& folder, std::vector<std::string> words,
+              const Descriptors& descriptors) {
+  Ending ending;
+  int input[2] = {-1, -1};
+  int output[2] = {-1, -1};
+  if (descriptors.input != nullptr) {
+    // Answers are short: they fit the pipe, and are all there at the start.
+    if (descriptors.input->size() >= 65536 || pipe2(input, O_CLOEXEC) != 0) return ending;
+    bool sent = write(input[1], descriptors.input->data(), descriptors.input->size()) ==
+                static_cast<ssize_t>(descriptors.input->size());
+    close(input[1]);
+    if (!sent) return ending;
+  }
+  if (!descriptors.output_closed && pipe2(output, O_CLOEXEC) != 0) return ending;
+  std::vector<char*> argv = argv_of(words);
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(folder.c_str()) != 0) _exit(126);
+    settle_descriptor(input[0], STDIN_FILENO);
+    settle_descriptor(output[1], STDOUT_FILENO);
+    if (descriptors.errors_closed) close(STDERR_FILENO);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  if (input[0] >= 0) close(input[0]);
+  if (output[1] >= 0) close(output[1]);
+  long long deadline = clock_ms() + RUN_LIMIT_MS;
+  pollfd readable{output[0], POLLIN, 0};
+  while (output[0] >= 0 && poll(&readable, 1, ms_until(deadline)) > 0 &&
+         take_output(output[0], ending.output) != Taken::ended) {
+  }
+  if (output[0] >= 0) close(output[0]);
+  if (pid > 0) reap(pid, deadline, ending);
+  return ending;
+}
+
+Ending run_callsum_in(const std::string& folder, const std::vector<std::string>& arguments,
+                      const Descriptors& descriptors) {
+  std::vector<std::string> words{CALLSUM_BINARY};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  return run_in(folder, words, descriptors);
+}
+
+// --- A session at a pseudo-terminal
+
+struct Session {
+  int master = -1;
+  pid_t pid = -1;
+  termios initial{};   // the settings the terminal had before the program
+  std::string shown;   // all the program wrote to it
+  bool closed = false; // the program's side is gone
+};
+
+// A terminal's output processing shows every line feed as CR LF.
+std::string as_shown(const std::string& text) {
+  std::string shown;
+  for (char c : text) {
+    if (c == '\n') shown += '\r';
+    shown += c;
+  }
+  return shown;
+}
+
+bool start_session(Session& session, const std::string& folder,
+                   const std::vector<std::string>& arguments) {
+  int slave = -1;
+  if (openpty(&session.master, &slave, nullptr, nullptr, nullptr) != 0) return false;
+  tcgetattr(slave, &session.initial);
+  close(slave);
+  close(session.master);
+  std::vector<std::string> words{CALLSUM_BINARY};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv = argv_of(words);
+  winsize size{24, 80, 0, 0};
+  session.pid = forkpty(&session.master, nullptr, &session.initial, &size);
+  if (session.pid == 0) {
+    rlimit no_core{0, 0};  // SIGQUIT leaves no core behind
+    setrlimit(RLIMIT_CORE, &no_core);
+    if (chdir(folder.c_str()) != 0) _exit(126);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  return session.pid > 0 && fcntl(session.master, F_SETFL, O_NONBLOCK) == 0;
+}
+
+void read_session(Session& session, int wait_ms) {
+  pollfd readable{session.master, POLLIN, 0};
+  if (session.closed || poll(&readable, 1, wait_ms) <= 0) return;
+  Taken taken = Taken::some;
+  while (taken == Taken::some) taken = take_output(session.master, session.shown);
+  session.closed = taken == Taken::ended;
+}
+
+// Waits until the terminal shows `text` (with CR LF line ends).
+bool await_shown(Session& session, const std::string& text) {
+  const std::string wanted = as_shown(text);
+  long long deadline = clock_ms() + RUN_LIMIT_MS;
+  while (session.shown.find(wanted) == std::string::npos) {
+    if (session.closed || ms_until(deadline) == 0) return false;
+    read_session(session, std::min(ms_until(deadline), 20));
+  }
+  return true;
+}
+
+bool in_key_mode(const termios& settings) {
+  return (settings.c_lflag & static_cast<tcflag_t>(ECHO | ICANON | ISIG)) == 0;
+}
+
+// Waits until the program has put the terminal into raw key mode.
+bool await_key_mode(Session& session) {
+  long long deadline = clock_ms() + RUN_LIMIT_MS;
+  termios settings{};
+  while (tcgetattr(session.master, &settings) != 0 || !in_key_mode(settings)) {
+    if (session.closed || ms_until(deadline) == 0) return false;
+    read_session(session, 5);
+  }
+  return true;
+}
+
+bool type_keys(Session& session, const std::string& keys) {
+  return write(session.master, keys.data(), keys.size()) == static_cast<ssize_t>(keys.size());
+}
+
+Ending end_session(Session& session) {
+  Ending ending;
+  long long deadline = clock_ms() + RUN_LIMIT_MS;
+  while (!session.closed && ms_until(deadline) > 0) read_session(session, 20);
+  reap(session.pid, deadline, ending);
+  ending.output = session.shown;
+  return ending;
+}
+
+void expect_settings_given_back(const Session& session) {
+  termios now{};
+  ASSERT_EQ(tcgetattr(session.master, &now), 0);
+  EXPECT_EQ(now.c_iflag, session.initial.c_iflag);
+  EXPECT_EQ(now.c_oflag, session.initial.c_oflag);
+  EXPECT_EQ(now.c_lflag, session.initial.c_lflag);
+  EXPECT_TRUE(std::equal(now.c_cc, now.c_cc + NCCS, session.initial.c_cc));
+}
+
+// --- A folder with the example log as calls.log
+
+class Robustness : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = make_temp_folder("callsum-robust");
+    ASSERT_FALSE(folder_.path.empty());
+    put("calls.log", source_file("examples/TELVANE.FON"));
+  }
+  void TearDown() override { remove_temp_folder(folder_); }
+
+  void put(const std::string& name, const std::string& bytes) {
+    ASSERT_TRUE(write_whole_file(path_in(folder_, name), bytes)) << name;
+  }
+  std::string report(const std::string& name) const {
+    std::string bytes;
+    EXPECT_TRUE(read_whole_file(path_in(folder_, name), bytes)) << name << " is missing";
+    return bytes;
+  }
+  bool has(const std::string& name) const { return file_exists(path_in(folder_, name)); }
+
+  TempFolder folder_;
+};
+
+// --- Signals and the terminal
+
+class AtTerminal : public Robustness {};
+
+struct WaitingPrompt {
+  const char* where;
+  std::vector<std::string> arguments;
+  std::string keys;   // typed before the signal
+  std::string shown;  // what the terminal shows then, after the greeting
+};
+
+TEST_F(AtTerminal, ASignalAtAnyPromptEndsTheRunAndGivesTheTerminalBack) {
+  const WaitingPrompt prompts[] = {
+      {"the log prompt", {}, "cal", LOG_PROMPT + "cal"},
+      {"the menu", {"calls.log"}, "x", log_argument_shown("calls.log") + MENU},
+      {"the output prompt", {"calls.log", "m"}, "rep",
+       log_argument_shown("calls.log") + MENU + "M\n" + OUTPUT_PROMPT + "rep"},
+  };
+  const int signals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+  for (const WaitingPrompt& prompt : prompts) {
+    for (int signal_number : signals) {
+      SCOPED_TRACE(std::string(prompt.where) + ", signal " + std::to_string(signal_number));
+      Session session;
+      ASSERT_TRUE(start_session(session, folder_.path, prompt.arguments));
+      bool waiting = await_key_mode(session) && type_keys(session, prompt.keys) &&
+                     await_shown(session, GREETING + prompt.shown);
+      EXPECT_TRUE(waiting) << session.shown;
+      kill(session.pid, waiting ? signal_number : SIGKILL);
+      Ending ending = end_session(session);
+      EXPECT_EQ(ending.signal, signal_number);
+      EXPECT_EQ(ending.output, as_shown(GREETING + prompt.shown));
+      expect_settings_given_back(session);
+      EXPECT_FALSE(has("LOG.ALL") || has("rep") || has("cal"));
+      close(session.master);
+    }
+  }
+}
+
+void resize(Session& session, unsigned short rows, unsigned short columns) {
+  winsize size{rows, columns, 0, 0};
+  EXPECT_EQ(ioctl(session.master, TIOCSWINSZ, &size), 0);
+  kill(session.pid, SIGWINCH);
+  read_session(session, 50);  // the program waits on meanwhile
+}
+
+TEST_F(AtTerminal, AWindowSizeChangeWhileWaitingChangesNothing) {
+  Session session;
+  ASSERT_TRUE(start_session(session, folder_.path, {}));
+  bool answered = await_key_mode(session) && await_shown(session, GREETING + LOG_PROMPT);
+  resize(session, 50, 132);
+  answered = answered && type_keys(session, "calls.log\r") && await_shown(session, MENU);
+  resize(session, 10, 40);
+  answered = answered && type_keys(session, "y") && await_shown(session, OUTPUT_PROMPT);
+  resize(session, 24, 80);
+  answered = answered && type_keys(session, "out.txt\r");
+  EXPECT_TRUE(answered) << session.shown;
+  Ending ending = end_session(session);
+  EXPECT_EQ(ending.status, 0);
+  EXPECT_EQ(ending.output, as_shown(GREETING + LOG_PROMPT + "calls.log" + MENU + "Y\n" +
+                                    output_and_phases("out.txt")));
+  EXPECT_EQ(report("out.txt"), source_file("examples/TELVANE.Y.txt"));
+  expect_settings_given_back(session);
+  close(session.master);
+}
+
+// --- Closed standard descriptors
+
+class ClosedDescriptors : public Robustness {};
+
+struct DescriptorCase {
+  const char* what;
+  std::vector<std::string> arguments;
+  const char* input;  // piped answers; null: standard input closed
+  bool output_closed;
+  bool errors_closed;
+  int status;
+  std::string shown;  // the console, when standard output is open
+};
+
+TEST_F(ClosedDescriptors, NeverMixTheConsoleWithTheFiles) {
+  const std::vector<std::string> all_three{"calls.log", "c", "out.txt"};
+  const DescriptorCase cases[] = {
+      {"input closed at the log prompt", {}, nullptr, false, false, 1, GREETING + LOG_PROMPT},
+      {"input closed at the menu", {"calls.log"}, nullptr, false, false, 1,
+       GREETING + log_argument_shown("calls.log") + MENU},
+      {"input closed at the output prompt", {"calls.log", "c"}, nullptr, false, false, 1,
+       GREETING + log_argument_shown("calls.log") + MENU + "C\n" + OUTPUT_PROMPT},
+      {"input closed, all three arguments", all_three, nullptr, false, false, 0,
+       console_of_run("calls.log", 'C', "out.txt")},
+      {"output closed, all three arguments", all_three, "", true, false, 0, ""},
+      {"output closed, answers piped", {}, "calls.log\nc\nout.txt\n", true, false, 0, ""},
+      {"all three closed", all_three, nullptr, true, true, 0, ""},
+  };
+  for (const DescriptorCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::remove(path_in(folder_, "out.txt").c_str());
+    const std::string input = c.input == nullptr ? "" : c.input;
+    Descriptors descriptors{c.input == nullptr ? nullptr : &input, c.output_closed,
+                            c.errors_closed};
+    Ending ending = run_callsum_in(folder_.path, c.arguments, descriptors);
+    EXPECT_TRUE(ending.in_time);
+    EXPECT_EQ(ending.status, c.status);
+    EXPECT_EQ(ending.output, c.shown);
+    if (c.status == 0) {
+      EXPECT_EQ(report("out.txt"), source_file("examples/TELVANE.C.txt"));
+    } else {
+      EXPECT_FALSE(has("out.txt") || has("LOG.ALL"));
+    }
+    EXPECT_EQ(report("calls.log"), source_file("examples/TELVANE.FON"));
+  }
+}
+
+// --- Huge and hostile logs
+
+std::string padded(std::string text, std::size_t width) {
+  text.resize(std::max(text.size(), width), ' ');
+  return text;
+}
+
+std::string repeated(const std::string& text, std::size_t times) {
+  std::string all;
+  all.reserve(text.size() * times);
+  for (std::size_t i = 0; i < times; ++i) all += text;
+  return all;
+}
+
+std::string combined_report(const std::string& from, const std::string& to,
+                            const std::vector<std::string>& total_lines) {
+  std::string report = "\r\nSummary of Telvane call log from " + from + " to " + to +
+                       "\r\n\r\nNAME" + std::string(33, ' ') + "NUMBER     CALLS      TOTAL" +
+                       "    NOT LOGGED\r\n";
+  for (const std::string& line : total_lines) report += line + "\r\n";
+  return report;
+}
+
+
+// 8000 calls of a second each under one name.
+std::string full_table_line(const std::string& name) {
+  return padded(name, 46) + "   8000     2:13:20       0";
+}
+
+// One line of about 10 MB, without a line end, of 254-character pieces
+// that each read as a call.
+std::string line_of_pieces() {
+  return repeated(padded(call_line("ONE LONG LINE  555-0101", "01/02/88", "10:00:00", "10:00:01"), 254),
+                  41283);
+}
+
+std::string long_line_then_a_call() {
+  return std::string(10 << 20, '=') + "\r\n" +
+         call_line("AFTER THE LINE  555-0102", "03/04/88", "11:00:00", "11:30:00") + "\r\n";
+}
+
+std::string nul_bytes() { return std::string(1 << 20, '\0'); }
+
+std::string hundred_thousand_calls() {
+  const std::string kept = call_line("KEPT  555-0103", "05/06/88", "10:00:00", "10:00:01") + "\r\n";
+  const std::string left_out = call_line("LEFT OUT  555-0104", "07/08/88", "10:00:00", "10:00:01") + "\r\n";
+  return repeated(kept, 8000) + repeated(left_out, 92000);
+}
+
+struct HostileLog {
+  const char* what;
+  std::string (*make)();
+  std::string warning;  // the console line after "Reading ...", if any
+  std::string report;
+};
+
+std::string left_out_warning(long count) {
+  return "Only the first 8000 call entries are summarised: " + std::to_string(count) +
+         " more were left out.\n";
+}
+
+class HostileLogs : public Robustness {};
+
+TEST_F(HostileLogs, AreSummarisedAsTheyStand) {
+  const HostileLog logs[] = {
+      {"one 10 MB line of pieces that read as calls", line_of_pieces, left_out_warning(33283),
+       combined_report("01/02/88", "01/02/88", {full_table_line("ONE LONG LINE  555-0101")})},
+      {"a 10 MB line of text, then a call", long_line_then_a_call, "",
+       combined_report("03/04/88", "03/04/88",
+                       {padded("AFTER THE LINE  555-0102", 46) + "      1     0:30:00       0"})},
+      {"only NUL bytes", nul_bytes, "", ""},
+      {"100000 calls", hundred_thousand_calls, left_out_warning(92000),
+       combined_report("05/06/88", "05/06/88", {full_table_line("KEPT  555-0103")})},
+  };
+  for (const HostileLog& log : logs) {
+    SCOPED_TRACE(log.what);
+    put("hostile.log", log.make());
+    const std::string no_answers;
+    Ending ending = run_callsum_in(folder_.path, {"hostile.log", "c", "out.txt"},
+                                   Descriptors{&no_answers, false, false});
+    EXPECT_TRUE(ending.in_time);
+    EXPECT_EQ(ending.status, 0);
+    std::string console = console_of_run("hostile.log", 'C', "out.txt");
+    console.insert(console.find("Sorting"), log.warning);
+    EXPECT_EQ(ending.output, console);
+    EXPECT_EQ(report("out.txt"), log.report);
+  }
+}
+
+// The peak resident set size in kilobytes of a run with these arguments,
+// or -1 when it did not end with status 0.
+long peak_kilobytes(const TempFolder& folder, const std::vector<std::string>& arguments) {
+  const std::string result = path_in(folder, "peak.txt");
+  std::vector<std::string> words{PEAK_MEMORY_BINARY, result, CALLSUM_BINARY};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  const std::string no_answers;
+  Ending ending = run_in(folder.path, words, Descriptors{&no_answers, false, false});
+  std::string text;
+  int wait_status = -1;
+  long kilobytes = -1;
+  if (ending.status != 0 || !read_whole_file(result, text) ||
+      std::sscanf(text.c_str(), "%d %ld", &wait_status, &kilobytes) != 2) {
+    return -1;
+  }
+  return WIFEXITED(wait_status) && WEXITSTATUS(wait_status) == 0 ? kilobytes : -1;
+}
+
+// A gigabyte of lines that hold no call, most of it a hole in a sparse
+// file, between a first and a last call.
+bool write_gigabyte_log(const std::string& path) {
+  constexpr off_t GIGABYTE = off_t{1} << 30;
+  constexpr off_t STRIDE = off_t{64} << 20;
+  const std::string first = call_line("FIRST  555-0105", "01/01/88", "10:00:00", "10:00:10") + "\r\n";
+  const std::string filler = "\r\nLine busy, no carrier\r\n";
+  const std::string last = "\r\n" + call_line("LAST  555-0106", "12/31/88", "10:00:00", "10:00:10") + "\r\n";
+  int descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (descriptor < 0) return false;
+  bool written = pwrite(descriptor, first.data(), first.size(), 0) > 0;
+  for (off_t at = STRIDE; at < GIGABYTE; at += STRIDE) {
+    written = written && pwrite(descriptor, filler.data(), filler.size(), at) > 0;
+  }
+  written = written && pwrite(descriptor, last.data(), last.size(), GIGABYTE) > 0;
+  return close(descriptor) == 0 && written;
+}
+
+TEST_F(HostileLogs, AGigabyteOfLinesWithoutCallsTakesAFewMegabytes) {
+  // What the program takes above its run on the example log.
+  constexpr long ALLOWED_KILOBYTES = 4096;
+  long baseline = peak_kilobytes(folder_, {"calls.log", "c", "small.txt"});
+  ASSERT_GT(baseline, 0);
+  ASSERT_TRUE(write_gigabyte_log(path_in(folder_, "huge.log")));
+  long peak = peak_kilobytes(folder_, {"huge.log", "c", "out.txt"});
+  std::remove(path_in(folder_, "huge.log").c_str());
+  ASSERT_GT(peak, 0);
+  EXPECT_LE(peak, baseline + ALLOWED_KILOBYTES) << "baseline " << baseline << " kB";
+  EXPECT_EQ(report("out.txt"),
+            combined_report("01/01/88", "12/31/88",
+                            {padded("FIRST  555-0105", 46) + "      1     0:00:10       0",
+                             padded("LAST  555-0106", 46) + "      1     0:00:10       0"}));
+}
+
+// --- Names
+
+class OddNames : public Robustness {};
+
+struct OddName {
+  const char* what;
+  std::string log;
+  std::string output;
+  bool typeable;  // only codes 32 to 126 can be typed
+};
+
+TEST_F(OddNames, AreUsedExactlyAsTheyStand) {
+  const OddName names[] = {
+      {"spaces", "my calls  .log", " report one.txt", true},
+      {"quotes", "it's \"the\" log", "'out' \"file\"", true},
+      {"a leading dash", "-calls.log", "--", true},
+      {"8-bit characters", "caf\xe9 \xb5\xff.log", "r\xe9sum\xe9\x80.txt", false},
+      {"shell characters", "$HOME;*?[a].log", "`x` & |y| > z", true},
+  };
+  const std::string source = source_file("examples/TELVANE.FON");
+  for (const OddName& name : names) {
+    SCOPED_TRACE(name.what);
+    put(name.log, source);
+    const std::string no_answers;
+    const std::string answers = name.log + "\nm\n" + name.output + "\n";
+    Ending given = run_callsum_in(folder_.path, {name.log, "c", name.output},
+                                  Descriptors{&no_answers, false, false});
+    EXPECT_EQ(given.status, 0);
+    EXPECT_EQ(given.output, console_of_run(name.log, 'C', name.output));
+    EXPECT_EQ(report(name.output), source_file("examples/TELVANE.C.txt"));
+    if (name.typeable) {
+      Ending typed = run_callsum_in(folder_.path, {}, Descriptors{&answers, false, false});
+      EXPECT_EQ(typed.status, 0);
+      EXPECT_EQ(typed.output,
+                GREETING + LOG_PROMPT + name.log + MENU + "M\n" + output_and_phases(name.output));
+      EXPECT_EQ(report(name.output), source_file("examples/TELVANE.M.txt"));
+    }
+    EXPECT_EQ(report(name.log), source);
+  }
+}
+
+}  // namespace
+}  // namespace callsum
