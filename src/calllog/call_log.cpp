@@ -25,6 +25,17 @@ constexpr std::size_t LARGEST_BLOCK = std::size_t{MAX_ENTRIES} * (PIECE_LIMIT + 
 // does not grow a few bytes at a time.
 constexpr std::size_t SMALLEST_GROWTH = 64 * 1024;
 
+// A quicker search than strstr for a text that starts with a letter most
+// lines hold only a few times.
+bool holds_heading_mark(const char* text) {
+  constexpr std::size_t MARK_LENGTH = sizeof HEADING_MARK - 1;
+  for (const char* at = std::strchr(text, HEADING_MARK[0]); at != nullptr;
+       at = std::strchr(at + 1, HEADING_MARK[0])) {
+    if (std::strncmp(at, HEADING_MARK, MARK_LENGTH) == 0) return true;
+  }
+  return false;
+}
+
 // Fills the reader's buffer; false once the text has ended or failed. A
 // Ctrl-Z ends the text: the buffer ends before it and nothing more is read.
 bool refill(PieceReader& reader) {
@@ -116,7 +127,7 @@ void recognise_entry(char* entry, std::int16_t& length, bool& accepted) {
   length = static_cast<std::int16_t>(std::strlen(text));
   accepted = false;
   if (length < SHORTEST_ENTRY) return;
-  if (std::strstr(text, HEADING_MARK) != nullptr) return;
+  if (holds_heading_mark(text)) return;
   const char* slash = std::strchr(text + DATE_SEARCH_START, '/');
   if (slash == nullptr) return;
   int s = static_cast<int>(slash - text);
@@ -127,9 +138,7 @@ void recognise_entry(char* entry, std::int16_t& length, bool& accepted) {
 }
 
 std::int16_t text_length(const char* text) {
-  std::int16_t n = 0;
-  while (text[n] != '\n' && text[n] != '\0') ++n;
-  return n;
+  return static_cast<std::int16_t>(std::strcspn(text, "\n"));
 }
 
 PieceReader make_piece_reader(const Platform& platform, PlatformFile* file, char* buffer,

@@ -36,7 +36,17 @@ int folded(char c) {
 }
 
 int compare_folded(const char* a, const char* b, int length) {
-  for (int i = 0; i < length; ++i) {
+  // Entries of one name agree in most of their characters: pass over
+  // what is the same eight bytes at a time.
+  int i = 0;
+  for (; i + 8 <= length; i += 8) {
+    std::uint64_t a_bytes = 0;
+    std::uint64_t b_bytes = 0;
+    std::memcpy(&a_bytes, a + i, 8);
+    std::memcpy(&b_bytes, b + i, 8);
+    if (a_bytes != b_bytes) break;
+  }
+  for (; i < length; ++i) {
     int difference = folded(a[i]) - folded(b[i]);
     if (difference != 0) return difference;
   }
@@ -52,8 +62,8 @@ int compare_exact(const char* a, const char* b, int length) {
 const char* year_of(const char* text, int offset) { return text + offset + 6; }
 const char* month_of(const char* text, int offset) { return text + offset; }
 
-// Orders or separates two entries by their period: the year, then in
-// month summaries the month. Always equal for the Combined summary.
+// Compares two entries' periods: the year, then in month summaries the
+// month. Always equal for the Combined summary.
 int compare_periods(const char* a, int a_offset, const char* b, int b_offset, SummaryType type) {
   if (type == SummaryType::Combined) return 0;
   int by_year = compare_exact(year_of(a, a_offset), year_of(b, b_offset), 2);
@@ -108,20 +118,125 @@ void say_with_name(const Platform& platform, const char* before, const char* nam
   write_console_text(platform, after);
 }
 
+// The order of an entry as one string of bytes, compared byte by byte as
+// unsigned values: the period's characters as they stand (the year, then
+// in month summaries the month; none for the Combined summary), then the
+// first ORDER_LENGTH characters folded.
+constexpr int KEY_SIZE = 4 + ORDER_LENGTH;
+
+struct SortKey {
+  unsigned char bytes[KEY_SIZE];
+};
+
+void make_sort_key(CallEntry entry, SummaryType type, SortKey& key) {
+  const char* text = entry_text(entry);
+  int offset = date_offset(entry);
+  std::memset(key.bytes, 0, KEY_SIZE);
+  int n = 0;
+  if (type != SummaryType::Combined) {
+    std::memcpy(key.bytes, year_of(text, offset), 2);
+    n = 2;
+  }
+  if (type == SummaryType::ByMonth) {
+    std::memcpy(key.bytes + n, month_of(text, offset), 2);
+    n = 4;
+  }
+  for (int i = 0; i < ORDER_LENGTH; ++i) {
+    key.bytes[n + i] = static_cast<unsigned char>(folded(text[i]));
+  }
+}
+
+int compare_keys(const SortKey& a, const SortKey& b) {
+  return std::memcmp(a.bytes, b.bytes, KEY_SIZE);
+}
+
+// Sorting works on the distinct keys, which are few (one for each name in
+// each period): every entry is given its key's group, the groups are put
+// in order, and the entries are then dealt out group by group in file
+// order, which keeps entries with equal keys in file order. The tables
+// are static, as they are too large for a small stack; only the parts in
+// use are ever touched.
+constexpr int HASH_SLOTS = 16384;  // a power of two above twice MAX_ENTRIES
+constexpr std::int16_t NO_GROUP = -1;
+
+struct Sorting {
+  SortKey group_keys[MAX_ENTRIES];
+  std::int16_t group_of[MAX_ENTRIES];
+  std::int16_t groups_in_order[MAX_ENTRIES];
+  std::int16_t place_of_group[MAX_ENTRIES];
+  std::int16_t hash_slots[HASH_SLOTS];
+  CallEntry sorted[MAX_ENTRIES];
+};
+
+Sorting sorting;
+
+std::uint32_t hash_of(const SortKey& key) {
+  std::uint64_t hash = 1469598103934665603u;
+  for (int i = 0; i < KEY_SIZE; i += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, key.bytes + i, static_cast<std::size_t>(std::min(8, KEY_SIZE - i)));
+    hash = (hash ^ word) * 1099511628211u;
+    hash ^= hash >> 29;
+  }
+  return static_cast<std::uint32_t>(hash);
+}
+
+// The group of `key`, a new one when no earlier entry had it.
+std::int16_t group_for(const SortKey& key, std::int16_t& groups) {
+  std::uint32_t slot = hash_of(key) & (HASH_SLOTS - 1);
+  for (;; slot = (slot + 1) & (HASH_SLOTS - 1)) {
+    std::int16_t group = sorting.hash_slots[slot];
+    if (group == NO_GROUP) {
+      sorting.hash_slots[slot] = groups;
+      sorting.group_keys[groups] = key;
+      return groups++;
+    }
+    if (compare_keys(sorting.group_keys[group], key) == 0) return group;
+  }
+}
+
+// Sets each group's first place in the sorted table, from the sizes of
+// the groups before it.
+void place_groups(std::int16_t count, std::int16_t groups) {
+  std::fill(sorting.place_of_group, sorting.place_of_group + groups, std::int16_t{0});
+  for (int i = 0; i < count; ++i) ++sorting.place_of_group[sorting.group_of[i]];
+  std::int16_t place = 0;
+  for (int rank = 0; rank < groups; ++rank) {
+    std::int16_t& group_place = sorting.place_of_group[sorting.groups_in_order[rank]];
+    std::int16_t size = group_place;
+    group_place = place;
+    place = static_cast<std::int16_t>(place + size);
+  }
+}
+
 }  // namespace
 
 int compare_entries(CallEntry a, CallEntry b, SummaryType type) {
-  int by_period = compare_periods(entry_text(a), date_offset(a), entry_text(b), date_offset(b), type);
-  if (by_period != 0) return by_period;
-  return compare_folded(entry_text(a), entry_text(b), ORDER_LENGTH);
+  SortKey a_key;
+  SortKey b_key;
+  make_sort_key(a, type, a_key);
+  make_sort_key(b, type, b_key);
+  return compare_keys(a_key, b_key);
 }
 
 void sort_entries(EntryTable& table, std::int16_t count, SummaryType type) {
-  // Stable, so that entries which compare equal keep their file order and
-  // every host prints the same report.
-  std::stable_sort(table.slots, table.slots + count, [type](CallEntry a, CallEntry b) {
-    return compare_entries(a, b, type) < 0;
-  });
+  std::fill(sorting.hash_slots, sorting.hash_slots + HASH_SLOTS, NO_GROUP);
+  std::int16_t groups = 0;
+  for (int i = 0; i < count; ++i) {
+    SortKey key;
+    make_sort_key(table.slots[i], type, key);
+    sorting.group_of[i] = group_for(key, groups);
+  }
+  for (std::int16_t g = 0; g < groups; ++g) sorting.groups_in_order[g] = g;
+  std::sort(sorting.groups_in_order, sorting.groups_in_order + groups,
+            [](std::int16_t a, std::int16_t b) {
+              return compare_keys(sorting.group_keys[a], sorting.group_keys[b]) < 0;
+            });
+  place_groups(count, groups);
+  for (int i = 0; i < count; ++i) {
+    sorting.sorted[sorting.place_of_group[sorting.group_of[i]]++] = table.slots[i];
+  }
+  std::copy(sorting.sorted, sorting.sorted + count, table.slots);
 }
 
 int two_digit_value(const char* chars, bool& bad) {
