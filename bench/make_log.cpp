@@ -1,0 +1,235 @@
+// Writes a synthetic call log for the benchmarks, and the three reports
+// it must give.
+//
+//   make_log [--plain] SIZE_MIB CALLS SEED LOG [EXPECTED_PREFIX]
+//   make_log --single-line SIZE_MIB LOG
+//
+// The calls are spread evenly among filler lines of the kinds a log may
+// hold besides calls (status lines, heading lines, messages and file
+// names with dates and slashes in them), CR LF line ends, until the log
+// reaches SIZE_MIB. --plain leaves out the filler lines with slashes,
+// which are the ones the reader must look at closely. With
+// EXPECTED_PREFIX, the three reports go to PREFIX.C.txt, .Y.txt and
+// .M.txt, computed here from the calls as generated, independently of the
+// program. --single-line writes one line of SIZE_MIB without a line end,
+// which holds no call.
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A small generator of our own, so every host writes the same log.
+struct Random {
+  std::uint64_t state;
+  std::uint32_t next(std::uint32_t bound) {
+    state = state * 6364136223846793005u + 1442695040888963407u;
+    return static_cast<std::uint32_t>((state >> 33) % bound);
+  }
+};
+
+const char* const NAMES[] = {
+    "HARBOR LIGHTS BBS",     "RIVERSIDE RBBS",    "NIGHT OWL BBS",      "OFFICE MODEM",
+    "PINE RIDGE DATA",       "BLUE HERON NET",    "CRYSTAL CAVE",       "MAPLE STREET FIDO",
+    "DR. BYTE'S BOARD",      "COMPU-LINK INFO",   "SILVER LAKE BBS",    "THE LIBRARY LINE",
+    "GRANITE PEAK SYSOP",    "DESERT ROSE BBS",   "NORTHWIND EXCHANGE", "LIGHTHOUSE POINT",
+    "COPPER KETTLE",         "WILLOW CREEK NET",  "STARGAZER ONLINE",   "TWIN OAKS BOARD",
+};
+constexpr int NAME_COUNT = sizeof NAMES / sizeof NAMES[0];
+
+const char* const MONTHS[] = {"",       "January", "February", "March",     "April",
+                              "May",    "June",    "July",     "August",    "September",
+                              "October", "November", "December"};
+
+struct Call {
+  int name;
+  int month;
+  int year;
+  long seconds;  // -1 when the times are not logged
+};
+
+std::string name_part(int name) {
+  char number[16];
+  std::snprintf(number, sizeof number, "555-%04d", 100 + name * 37);
+  std::string part = NAMES[name];
+  part.resize(30, ' ');
+  part += number;
+  part.resize(46, ' ');
+  return part;
+}
+
+std::string clock_text(long seconds) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%02ld:%02ld:%02ld", seconds / 3600, seconds / 60 % 60,
+                seconds % 60);
+  return text;
+}
+
+std::string call_text(Random& random, Call& call) {
+  call.name = static_cast<int>(random.next(NAME_COUNT));
+  call.month = 1 + static_cast<int>(random.next(12));
+  call.year = 87 + static_cast<int>(random.next(2));
+  long on = random.next(86400);
+  long length = 30 + random.next(3 * 3600);
+  long off = (on + length) % 86400;
+  call.seconds = random.next(50) == 0 ? -1 : length;
+  char date[16];
+  std::snprintf(date, sizeof date, "%02d/%02u/%02d", call.month, 1 + random.next(28), call.year);
+  std::string off_text = call.seconds < 0 ? "        " : clock_text(off);
+  return name_part(call.name) + " " + date + " " + clock_text(on) + " " + off_text + " " +
+         clock_text(length % 86400);
+}
+
+// Kinds 0 to 3 hold no '/'.
+std::string filler_text(Random& random, bool plain) {
+  switch (random.next(plain ? 4 : 6)) {
+    case 0: return "Connected at 2400 baud";
+    case 1: return "*** Carrier lost ***";
+    case 2:
+      return "Script LOGON.SCR ended normally after " + std::to_string(random.next(90)) +
+             " seconds, session notes kept in NOTES.TXT for later";
+    case 3: return "NAME                          NUMBER             DATE   ONLINE  OFFLINE  ELAPSED";
+    case 4:
+      return "Download complete: C:/TELVANE/FILES/ARCHIVE" + std::to_string(random.next(999)) +
+             ".ZIP  (protocol ZMODEM, 1840 cps, no errors)";
+    default:
+      return "Message from sysop dated 03/14/88: the board will be down for maintenance on "
+             "Sunday night, 2/3 of the file areas move to the new disk";
+  }
+}
+
+struct Totals {
+  int calls = 0;
+  long long seconds = 0;
+  int not_logged = 0;
+};
+
+std::string total_line(int name, const Totals& totals) {
+  char numbers[96];
+  long long rest = totals.seconds % 3600;
+  std::snprintf(numbers, sizeof numbers, "  %5d   %3lld:%02lld:%02lld   %5d\r\n", totals.calls,
+                totals.seconds / 3600, rest / 60, rest % 60, totals.not_logged);
+  return name_part(name) + numbers;
+}
+
+const char COLUMN_HEADS[] =
+    "\r\nNAME                                 NUMBER     CALLS      TOTAL    NOT LOGGED\r\n";
+
+// The report of the calls, one section per distinct period key (a single
+// key for the combined report); names are distinct upper-case texts, so
+// their order is that of their name parts.
+std::string report(const std::vector<Call>& calls, char type, const std::string& first,
+                   const std::string& last) {
+  std::map<std::pair<int, int>, std::map<std::string, std::pair<int, Totals>>> sections;
+  for (const Call& call : calls) {
+    std::pair<int, int> key{type == 'C' ? 0 : call.year, type == 'M' ? call.month : 0};
+    auto& entry = sections[key][name_part(call.name)];
+    entry.first = call.name;
+    entry.second.calls += 1;
+    if (call.seconds < 0) {
+      entry.second.not_logged += 1;
+    } else {
+      entry.second.seconds += call.seconds;
+    }
+  }
+  std::string text;
+  for (const auto& [key, names] : sections) {
+    if (!text.empty()) text += "\r\n\r\n";
+    text += "\r\nSummary of Telvane call log ";
+    if (type == 'C') text += "from " + first + " to " + last + "\r\n";
+    if (type == 'Y') text += "for 19" + std::to_string(key.first) + "\r\n";
+    if (type == 'M') {
+      text += std::string("for ") + MONTHS[key.second] + ", 19" + std::to_string(key.first) + "\r\n";
+    }
+    text += COLUMN_HEADS;
+    for (const auto& [part, totals] : names) text += total_line(totals.first, totals.second);
+  }
+  return text;
+}
+
+bool write_file(const std::string& name, const std::string& bytes) {
+  FILE* file = std::fopen(name.c_str(), "wb");
+  if (file == nullptr) return false;
+  bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  return std::fclose(file) == 0 && written;
+}
+
+int single_line(long mib, const char* name) {
+  FILE* file = std::fopen(name, "wb");
+  if (file == nullptr) return 1;
+  std::string block(1 << 20, 'x');
+  for (std::size_t i = 64; i < block.size(); i += 97) block[i] = '/';
+  bool written = true;
+  for (long i = 0; i < mib && written; ++i) {
+    written = std::fwrite(block.data(), 1, block.size(), file) == block.size();
+  }
+  return std::fclose(file) == 0 && written ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 4 && std::strcmp(argv[1], "--single-line") == 0) {
+    return single_line(std::atol(argv[2]), argv[3]);
+  }
+  bool plain = argc > 1 && std::strcmp(argv[1], "--plain") == 0;
+  if (plain) {
+    --argc;
+    ++argv;
+  }
+  if (argc != 5 && argc != 6) {
+    std::fprintf(stderr, "usage: make_log [--plain] SIZE_MIB CALLS SEED LOG [EXPECTED_PREFIX]\n"
+                         "       make_log --single-line SIZE_MIB LOG\n");
+    return 2;
+  }
+  const long long size = std::atoll(argv[1]) * 1024 * 1024;
+  const long call_count = std::atol(argv[2]);
+  Random random{static_cast<std::uint64_t>(std::atoll(argv[3]))};
+  FILE* log = std::fopen(argv[4], "wb");
+  if (log == nullptr) return 1;
+
+  // Every call stands after about the same amount of filler.
+  const long long filler_per_call = call_count > 0 ? size / call_count - 86 : size;
+  std::vector<Call> calls;
+  std::string first;
+  std::string last;
+  long long written = 0;
+  std::string chunk;
+  for (long i = 0; i < call_count || written < size;) {
+    // Once the size is reached, the remaining calls follow at once.
+    bool call_due = i < call_count &&
+                    (written >= size || written >= (i + 1) * filler_per_call + i * 86);
+    std::string line;
+    if (call_due) {
+      Call call{};
+      line = call_text(random, call);
+      calls.push_back(call);
+      if (first.empty()) first = line.substr(47, 8);
+      last = line.substr(47, 8);
+      ++i;
+    } else {
+      line = filler_text(random, plain);
+    }
+    chunk += line + "\r\n";
+    written += static_cast<long long>(line.size()) + 2;
+    if (chunk.size() > (1 << 20)) {
+      if (std::fwrite(chunk.data(), 1, chunk.size(), log) != chunk.size()) return 1;
+      chunk.clear();
+    }
+  }
+  if (std::fwrite(chunk.data(), 1, chunk.size(), log) != chunk.size() || std::fclose(log) != 0) {
+    return 1;
+  }
+  if (argc == 6) {
+    std::string prefix = argv[5];
+    for (char type : {'C', 'Y', 'M'}) {
+      if (!write_file(prefix + "." + type + ".txt", report(calls, type, first, last))) return 1;
+    }
+  }
+  return 0;
+}

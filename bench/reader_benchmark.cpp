@@ -1,0 +1,102 @@
+// The reader's inner loop on logs held in memory: how fast load_call_log
+// passes over filler lines and takes the calls among them, against
+// judging every piece in full.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "calllog/call_log.h"
+#include "fake_platform.h"
+
+namespace callsum {
+namespace {
+
+const char* const FILLER_WITH_SLASHES[] = {
+    "Connected at 2400 baud",
+    "Download complete: C:/TELVANE/FILES/ARCHIVE12.ZIP  (protocol ZMODEM, 1840 cps, no errors)",
+    "Message from sysop dated 03/14/88: the board will be down for maintenance on Sunday "
+    "night, 2/3 of the file areas move to the new disk",
+    "NAME                          NUMBER             DATE   ONLINE  OFFLINE  ELAPSED",
+};
+const char* const PLAIN_FILLER[] = {
+    "Connected at 2400 baud",
+    "Script LOGON.SCR ended normally after 42 seconds, session notes kept in NOTES.TXT",
+};
+
+// About `size` bytes of CR LF lines: one call after every `filler` lines.
+template <std::size_t N>
+std::string log_of(const char* const (&lines)[N], int filler, std::size_t size) {
+  const std::string call =
+      call_line("HARBOR LIGHTS BBS  555-0142", "10/11/87", "19:21:03", "19:26:50") + "\r\n";
+  std::string bytes;
+  for (std::size_t i = 0; bytes.size() < size; ++i) {
+    bytes += static_cast<int>(i % static_cast<std::size_t>(filler + 1)) == filler
+                 ? call
+                 : std::string(lines[i % N]) + "\r\n";
+  }
+  return bytes;
+}
+
+void load(benchmark::State& state, const std::string& bytes) {
+  FakeHost fake;
+  fake.files["log"] = bytes;
+  Platform platform = fake.platform();
+  for (auto _ : state) {
+    CallLog log{};
+    load_call_log(platform, platform.open_for_reading(platform.state, "log"), log);
+    benchmark::DoNotOptimize(log.count);
+    release_call_log(platform, log);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+}
+
+void judge_every_piece(benchmark::State& state, const std::string& bytes) {
+  FakeHost fake;
+  fake.files["log"] = bytes;
+  Platform platform = fake.platform();
+  static char buffer[16384];
+  for (auto _ : state) {
+    PlatformFile* file = platform.open_for_reading(platform.state, "log");
+    PieceReader reader = make_piece_reader(platform, file, buffer, sizeof buffer);
+    char piece[PIECE_BUFFER_SIZE];
+    int accepted_count = 0;
+    while (read_piece(reader, piece + 1) == PieceResult::piece) {
+      std::int16_t length = 0;
+      bool accepted = false;
+      recognise_entry(piece, length, accepted);
+      accepted_count += accepted;
+    }
+    benchmark::DoNotOptimize(accepted_count);
+    platform.close_file(platform.state, file);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+}
+
+constexpr std::size_t SIZE = 64 << 20;
+
+void BM_LoadFillerWithSlashes(benchmark::State& state) {
+  static const std::string bytes = log_of(FILLER_WITH_SLASHES, 1000, SIZE);
+  load(state, bytes);
+}
+void BM_LoadPlainFiller(benchmark::State& state) {
+  static const std::string bytes = log_of(PLAIN_FILLER, 1000, SIZE);
+  load(state, bytes);
+}
+void BM_LoadCallsOnly(benchmark::State& state) {
+  static const std::string bytes = log_of(PLAIN_FILLER, 0, 8000 * 84);
+  load(state, bytes);
+}
+void BM_JudgeEveryPieceFillerWithSlashes(benchmark::State& state) {
+  static const std::string bytes = log_of(FILLER_WITH_SLASHES, 1000, SIZE);
+  judge_every_piece(state, bytes);
+}
+
+BENCHMARK(BM_LoadFillerWithSlashes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadPlainFiller)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadCallsOnly)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_JudgeEveryPieceFillerWithSlashes)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace callsum
+
+BENCHMARK_MAIN();
