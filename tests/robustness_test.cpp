@@ -190,8 +190,10 @@ std::string as_shown(const std::string& text) {
   return shown;
 }
 
+// With input_closed, the program starts with the terminal as its output
+// and no standard input at all.
 bool start_session(Session& session, const std::string& folder,
-                   const std::vector<std::string>& arguments) {
+                   const std::vector<std::string>& arguments, bool input_closed = false) {
   int slave = -1;
   if (openpty(&session.master, &slave, nullptr, nullptr, nullptr) != 0) return false;
   tcgetattr(slave, &session.initial);
@@ -206,6 +208,7 @@ bool start_session(Session& session, const std::string& folder,
     rlimit no_core{0, 0};  // SIGQUIT leaves no core behind
     setrlimit(RLIMIT_CORE, &no_core);
     if (chdir(folder.c_str()) != 0) _exit(126);
+    if (input_closed) close(STDIN_FILENO);
     execv(argv[0], argv.data());
     _exit(127);
   }
@@ -355,6 +358,41 @@ TEST_F(AtTerminal, AWindowSizeChangeWhileWaitingChangesNothing) {
   EXPECT_EQ(report("out.txt"), source_file("examples/TELVANE.Y.txt"));
   expect_settings_given_back(session);
   close(session.master);
+}
+
+// Without standard input, the terminal that shows the console is not the
+// keyboard: it is never put into key mode, and the missing input is the
+// end of input.
+TEST_F(AtTerminal, AClosedInputEndsTheDialogueAndLeavesTheTerminalAlone) {
+  struct ClosedInput {
+    const char* what;
+    std::vector<std::string> arguments;
+    int status;
+    std::string shown;
+    const char* golden;  // the report written, if any
+  };
+  const ClosedInput cases[] = {
+      {"the menu awaited, the log open", {"calls.log"}, 1,
+       GREETING + log_argument_shown("calls.log") + MENU, nullptr},
+      {"all three arguments", {"calls.log", "y", "out.txt"}, 0,
+       console_of_run("calls.log", 'Y', "out.txt"), "examples/TELVANE.Y.txt"},
+  };
+  for (const ClosedInput& c : cases) {
+    SCOPED_TRACE(c.what);
+    Session session;
+    ASSERT_TRUE(start_session(session, folder_.path, c.arguments, true));
+    Ending ending = end_session(session);
+    EXPECT_TRUE(ending.in_time);
+    EXPECT_EQ(ending.status, c.status);
+    EXPECT_EQ(ending.output, as_shown(c.shown));
+    expect_settings_given_back(session);
+    if (c.golden != nullptr) {
+      EXPECT_EQ(report("out.txt"), source_file(c.golden));
+    } else {
+      EXPECT_FALSE(has("out.txt") || has("LOG.ALL"));
+    }
+    close(session.master);
+  }
 }
 
 // --- Closed standard descriptors
@@ -529,20 +567,66 @@ bool write_gigabyte_log(const std::string& path) {
   return close(descriptor) == 0 && written;
 }
 
+// Lines that are no calls, each for another reason: too short, no date,
+// a date of the wrong shape, no time where the date says, the column
+// heading in a line that is a call otherwise, and a line of many pieces.
+std::string lines_without_calls() {
+  const std::string lines[] = {
+      "Line busy, no carrier",
+      padded("Dialling 555-0107, no answer after 30 rings", 72),
+      padded("NO DATE HERE  555-0108", 47) + "10-11-87 19:21:03 19:26:50 00:05:47",
+      padded("ONE SLASH ONLY  555-0109", 47) + "10/1187 19:21:03 19:26:50 00:05:47",
+      call_line("DOTTED TIMES  555-0110", "10/11/87", "19.21.03", "19.26.50"),
+      call_line("ONLINE  OFFLINE  ELAPSED", "10/11/87", "19:21:03", "19:26:50"),
+      std::string(700, '='),
+  };
+  std::string block;
+  for (const std::string& line : lines) block += line + "\r\n";
+  return block;
+}
+
+// A gigabyte of such lines written out in full, between a first and a
+// last call: every line is read and judged.
+bool write_gigabyte_of_text(const std::string& path) {
+  const std::string first = call_line("FIRST  555-0105", "01/01/88", "10:00:00", "10:00:10") + "\r\n";
+  const std::string last = call_line("LAST  555-0106", "12/31/88", "10:00:00", "10:00:10") + "\r\n";
+  const std::string block = repeated(lines_without_calls(), (std::size_t{1} << 20) / 1000);
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) return false;
+  bool written = std::fwrite(first.data(), 1, first.size(), file) == first.size();
+  for (std::size_t size = 0; written && size < (std::size_t{1} << 30); size += block.size()) {
+    written = std::fwrite(block.data(), 1, block.size(), file) == block.size();
+  }
+  written = written && std::fwrite(last.data(), 1, last.size(), file) == last.size();
+  return std::fclose(file) == 0 && written;
+}
+
 TEST_F(HostileLogs, AGigabyteOfLinesWithoutCallsTakesAFewMegabytes) {
+  struct GigabyteLog {
+    const char* what;
+    bool (*write)(const std::string& path);
+  };
+  const GigabyteLog logs[] = {
+      {"mostly a hole of character 0", write_gigabyte_log},
+      {"lines of text", write_gigabyte_of_text},
+  };
   // What the program takes above its run on the example log.
   constexpr long ALLOWED_KILOBYTES = 4096;
   long baseline = peak_kilobytes(folder_, {"calls.log", "c", "small.txt"});
   ASSERT_GT(baseline, 0);
-  ASSERT_TRUE(write_gigabyte_log(path_in(folder_, "huge.log")));
-  long peak = peak_kilobytes(folder_, {"huge.log", "c", "out.txt"});
-  std::remove(path_in(folder_, "huge.log").c_str());
-  ASSERT_GT(peak, 0);
-  EXPECT_LE(peak, baseline + ALLOWED_KILOBYTES) << "baseline " << baseline << " kB";
-  EXPECT_EQ(report("out.txt"),
-            combined_report("01/01/88", "12/31/88",
-                            {padded("FIRST  555-0105", 46) + "      1     0:00:10       0",
-                             padded("LAST  555-0106", 46) + "      1     0:00:10       0"}));
+  for (const GigabyteLog& log : logs) {
+    SCOPED_TRACE(log.what);
+    std::remove(path_in(folder_, "out.txt").c_str());
+    ASSERT_TRUE(log.write(path_in(folder_, "huge.log")));
+    long peak = peak_kilobytes(folder_, {"huge.log", "c", "out.txt"});
+    std::remove(path_in(folder_, "huge.log").c_str());
+    ASSERT_GT(peak, 0);
+    EXPECT_LE(peak, baseline + ALLOWED_KILOBYTES) << "baseline " << baseline << " kB";
+    EXPECT_EQ(report("out.txt"),
+              combined_report("01/01/88", "12/31/88",
+                              {padded("FIRST  555-0105", 46) + "      1     0:00:10       0",
+                               padded("LAST  555-0106", 46) + "      1     0:00:10       0"}));
+  }
 }
 
 // --- Names
