@@ -43,6 +43,9 @@ peak_kib() { /usr/bin/time -f %M "$@" 2>&1 >/dev/null </dev/null | tail -1; }
 summarise() { "$callsum" "$1" "$2" "$3"; }
 count_lines() { wc -l "$1"; }
 copy_out() { cat "$1"; }
+# Reading alone, through a buffer of callsum's size: the floor for any
+# reader held to 16384 bytes a read.
+read_16k() { dd if="$1" of=/dev/null bs=16384 status=none; }
 group_awk() { awk -f "$root/bench/group.awk" "$1"; }
 
 failures=0
@@ -60,18 +63,19 @@ check_reports() {
 echo "callsum benchmark, $(date -u +%Y-%m-%d), $(nproc) cores, median of $runs runs"
 echo
 echo "Logs of 8000 calls among filler lines, some of them with dates and slashes:"
-printf '%8s %9s %9s %9s %9s %9s %9s %12s %12s %10s\n' \
-  "MiB" "wc -l ms" "cat ms" "C ms" "Y ms" "M ms" "C/wc" "Y,M/C" "C ms/MiB" "peak KiB"
+printf '%8s %9s %9s %9s %9s %9s %9s %9s %12s %12s %10s\n' \
+  "MiB" "wc -l ms" "cat ms" "16K ms" "C ms" "Y ms" "M ms" "C/wc" "Y,M/C" "C ms/MiB" "peak KiB"
 for mib in 1 16 256 1024; do
   log=$work/mixed-$mib.log
   "$make_log" "$mib" 8000 "$mib" "$log" "$work/mixed-$mib"
   check_reports "$log" "$work/mixed-$mib"
   wc_ms=$(median_ms "$runs" count_lines "$log")
   cat_ms=$(median_ms "$runs" copy_out "$log")
+  dd_ms=$(median_ms "$runs" read_16k "$log")
   c_ms=$(median_ms "$runs" summarise "$log" C "$work/out.txt")
   y_ms=$(median_ms "$runs" summarise "$log" Y "$work/out.txt")
   m_ms=$(median_ms "$runs" summarise "$log" M "$work/out.txt")
-  printf '%8s %9s %9s %9s %9s %9s %9s %12s %12s %10s\n' "$mib" "$wc_ms" "$cat_ms" "$c_ms" \
+  printf '%8s %9s %9s %9s %9s %9s %9s %9s %12s %12s %10s\n' "$mib" "$wc_ms" "$cat_ms" "$dd_ms" "$c_ms" \
     "$y_ms" "$m_ms" "$(ratio "$c_ms" "$wc_ms")" "$(ratio "$y_ms" "$c_ms"),$(ratio "$m_ms" "$c_ms")" \
     "$(ratio "$c_ms" "$mib")" "$(peak_kib "$callsum" "$log" C "$work/out.txt")"
   [[ $mib == 1024 ]] || rm -f "$log"
@@ -86,8 +90,9 @@ log=$work/plain.log
 "$make_log" --plain 1024 8000 7 "$log" "$work/plain"
 check_reports "$log" "$work/plain"
 wc_ms=$(median_ms "$runs" count_lines "$log")
+dd_ms=$(median_ms "$runs" read_16k "$log")
 c_ms=$(median_ms "$runs" summarise "$log" C "$work/out.txt")
-echo "wc -l $wc_ms ms, callsum C $c_ms ms: $(ratio "$c_ms" "$wc_ms") times wc -l," \
+echo "wc -l $wc_ms ms, 16K reads $dd_ms ms, callsum C $c_ms ms: $(ratio "$c_ms" "$wc_ms") times wc -l," \
   "peak $(peak_kib "$callsum" "$log" C "$work/out.txt") KiB"
 rm -f "$log"
 
