@@ -191,9 +191,11 @@ std::string as_shown(const std::string& text) {
 }
 
 // With input_closed, the program starts with the terminal as its output
-// and no standard input at all.
+// and no standard input at all; with ignored_signal, with that signal
+// ignored, as its parent may hand it on.
 bool start_session(Session& session, const std::string& folder,
-                   const std::vector<std::string>& arguments, bool input_closed = false) {
+                   const std::vector<std::string>& arguments, bool input_closed = false,
+                   int ignored_signal = 0) {
   int slave = -1;
   if (openpty(&session.master, &slave, nullptr, nullptr, nullptr) != 0) return false;
   tcgetattr(slave, &session.initial);
@@ -209,6 +211,7 @@ bool start_session(Session& session, const std::string& folder,
     setrlimit(RLIMIT_CORE, &no_core);
     if (chdir(folder.c_str()) != 0) _exit(126);
     if (input_closed) close(STDIN_FILENO);
+    if (ignored_signal != 0) signal(ignored_signal, SIG_IGN);
     execv(argv[0], argv.data());
     _exit(127);
   }
@@ -330,6 +333,26 @@ TEST_F(AtTerminal, ASignalAtAnyPromptEndsTheRunAndGivesTheTerminalBack) {
       EXPECT_FALSE(has("LOG.ALL") || has("rep") || has("cal"));
       close(session.master);
     }
+  }
+}
+
+TEST_F(AtTerminal, ASignalIgnoredFromTheStartStaysIgnored) {
+  for (int signal_number : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
+    SCOPED_TRACE("signal " + std::to_string(signal_number));
+    Session session;
+    ASSERT_TRUE(start_session(session, folder_.path, {"calls.log"}, false, signal_number));
+    bool answered = await_key_mode(session) && await_shown(session, MENU);
+    kill(session.pid, signal_number);
+    answered = answered && type_keys(session, "c") && await_shown(session, OUTPUT_PROMPT);
+    kill(session.pid, signal_number);
+    answered = answered && type_keys(session, "out.txt\r");
+    EXPECT_TRUE(answered) << session.shown;
+    Ending ending = end_session(session);
+    EXPECT_EQ(ending.signal, 0);
+    EXPECT_EQ(ending.status, 0);
+    EXPECT_EQ(report("out.txt"), source_file("examples/TELVANE.C.txt"));
+    expect_settings_given_back(session);
+    close(session.master);
   }
 }
 

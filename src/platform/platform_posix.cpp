@@ -93,7 +93,12 @@ void begin_keys(void*) {
   struct sigaction guard {};
   guard.sa_handler = restore_terminal_and_end;
   sigemptyset(&guard.sa_mask);
-  for (int i = 0; i < GUARDED_COUNT; ++i) sigaction(GUARDED_SIGNALS[i], &guard, &saved_actions[i]);
+  // A signal the program was started with ignored (as by nohup) stays
+  // ignored: it cannot end the run, so it needs no guard.
+  for (int i = 0; i < GUARDED_COUNT; ++i) {
+    sigaction(GUARDED_SIGNALS[i], nullptr, &saved_actions[i]);
+    if (saved_actions[i].sa_handler != SIG_IGN) sigaction(GUARDED_SIGNALS[i], &guard, nullptr);
+  }
   keys_active = 1;
   tcsetattr(STDIN_FILENO, TCSANOW, &raw);
 }
