@@ -34,6 +34,8 @@ TEST(FindCandidateLine, StopsOnlyAtLinesWithASlashFrom46On) {
       {"a slash at 46 may begin a date", early + late, long(early.size()),
        long(early.size()) + 46, -1},
       {"the first line counts from begin", late, 0, 46, -1},
+      {"a first line of several blocks counts from begin", std::string(200, 'f') + date_like, 0,
+       200, -1},
       {"a slash beyond one block of its line feed", long_plain + std::string(100, 'x') + date_like,
        301, 401, -1},
       {"a line plainly no entry, then a call", std::string(46, 'p') + "/ x\n" + CALL + "\n", 50,
