@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -675,6 +676,48 @@ TEST_F(ProgramFaults, ReportThatCannotBeWrittenIsReported) {
   EXPECT_EQ(run.exit_status, 1);
   EXPECT_EQ(run.output, dialogue_for("calls.log", "/dev/full") + progress("/dev/full") +
                             "Unable to write file /dev/full\n");
+}
+
+// Runs with every file the program writes limited to `limit` bytes: a
+// write beyond it fails, as on a full disk. The signal such a write would
+// raise is ignored, and stays ignored in the program.
+Outcome run_with_file_limit(const std::string& folder, const std::vector<std::string>& arguments,
+                            rlim_t limit) {
+  rlimit saved{};
+  getrlimit(RLIMIT_FSIZE, &saved);
+  rlimit limited{limit, saved.rlim_max};
+  void (*saved_action)(int) = signal(SIGXFSZ, SIG_IGN);
+  setrlimit(RLIMIT_FSIZE, &limited);
+  Outcome run = run_without_input(folder, arguments);
+  setrlimit(RLIMIT_FSIZE, &saved);
+  signal(SIGXFSZ, saved_action);
+  return run;
+}
+
+TEST_F(ProgramFaults, AReportCutShortIsRemovedEvenThroughALink) {
+  ASSERT_EQ(symlink("target.txt", path("link.txt").c_str()), 0);
+  put("old.txt", "an earlier report\n");
+  ASSERT_EQ(symlink("old.txt", path("old-link.txt").c_str()), 0);
+  // The links stay; the files they lead to go, with the one written directly.
+  const std::vector<std::string> links = {"calls.log", "link.txt", "old-link.txt"};
+  struct CutShort {
+    const char* report;
+    std::vector<std::string> names_after;
+  };
+  const CutShort cases[] = {
+      {"out.txt", with_name(links, "old.txt")},
+      {"link.txt", with_name(links, "old.txt")},
+      {"old-link.txt", links},
+  };
+  for (const CutShort& test : cases) {
+    SCOPED_TRACE(test.report);
+    Outcome run = run_with_file_limit(folder_, {"calls.log", "c", test.report}, 100);
+    EXPECT_EQ(run.exit_status, 1);
+    EXPECT_EQ(run.output, dialogue_for("calls.log", test.report) + progress(test.report) +
+                              "Unable to write file " + test.report + "\n");
+    EXPECT_EQ(names(), test.names_after);
+    EXPECT_EQ(contents("calls.log"), dialogue_log());
+  }
 }
 
 TEST_F(ProgramFaults, ReportThatCannotBeCreatedIsReported) {

@@ -177,9 +177,15 @@ bool close_file(void*, PlatformFile* file) {
   return closed;
 }
 
+// Removes the regular file that the name leads to, through any symbolic
+// links (the link itself stays): that file holds what was written. A
+// device or a directory is never removed.
 void remove_file(void*, const char* name) {
+  char* target = realpath(name, nullptr);
+  if (target == nullptr) return;
   struct stat status {};
-  if (lstat(name, &status) == 0 && S_ISREG(status.st_mode)) unlink(name);
+  if (lstat(target, &status) == 0 && S_ISREG(status.st_mode)) unlink(target);
+  std::free(target);
 }
 
 void* reserve(void*, std::size_t size) { return std::malloc(size); }
