@@ -1,5 +1,6 @@
 #include "calllog/line_scan.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -72,8 +73,11 @@ const char* line_start(const char* begin, const char* at) {
 LineScan find_candidate_line(const char* begin, const char* end) {
   constexpr Window NEAR = (Window{1} << DATE_SEARCH_START) - 1;
   const char* passed = begin;  // the lines before it are plainly no entries
-  for (const char* block = begin; block < end; block += BLOCK) {
-    int count = end - block < BLOCK ? static_cast<int>(end - block) : BLOCK;
+  const std::ptrdiff_t size = end - begin;
+  // Counted in offsets, as a pointer must not step past the end.
+  for (std::ptrdiff_t offset = 0; offset < size; offset += BLOCK) {
+    const char* block = begin + offset;
+    int count = size - offset < BLOCK ? static_cast<int>(size - offset) : BLOCK;
     std::uint64_t slashes = matches(block, count, '/');
     if (slashes == 0) continue;
     Window line_feeds = line_feeds_around(begin, block, count);
@@ -84,8 +88,10 @@ LineScan find_candidate_line(const char* begin, const char* end) {
       // too early in its line to begin a date.
       if (slash < passed || (line_feeds >> (at - DATE_SEARCH_START) & NEAR) != 0) continue;
       Window earlier = line_feeds & ((Window{1} << (at - DATE_SEARCH_START)) - 1);
+      // Bit 63 stands for the line feed as it were before begin, so the
+      // line starts no earlier than begin.
       const char* line = earlier == 0 ? line_start(begin, block - BLOCK)
-                                      : block - BLOCK + highest_bit(earlier) + 1;
+                                      : block + (highest_bit(earlier) + 1 - BLOCK);
       LineScan scan{line, slash, nullptr};
       if (!is_plainly_no_entry(scan, end, passed)) return scan;
     }
