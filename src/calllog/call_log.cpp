@@ -234,7 +234,6 @@ LoadResult load_call_log(const Platform& platform, PlatformFile* log_file, CallL
   }
   if (count > 0) copy_date(log.span.last_date, table->slots[count - 1]);
   log.block = storage.block;
-  log.block_size = storage.size;
   log.table = table;
   log.count = static_cast<std::int16_t>(count);
   return LoadResult::loaded;

@@ -45,7 +45,6 @@ struct LogSpan {
 
 struct CallLog {
   char* block;          // the entries' text, back to back in file order
-  std::size_t block_size;
   EntryTable* table;    // the first `count` slots refer to the entries
   std::int16_t count;
   long left_out;        // entries found after the table was full

@@ -44,12 +44,13 @@ struct Platform {
 
   // Puts a terminal into raw key mode (no echo, no line mode, no signal
   // keys, CR not turned into LF, output processing kept) and guards its
-  // settings: SIGINT, SIGTERM or SIGHUP restore them before the process
-  // ends. Repeated calls are harmless; no effect when input is no terminal.
+  // settings: SIGINT, SIGTERM, SIGHUP or SIGQUIT restore them before the
+  // process ends (a signal ignored from the start stays ignored).
+  // Repeated calls are harmless; no effect when input is no terminal.
   void (*begin_keys)(void* state);
 
-  // Gives the terminal back its own settings and the default handling of
-  // those signals. Harmless when begin_keys was not called.
+  // Gives the terminal back its own settings and those signals the
+  // handling they had before begin_keys. Harmless when it was not called.
   void (*end_keys)(void* state);
 
   // --- Files

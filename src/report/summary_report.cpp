@@ -154,8 +154,8 @@ int compare_keys(const SortKey& a, const SortKey& b) {
 // each period): every entry is given its key's group, the groups are put
 // in order, and the entries are then dealt out group by group in file
 // order, which keeps entries with equal keys in file order. The tables
-// are static, as they are too large for a small stack; only the parts in
-// use are ever touched.
+// are static, as they are too large for a small stack; beside the hash
+// slots, only the parts in use are touched.
 constexpr int HASH_SLOTS = 16384;  // a power of two above twice MAX_ENTRIES
 constexpr std::int16_t NO_GROUP = -1;
 

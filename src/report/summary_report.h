@@ -16,7 +16,8 @@ enum class SummaryType { Combined = 0, ByYear = 1, ByMonth = 2 };
 // Negative, zero or positive as entry a orders before, with or after b.
 int compare_entries(CallEntry a, CallEntry b, SummaryType type);
 
-// Orders the first `count` slots of the table for the report.
+// Orders the first `count` slots of the table for the report, by
+// compare_entries; entries that compare equal keep their order.
 void sort_entries(EntryTable& table, std::int16_t count, SummaryType type);
 
 // Reads a two-character field the way the standard text-to-integer
