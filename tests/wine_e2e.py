@@ -13,6 +13,7 @@ Usage: wine_e2e.py CALLSUM_EXE SOURCE_DIR
 import os
 import pty
 import re
+import resource
 import select
 import shutil
 import signal
@@ -106,13 +107,19 @@ class Wine:
             subprocess.run([self.server, "-w"], env=self.env, stderr=subprocess.DEVNULL)
         shutil.rmtree(self.prefix, ignore_errors=True)
 
-    def run(self, folder, arguments, answers=None):
+    def run(self, folder, arguments, answers=None, file_limit=None):
         """Runs the program; answers are piped in, or standard input is empty.
+        With file_limit, no file it writes may grow past that many bytes: a
+        write beyond fails, as on a full disk.
         Returns (exit status, console bytes); the status is None past the limit."""
+        def limit_files():
+            signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+            resource.setrlimit(resource.RLIMIT_FSIZE, (file_limit, resource.RLIM_INFINITY))
         try:
             done = subprocess.run([self.loader, self.exe] + arguments, cwd=folder, env=self.env,
                                   input=answers or b"", stdout=subprocess.PIPE,
-                                  stderr=subprocess.DEVNULL, timeout=RUN_LIMIT_S)
+                                  stderr=subprocess.DEVNULL, timeout=RUN_LIMIT_S,
+                                  preexec_fn=limit_files if file_limit is not None else None)
         except subprocess.TimeoutExpired:
             return None, b""
         return done.returncode, done.stdout
@@ -286,10 +293,10 @@ def test_piped_breaks(wine, source, tally):
 
 # --- Faults
 
-def run_faulty(wine, folder, log, report):
+def run_faulty(wine, folder, log, report, file_limit=None):
     """Runs with the arguments log, C and report; returns the status, and the
     console after the output name's line, or None when the dialogue differs."""
-    status, console = wine.run(folder.path, [log, "c", report])
+    status, console = wine.run(folder.path, [log, "c", report], file_limit=file_limit)
     head = on_console(GREETING + from_arguments(log, "C", report))
     return status, console[len(head):] if console.startswith(head) else None
 
@@ -309,6 +316,18 @@ def test_report_not_writable(wine, source, tally):
         if not stat.S_ISCHR(os.lstat(folder.at("full")).st_mode):
             problems.append("the device was removed")
         tally.check("a full device as the report", problems)
+
+
+def test_report_cut_short(wine, source, tally):
+    with dialogue_folder(source) as folder:
+        before = folder.names()
+        status, rest = run_faulty(wine, folder, "calls.log", "out.txt", file_limit=100)
+        problems = []
+        expect_equal(problems, "status", status, 1)
+        expect_equal(problems, "console", rest,
+                     on_console(progress("out.txt") + "Unable to write file out.txt\n"))
+        expect_equal(problems, "files", folder.names(), before)
+        tally.check("a report cut short is removed", problems)
 
 
 def test_report_not_creatable(wine, source, tally):
@@ -464,7 +483,7 @@ def test_console(wine, source, tally):
 
 
 TESTS = [test_needs_no_dll_beside_it, test_golden_reports, test_piped_answers, test_piped_breaks,
-         test_report_not_writable, test_report_not_creatable, test_report_is_the_log,
+         test_report_not_writable, test_report_cut_short, test_report_not_creatable, test_report_is_the_log,
          test_log_not_readable, test_console]
 
 

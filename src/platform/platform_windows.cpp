@@ -271,17 +271,22 @@ bool close_file(void*, PlatformFile* file) {
   return closed;
 }
 
-// A regular file is on a disk and is neither a directory nor a link.
+// Removes the regular file that the name leads to, through any link (the
+// link itself stays): that file holds what was written. A device or a
+// directory is never removed. The file goes when the handle is closed.
 void remove_file(void*, const char* name) {
-  HANDLE handle = open_to_inspect(name, false);
+  HANDLE handle = CreateFileA(name, DELETE, SHARE_ALL, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return;
   BY_HANDLE_FILE_INFORMATION status{};
-  const DWORD not_regular = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT;
   bool regular = GetFileType(handle) == FILE_TYPE_DISK &&
                  GetFileInformationByHandle(handle, &status) &&
-                 (status.dwFileAttributes & not_regular) == 0;
+                 (status.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+  if (regular) {
+    FILE_DISPOSITION_INFO disposition{TRUE};
+    SetFileInformationByHandle(handle, FileDispositionInfo, &disposition, sizeof disposition);
+  }
   CloseHandle(handle);
-  if (regular) DeleteFileA(name);
 }
 
 void* reserve(void*, std::size_t size) { return std::malloc(size); }
