@@ -3,16 +3,13 @@
 // output, exit status and files checked byte for byte.
 #include <dirent.h>
 #include <fcntl.h>
-#include <ftw.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <termios.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,7 +19,22 @@
 #include <string>
 #include <vector>
 
+#include "child_process.h"
+#include "temp_folder.h"
+
 namespace {
+
+using callsum::argv_of;
+using callsum::as_shown;
+using callsum::clock_ms;
+using callsum::Ending;
+using callsum::make_temp_folder;
+using callsum::ms_until;
+using callsum::read_whole_file;
+using callsum::reap;
+using callsum::remove_temp_folder;
+using callsum::TempFolder;
+using callsum::write_whole_file;
 
 // No single run of the program may take longer than this.
 constexpr int TIME_LIMIT_MS = 10000;
@@ -46,16 +58,6 @@ const std::string TOO_LONG = " --- name too long\n\n";
 // What follows the output name line of a run that writes its report.
 std::string progress(const std::string& report_name) {
   return "\nReading ...\nSorting entries ...\nWriting results...\nWriting " + report_name + "\n";
-}
-
-// A terminal's output processing turns every line feed into CR LF.
-std::string as_terminal_shows(const std::string& text) {
-  std::string shown;
-  for (char c : text) {
-    if (c == '\n') shown += '\r';
-    shown += c;
-  }
-  return shown;
 }
 
 // --- Call logs
@@ -123,25 +125,6 @@ std::string dialogue_report(char letter) {
 
 // --- Files
 
-bool write_bytes(const std::string& path, const std::string& bytes) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) return false;
-  bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  return std::fclose(file) == 0 && written;
-}
-
-bool read_bytes(const std::string& path, std::string& bytes) {
-  bytes.clear();
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return false;
-  char buffer[4096];
-  std::size_t got = 0;
-  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, got);
-  bool read_all = std::ferror(file) == 0;
-  std::fclose(file);
-  return read_all;
-}
-
 // The names in a folder, sorted, without "." and "..".
 std::vector<std::string> folder_names(const std::string& folder) {
   std::vector<std::string> names;
@@ -162,68 +145,20 @@ std::vector<std::string> with_name(std::vector<std::string> names, const std::st
   return names;
 }
 
-int remove_item(const char* path, const struct stat*, int, struct FTW*) { return remove(path); }
-
 // --- Running the program
-
-long long now_ms() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-}
-
-int ms_left(long long deadline) {
-  long long left = deadline - now_ms();
-  return left <= 0 ? 0 : static_cast<int>(left);
-}
-
-struct Outcome {
-  bool timed_out = false;  // killed at the time limit
-  int exit_status = -1;    // when it exited
-  int end_signal = 0;      // when a signal ended it
-  std::string output;      // everything it wrote to standard output
-};
-
-// The command line: the program, then the arguments. The words must outlive
-// the returned vector.
-std::vector<char*> command_line(std::vector<std::string>& words) {
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(&word[0]);
-  argv.push_back(nullptr);
-  return argv;
-}
-
-// Waits for the child to end, killing it at the deadline.
-void reap(pid_t pid, long long deadline, Outcome& outcome) {
-  int status = 0;
-  for (;;) {
-    pid_t ended = waitpid(pid, &status, WNOHANG);
-    if (ended == pid) break;
-    if (ended < 0 && errno != EINTR) return;
-    if (ms_left(deadline) == 0) {
-      outcome.timed_out = true;
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      break;
-    }
-    poll(nullptr, 0, 2);
-  }
-  if (WIFEXITED(status)) outcome.exit_status = WEXITSTATUS(status);
-  if (WIFSIGNALED(status)) outcome.end_signal = WTERMSIG(status);
-}
 
 // Runs the program in folder with the arguments. Standard input is
 // /dev/null when input is null, else a pipe that holds the bytes and then
 // ends. Standard error stays the test's, so sanitizer reports show.
-Outcome run_program(const std::string& folder, const std::vector<std::string>& arguments,
+Ending run_program(const std::string& folder, const std::vector<std::string>& arguments,
                     const std::string* input) {
-  Outcome outcome;
+  Ending outcome;
   // A program that ends before it has read all of its input must not end
   // the test with it.
   signal(SIGPIPE, SIG_IGN);
   std::vector<std::string> words{CALLSUM_BINARY};
   words.insert(words.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv = command_line(words);
+  std::vector<char*> argv = argv_of(words);
 
   int to_child[2] = {-1, -1};
   int from_child[2] = {-1, -1};
@@ -250,7 +185,7 @@ Outcome run_program(const std::string& folder, const std::vector<std::string>& a
   }
   close(to_child[0]);
   close(from_child[1]);
-  long long deadline = now_ms() + TIME_LIMIT_MS;
+  long long deadline = clock_ms() + TIME_LIMIT_MS;
   int reader = from_child[0];
   int writer = to_child[1];
   std::size_t sent = 0;
@@ -260,7 +195,7 @@ Outcome run_program(const std::string& folder, const std::vector<std::string>& a
   }
   while (pid > 0 && reader >= 0) {
     pollfd wanted[2] = {{reader, POLLIN, 0}, {writer, POLLOUT, 0}};
-    int ready = poll(wanted, writer >= 0 ? 2 : 1, ms_left(deadline));
+    int ready = poll(wanted, writer >= 0 ? 2 : 1, ms_until(deadline));
     if (ready < 0 && errno == EINTR) continue;
     if (ready <= 0) break;  // the time limit
     if (writer >= 0 && wanted[1].revents != 0) {
@@ -288,12 +223,12 @@ Outcome run_program(const std::string& folder, const std::vector<std::string>& a
   return outcome;
 }
 
-Outcome run_with_input(const std::string& folder, const std::vector<std::string>& arguments,
+Ending run_with_input(const std::string& folder, const std::vector<std::string>& arguments,
                        const std::string& input) {
   return run_program(folder, arguments, &input);
 }
 
-Outcome run_without_input(const std::string& folder, const std::vector<std::string>& arguments) {
+Ending run_without_input(const std::string& folder, const std::vector<std::string>& arguments) {
   return run_program(folder, arguments, nullptr);
 }
 
@@ -306,7 +241,7 @@ struct Terminal {
   bool slave_gone = false;  // the program's side of the terminal is closed
   termios initial{};        // the settings the terminal started with
   std::string output;       // everything the program wrote to it
-  Outcome outcome;
+  Ending outcome;
 };
 
 // The settings a fresh pseudo-terminal has: echo, line mode, signal keys.
@@ -326,7 +261,7 @@ bool start_terminal(Terminal& terminal, const std::string& folder,
                     const std::vector<std::string>& arguments) {
   std::vector<std::string> words{CALLSUM_BINARY};
   words.insert(words.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv = command_line(words);
+  std::vector<char*> argv = argv_of(words);
   terminal.initial = cooked_settings();
   winsize size{24, 80, 0, 0};
   terminal.pid = forkpty(&terminal.master, nullptr, &terminal.initial, &size);
@@ -363,15 +298,15 @@ void read_terminal(Terminal& terminal, int wait_ms) {
 // Waits until the program has written text, as the terminal shows it.
 void wait_for_text(Terminal& terminal, const std::string& written) {
   if (terminal.failed) return;
-  const std::string text = as_terminal_shows(written);
-  long long deadline = now_ms() + TIME_LIMIT_MS;
+  const std::string text = as_shown(written);
+  long long deadline = clock_ms() + TIME_LIMIT_MS;
   while (terminal.output.find(text) == std::string::npos) {
-    if (terminal.slave_gone || ms_left(deadline) == 0) {
+    if (terminal.slave_gone || ms_until(deadline) == 0) {
       ADD_FAILURE() << "the terminal never showed \"" << text << "\"";
       terminal.failed = true;
       return;
     }
-    read_terminal(terminal, std::min(ms_left(deadline), 50));
+    read_terminal(terminal, std::min(ms_until(deadline), 50));
   }
 }
 
@@ -383,11 +318,11 @@ bool in_raw_mode(const termios& settings) {
 // that no key typed from now on is echoed or held by the line discipline.
 void wait_for_raw_mode(Terminal& terminal) {
   if (terminal.failed) return;
-  long long deadline = now_ms() + TIME_LIMIT_MS;
+  long long deadline = clock_ms() + TIME_LIMIT_MS;
   for (;;) {
     termios settings{};
     if (tcgetattr(terminal.master, &settings) == 0 && in_raw_mode(settings)) return;
-    if (terminal.slave_gone || ms_left(deadline) == 0) {
+    if (terminal.slave_gone || ms_until(deadline) == 0) {
       ADD_FAILURE() << "the terminal never went into raw key mode";
       terminal.failed = true;
       return;
@@ -398,11 +333,11 @@ void wait_for_raw_mode(Terminal& terminal) {
 
 void type_keys(Terminal& terminal, const std::string& keys) {
   if (terminal.failed) return;
-  long long deadline = now_ms() + TIME_LIMIT_MS;
+  long long deadline = clock_ms() + TIME_LIMIT_MS;
   std::size_t sent = 0;
   while (sent < keys.size()) {
     pollfd wanted{terminal.master, POLLOUT, 0};
-    if (ms_left(deadline) == 0 || poll(&wanted, 1, ms_left(deadline)) < 0) break;
+    if (ms_until(deadline) == 0 || poll(&wanted, 1, ms_until(deadline)) < 0) break;
     ssize_t written = write(terminal.master, keys.data() + sent, keys.size() - sent);
     if (written > 0) sent += static_cast<std::size_t>(written);
     if (written < 0 && errno != EAGAIN && errno != EINTR) break;
@@ -418,9 +353,9 @@ void type_keys(Terminal& terminal, const std::string& keys) {
 void finish_terminal(Terminal& terminal) {
   if (terminal.pid <= 0) return;
   if (terminal.failed) kill(terminal.pid, SIGKILL);
-  long long deadline = now_ms() + TIME_LIMIT_MS;
-  while (!terminal.slave_gone && ms_left(deadline) > 0) {
-    read_terminal(terminal, std::min(ms_left(deadline), 50));
+  long long deadline = clock_ms() + TIME_LIMIT_MS;
+  while (!terminal.slave_gone && ms_until(deadline) > 0) {
+    read_terminal(terminal, std::min(ms_until(deadline), 50));
   }
   reap(terminal.pid, deadline, terminal.outcome);
   terminal.pid = -1;
@@ -449,29 +384,28 @@ void expect_settings_restored(const Terminal& terminal) {
 class CallsumRun : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = ::testing::TempDir() + "callsum-e2e-XXXXXX";
-    ASSERT_NE(mkdtemp(&pattern[0]), nullptr);
-    folder_ = pattern;
+    temp_ = make_temp_folder("callsum-e2e");
+    ASSERT_FALSE(temp_.path.empty());
+    folder_ = temp_.path;
   }
 
-  void TearDown() override {
-    if (!folder_.empty()) nftw(folder_.c_str(), remove_item, 16, FTW_DEPTH | FTW_PHYS);
-  }
+  void TearDown() override { remove_temp_folder(temp_); }
 
   std::string path(const std::string& name) const { return folder_ + "/" + name; }
 
   void put(const std::string& name, const std::string& bytes) {
-    ASSERT_TRUE(write_bytes(path(name), bytes)) << name;
+    ASSERT_TRUE(write_whole_file(path(name), bytes)) << name;
   }
 
   std::string contents(const std::string& name) const {
     std::string bytes;
-    EXPECT_TRUE(read_bytes(path(name), bytes)) << name << " cannot be read";
+    EXPECT_TRUE(read_whole_file(path(name), bytes)) << name << " cannot be read";
     return bytes;
   }
 
   std::vector<std::string> names() const { return folder_names(folder_); }
 
+  TempFolder temp_;
   std::string folder_;
 };
 
@@ -511,13 +445,13 @@ TEST_F(ProgramGoldenReports, EveryFixtureGivesItsReportForEachSummaryType) {
     for (char letter : {'C', 'Y', 'M'}) {
       SCOPED_TRACE(golden.log + " " + letter);
       std::string expected;
-      if (!read_bytes(golden.stem + "." + letter + ".txt", expected)) {
+      if (!read_whole_file(golden.stem + "." + letter + ".txt", expected)) {
         ADD_FAILURE() << "no expected report " << golden.stem << "." << letter << ".txt";
         continue;
       }
       const std::string report = std::string("report.") + letter + ".txt";
-      Outcome run = run_without_input(folder_, {golden.log, std::string(1, letter), report});
-      EXPECT_EQ(run.exit_status, 0);
+      Ending run = run_without_input(folder_, {golden.log, std::string(1, letter), report});
+      EXPECT_EQ(run.status, 0);
       EXPECT_EQ(run.output, GREETING + "Log filename: " + golden.log + MENU + letter + "\n" +
                                 OUT_PROMPT + report + "\n" + progress(report));
       EXPECT_EQ(contents(report), expected);
@@ -608,10 +542,10 @@ TEST_F(ProgramDialogue, SettlesLogTypeAndReportFromArgumentsAndAnswerLines) {
     SCOPED_TRACE(test.title);
     const std::vector<std::string> before = names();
     std::string input = test.input == nullptr ? "" : test.input;
-    Outcome run = test.input == nullptr ? run_without_input(folder_, test.arguments)
+    Ending run = test.input == nullptr ? run_without_input(folder_, test.arguments)
                                         : run_with_input(folder_, test.arguments, input);
     EXPECT_FALSE(run.timed_out);
-    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.output, GREETING + test.shown + progress(test.report));
     EXPECT_EQ(names(), with_name(before, test.report));
     EXPECT_EQ(contents(test.report), dialogue_report(test.summary));
@@ -646,9 +580,9 @@ TEST_F(ProgramDialogue, EndOfInputEscAndCtrlCBreakOffWithoutReport) {
   for (const BreakCase& test : cases) {
     SCOPED_TRACE(test.title);
     const std::vector<std::string> before = names();
-    Outcome run = run_with_input(folder_, test.arguments, test.input);
+    Ending run = run_with_input(folder_, test.arguments, test.input);
     EXPECT_FALSE(run.timed_out);
-    EXPECT_EQ(run.exit_status, 1);
+    EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.output, GREETING + test.shown);
     EXPECT_EQ(names(), before);
   }
@@ -672,8 +606,8 @@ class ProgramFaults : public CallsumRun {
 };
 
 TEST_F(ProgramFaults, ReportThatCannotBeWrittenIsReported) {
-  Outcome run = run_without_input(folder_, {"calls.log", "c", "/dev/full"});
-  EXPECT_EQ(run.exit_status, 1);
+  Ending run = run_without_input(folder_, {"calls.log", "c", "/dev/full"});
+  EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.output, dialogue_for("calls.log", "/dev/full") + progress("/dev/full") +
                             "Unable to write file /dev/full\n");
 }
@@ -681,14 +615,14 @@ TEST_F(ProgramFaults, ReportThatCannotBeWrittenIsReported) {
 // Runs with every file the program writes limited to `limit` bytes: a
 // write beyond it fails, as on a full disk. The signal such a write would
 // raise is ignored, and stays ignored in the program.
-Outcome run_with_file_limit(const std::string& folder, const std::vector<std::string>& arguments,
+Ending run_with_file_limit(const std::string& folder, const std::vector<std::string>& arguments,
                             rlim_t limit) {
   rlimit saved{};
   getrlimit(RLIMIT_FSIZE, &saved);
   rlimit limited{limit, saved.rlim_max};
   void (*saved_action)(int) = signal(SIGXFSZ, SIG_IGN);
   setrlimit(RLIMIT_FSIZE, &limited);
-  Outcome run = run_without_input(folder, arguments);
+  Ending run = run_without_input(folder, arguments);
   setrlimit(RLIMIT_FSIZE, &saved);
   signal(SIGXFSZ, saved_action);
   return run;
@@ -711,8 +645,8 @@ TEST_F(ProgramFaults, AReportCutShortIsRemovedEvenThroughALink) {
   };
   for (const CutShort& test : cases) {
     SCOPED_TRACE(test.report);
-    Outcome run = run_with_file_limit(folder_, {"calls.log", "c", test.report}, 100);
-    EXPECT_EQ(run.exit_status, 1);
+    Ending run = run_with_file_limit(folder_, {"calls.log", "c", test.report}, 100);
+    EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.output, dialogue_for("calls.log", test.report) + progress(test.report) +
                               "Unable to write file " + test.report + "\n");
     EXPECT_EQ(names(), test.names_after);
@@ -725,8 +659,8 @@ TEST_F(ProgramFaults, ReportThatCannotBeCreatedIsReported) {
   const std::vector<std::string> before = names();
   for (const char* report : {"nodir/out.txt", "calls.log/out.txt", "sub"}) {
     SCOPED_TRACE(report);
-    Outcome run = run_without_input(folder_, {"calls.log", "c", report});
-    EXPECT_EQ(run.exit_status, 1);
+    Ending run = run_without_input(folder_, {"calls.log", "c", report});
+    EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.output, dialogue_for("calls.log", report) +
                               "\nReading ...\nSorting entries ...\nWriting results...\n"
                               "Unable to create file " +
@@ -753,8 +687,8 @@ TEST_F(ProgramFaults, ReportOverTheLogItselfIsRefusedAndTheLogKept) {
   };
   for (const SameFile& test : cases) {
     SCOPED_TRACE(test.log + " written as " + test.report);
-    Outcome run = run_without_input(folder_, {test.log, "c", test.report});
-    EXPECT_EQ(run.exit_status, 1);
+    Ending run = run_without_input(folder_, {test.log, "c", test.report});
+    EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.output, dialogue_for(test.log, test.report) + "Unable to create file " +
                               test.report + ": it is the log file\n");
     EXPECT_EQ(contents("calls.log"), dialogue_log());
@@ -771,8 +705,8 @@ TEST_F(ProgramFaults, LogThatFailsToReadIsReportedBeforeAnyReport) {
   if (probe >= 0) close(probe);
   if (!read_fails) GTEST_SKIP() << "no file here gives a read error";
 
-  Outcome run = run_without_input(folder_, {log, "c", "out.txt"});
-  EXPECT_EQ(run.exit_status, 1);
+  Ending run = run_without_input(folder_, {log, "c", "out.txt"});
+  EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.output, dialogue_for(log, "out.txt") + "\nReading ...\nUnable to read file " +
                             log + "\n");
   EXPECT_EQ(names(), std::vector<std::string>{"calls.log"});
@@ -805,8 +739,8 @@ TEST_F(ProgramFaults, EntriesPast8000AreLeftOutWithAWarning) {
   }
   put("calls.log", log);
 
-  Outcome run = run_without_input(folder_, {"calls.log", "c", "out.txt"});
-  EXPECT_EQ(run.exit_status, 0);
+  Ending run = run_without_input(folder_, {"calls.log", "c", "out.txt"});
+  EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.output, dialogue_for("calls.log", "out.txt") +
                             "\nReading ...\n"
                             "Only the first 8000 call entries are summarised: 37 more were left "
@@ -849,9 +783,9 @@ TEST_F(ProgramAtATerminal, TypedAnswersWithEditingAndCursorKeys) {
   finish_terminal(terminal);
 
   EXPECT_FALSE(terminal.outcome.timed_out);
-  EXPECT_EQ(terminal.outcome.exit_status, 0);
+  EXPECT_EQ(terminal.outcome.status, 0);
   EXPECT_EQ(terminal.output,
-            as_terminal_shows(GREETING + LOG_PROMPT + "calls.lox\b \bg" + MENU + "M\n" +
+            as_shown(GREETING + LOG_PROMPT + "calls.lox\b \bg" + MENU + "M\n" +
                               OUT_PROMPT + "Keyx\b \bK.txt\n" + progress("KeyK.txt")));
   expect_settings_restored(terminal);
   EXPECT_EQ(names(), (std::vector<std::string>{"KeyK.txt", "calls.log"}));
@@ -882,8 +816,8 @@ TEST_F(ProgramAtATerminal, CursorAndFunctionKeysAtAPrompt) {
     wait_for_text(terminal, NOT_FOUND);
     type_keys(terminal, "\x03");
     finish_terminal(terminal);
-    EXPECT_EQ(terminal.outcome.exit_status, 1);
-    EXPECT_EQ(terminal.output, as_terminal_shows(GREETING + LOG_PROMPT + "<" + test.typed + ">" +
+    EXPECT_EQ(terminal.outcome.status, 1);
+    EXPECT_EQ(terminal.output, as_shown(GREETING + LOG_PROMPT + "<" + test.typed + ">" +
                                                  NOT_FOUND + LOG_PROMPT));
     close_terminal(terminal);
     if (terminal.failed) break;  // the rest would only wait out the same time limit
@@ -911,8 +845,8 @@ TEST_F(ProgramAtATerminal, EscAndCtrlCBreakOffAndGiveTheTerminalBack) {
     type_keys(terminal, test.input);
     finish_terminal(terminal);
     EXPECT_FALSE(terminal.outcome.timed_out);
-    EXPECT_EQ(terminal.outcome.exit_status, 1);
-    EXPECT_EQ(terminal.output, as_terminal_shows(GREETING + test.shown));
+    EXPECT_EQ(terminal.outcome.status, 1);
+    EXPECT_EQ(terminal.output, as_shown(GREETING + test.shown));
     expect_settings_restored(terminal);
     EXPECT_EQ(names(), std::vector<std::string>{"calls.log"});
     close_terminal(terminal);
@@ -939,8 +873,8 @@ TEST_F(ProgramAtATerminal, SignalWhileAKeyIsAwaitedGivesTheTerminalBack) {
     wait_for_raw_mode(terminal);
     if (!terminal.failed) kill(terminal.pid, test.signal_number);
     finish_terminal(terminal);
-    EXPECT_EQ(terminal.outcome.end_signal, test.signal_number);
-    EXPECT_EQ(terminal.output, as_terminal_shows(GREETING + test.shown));
+    EXPECT_EQ(terminal.outcome.signal, test.signal_number);
+    EXPECT_EQ(terminal.output, as_shown(GREETING + test.shown));
     expect_settings_restored(terminal);
     EXPECT_EQ(names(), std::vector<std::string>{"calls.log"});
     close_terminal(terminal);

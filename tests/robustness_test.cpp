@@ -8,9 +8,7 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <termios.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "child_process.h"
 #include "fake_platform.h"
 #include "temp_folder.h"
 
@@ -50,44 +49,7 @@ std::string console_of_run(const std::string& log, char type, const std::string&
   return GREETING + log_argument_shown(log) + MENU + type + "\n" + output_and_phases(output);
 }
 
-long long clock_ms() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-}
-
-int ms_until(long long deadline) {
-  long long left = deadline - clock_ms();
-  return left < 0 ? 0 : static_cast<int>(left);
-}
-
 // --- Running the built program
-
-struct Ending {
-  bool in_time = true;
-  int status = -1;  // the exit status, when it exited
-  int signal = 0;   // the signal that ended it, if one did
-  std::string output;
-};
-
-// Waits for the child, killed when the deadline has passed.
-void reap(pid_t pid, long long deadline, Ending& ending) {
-  int wait_status = 0;
-  for (;;) {
-    pid_t done = waitpid(pid, &wait_status, WNOHANG);
-    if (done == pid) break;
-    if (done < 0 && errno != EINTR) return;
-    if (ms_until(deadline) == 0) {
-      ending.in_time = false;
-      kill(pid, SIGKILL);
-      waitpid(pid, &wait_status, 0);
-      break;
-    }
-    poll(nullptr, 0, 5);
-  }
-  if (WIFEXITED(wait_status)) ending.status = WEXITSTATUS(wait_status);
-  if (WIFSIGNALED(wait_status)) ending.signal = WTERMSIG(wait_status);
-}
 
 enum class Taken { some, none_yet, ended };
 
@@ -117,13 +79,6 @@ void settle_descriptor(int from, int to) {
   } else {
     dup2(from, to);
   }
-}
-
-std::vector<char*> argv_of(std::vector<std::string>& words) {
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(&word[0]);
-  argv.push_back(nullptr);
-  return argv;
 }
 
 // Runs words[0] in folder with the other words as its arguments.
@@ -179,16 +134,6 @@ struct Session {
   std::string shown;   // all the program wrote to it
   bool closed = false; // the program's side is gone
 };
-
-// A terminal's output processing shows every line feed as CR LF.
-std::string as_shown(const std::string& text) {
-  std::string shown;
-  for (char c : text) {
-    if (c == '\n') shown += '\r';
-    shown += c;
-  }
-  return shown;
-}
 
 // With input_closed, the program starts with the terminal as its output
 // and no standard input at all; with ignored_signal, with that signal
@@ -405,7 +350,7 @@ TEST_F(AtTerminal, AClosedInputEndsTheDialogueAndLeavesTheTerminalAlone) {
     Session session;
     ASSERT_TRUE(start_session(session, folder_.path, c.arguments, true));
     Ending ending = end_session(session);
-    EXPECT_TRUE(ending.in_time);
+    EXPECT_FALSE(ending.timed_out);
     EXPECT_EQ(ending.status, c.status);
     EXPECT_EQ(ending.output, as_shown(c.shown));
     expect_settings_given_back(session);
@@ -453,7 +398,7 @@ TEST_F(ClosedDescriptors, NeverMixTheConsoleWithTheFiles) {
     Descriptors descriptors{c.input == nullptr ? nullptr : &input, c.output_closed,
                             c.errors_closed};
     Ending ending = run_callsum_in(folder_.path, c.arguments, descriptors);
-    EXPECT_TRUE(ending.in_time);
+    EXPECT_FALSE(ending.timed_out);
     EXPECT_EQ(ending.status, c.status);
     EXPECT_EQ(ending.output, c.shown);
     if (c.status == 0) {
@@ -545,7 +490,7 @@ TEST_F(HostileLogs, AreSummarisedAsTheyStand) {
     const std::string no_answers;
     Ending ending = run_callsum_in(folder_.path, {"hostile.log", "c", "out.txt"},
                                    Descriptors{&no_answers, false, false});
-    EXPECT_TRUE(ending.in_time);
+    EXPECT_FALSE(ending.timed_out);
     EXPECT_EQ(ending.status, 0);
     std::string console = console_of_run("hostile.log", 'C', "out.txt");
     console.insert(console.find("Sorting"), log.warning);
