@@ -151,7 +151,7 @@ std::vector<std::string> with_name(std::vector<std::string> names, const std::st
 // /dev/null when input is null, else a pipe that holds the bytes and then
 // ends. Standard error stays the test's, so sanitizer reports show.
 Ending run_program(const std::string& folder, const std::vector<std::string>& arguments,
-                    const std::string* input) {
+                   const std::string* input) {
   Ending outcome;
   // A program that ends before it has read all of its input must not end
   // the test with it.
@@ -224,7 +224,7 @@ Ending run_program(const std::string& folder, const std::vector<std::string>& ar
 }
 
 Ending run_with_input(const std::string& folder, const std::vector<std::string>& arguments,
-                       const std::string& input) {
+                      const std::string& input) {
   return run_program(folder, arguments, &input);
 }
 
@@ -543,7 +543,7 @@ TEST_F(ProgramDialogue, SettlesLogTypeAndReportFromArgumentsAndAnswerLines) {
     const std::vector<std::string> before = names();
     std::string input = test.input == nullptr ? "" : test.input;
     Ending run = test.input == nullptr ? run_without_input(folder_, test.arguments)
-                                        : run_with_input(folder_, test.arguments, input);
+                                       : run_with_input(folder_, test.arguments, input);
     EXPECT_FALSE(run.timed_out);
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.output, GREETING + test.shown + progress(test.report));
@@ -616,7 +616,7 @@ TEST_F(ProgramFaults, ReportThatCannotBeWrittenIsReported) {
 // write beyond it fails, as on a full disk. The signal such a write would
 // raise is ignored, and stays ignored in the program.
 Ending run_with_file_limit(const std::string& folder, const std::vector<std::string>& arguments,
-                            rlim_t limit) {
+                           rlim_t limit) {
   rlimit saved{};
   getrlimit(RLIMIT_FSIZE, &saved);
   rlimit limited{limit, saved.rlim_max};
@@ -785,8 +785,8 @@ TEST_F(ProgramAtATerminal, TypedAnswersWithEditingAndCursorKeys) {
   EXPECT_FALSE(terminal.outcome.timed_out);
   EXPECT_EQ(terminal.outcome.status, 0);
   EXPECT_EQ(terminal.output,
-            as_shown(GREETING + LOG_PROMPT + "calls.lox\b \bg" + MENU + "M\n" +
-                              OUT_PROMPT + "Keyx\b \bK.txt\n" + progress("KeyK.txt")));
+            as_shown(GREETING + LOG_PROMPT + "calls.lox\b \bg" + MENU + "M\n" + OUT_PROMPT +
+                     "Keyx\b \bK.txt\n" + progress("KeyK.txt")));
   expect_settings_restored(terminal);
   EXPECT_EQ(names(), (std::vector<std::string>{"KeyK.txt", "calls.log"}));
   EXPECT_EQ(contents("KeyK.txt"), dialogue_report('M'));
@@ -818,7 +818,7 @@ TEST_F(ProgramAtATerminal, CursorAndFunctionKeysAtAPrompt) {
     finish_terminal(terminal);
     EXPECT_EQ(terminal.outcome.status, 1);
     EXPECT_EQ(terminal.output, as_shown(GREETING + LOG_PROMPT + "<" + test.typed + ">" +
-                                                 NOT_FOUND + LOG_PROMPT));
+                                        NOT_FOUND + LOG_PROMPT));
     close_terminal(terminal);
     if (terminal.failed) break;  // the rest would only wait out the same time limit
   }
