@@ -1,10 +1,16 @@
 #include "child_process.h"
 
+#include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
+#include <pty.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace callsum {
@@ -52,6 +58,118 @@ std::string as_shown(const std::string& text) {
     shown += c;
   }
   return shown;
+}
+
+namespace {
+
+// The settings a fresh pseudo-terminal has: echo, line mode, signal keys.
+termios cooked_settings() {
+  termios settings{};
+  int master = -1;
+  int slave = -1;
+  if (openpty(&master, &slave, nullptr, nullptr, nullptr) == 0) {
+    tcgetattr(slave, &settings);
+    close(master);
+    close(slave);
+  }
+  return settings;
+}
+
+}  // namespace
+
+bool start_pty_session(PtySession& session, const std::string& folder,
+                       std::vector<std::string> words, PtyStart start) {
+  std::vector<char*> argv = argv_of(words);
+  session.initial = cooked_settings();
+  winsize size{24, 80, 0, 0};
+  session.pid = forkpty(&session.master, nullptr, &session.initial, &size);
+  if (session.pid == 0) {
+    rlimit no_core{0, 0};  // SIGQUIT leaves no core behind
+    setrlimit(RLIMIT_CORE, &no_core);
+    if (chdir(folder.c_str()) != 0) _exit(126);
+    if (start.input_closed) close(STDIN_FILENO);
+    if (start.ignored_signal != 0) signal(start.ignored_signal, SIG_IGN);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  return session.pid > 0 && fcntl(session.master, F_SETFL, O_NONBLOCK) == 0;
+}
+
+void read_pty(PtySession& session, int wait_ms) {
+  pollfd readable{session.master, POLLIN, 0};
+  if (session.closed || poll(&readable, 1, wait_ms) <= 0) return;
+  for (;;) {
+    char chunk[65536];
+    ssize_t got = read(session.master, chunk, sizeof chunk);
+    if (got > 0) {
+      session.shown.append(chunk, static_cast<std::size_t>(got));
+      continue;
+    }
+    // EIO once the program's side is closed and everything is read.
+    if (got == 0 || (errno != EAGAIN && errno != EINTR)) session.closed = true;
+    return;
+  }
+}
+
+bool await_shown(PtySession& session, const std::string& text) {
+  const std::string wanted = as_shown(text);
+  long long deadline = clock_ms() + session.limit_ms;
+  while (session.shown.find(wanted) == std::string::npos) {
+    if (session.closed || ms_until(deadline) == 0) return false;
+    read_pty(session, std::min(ms_until(deadline), 20));
+  }
+  return true;
+}
+
+bool in_key_mode(const termios& settings) {
+  return (settings.c_lflag & static_cast<tcflag_t>(ECHO | ICANON | ISIG)) == 0;
+}
+
+bool await_key_mode(PtySession& session) {
+  long long deadline = clock_ms() + session.limit_ms;
+  termios settings{};
+  while (tcgetattr(session.master, &settings) != 0 || !in_key_mode(settings)) {
+    if (session.closed || ms_until(deadline) == 0) return false;
+    read_pty(session, 5);
+  }
+  return true;
+}
+
+bool type_keys(PtySession& session, const std::string& keys) {
+  long long deadline = clock_ms() + session.limit_ms;
+  std::size_t sent = 0;
+  while (sent < keys.size()) {
+    pollfd writable{session.master, POLLOUT, 0};
+    if (ms_until(deadline) == 0 || poll(&writable, 1, ms_until(deadline)) < 0) break;
+    ssize_t written = write(session.master, keys.data() + sent, keys.size() - sent);
+    if (written > 0) sent += static_cast<std::size_t>(written);
+    if (written < 0 && errno != EAGAIN && errno != EINTR) break;
+  }
+  return sent == keys.size();
+}
+
+Ending end_pty_session(PtySession& session) {
+  Ending ending;
+  if (session.pid <= 0) return ending;
+  long long deadline = clock_ms() + session.limit_ms;
+  while (!session.closed && ms_until(deadline) > 0) {
+    read_pty(session, std::min(ms_until(deadline), 20));
+  }
+  reap(session.pid, deadline, ending);
+  session.pid = -1;
+  ending.output = session.shown;
+  return ending;
+}
+
+void expect_settings_given_back(const PtySession& session) {
+  termios now{};
+  ASSERT_EQ(tcgetattr(session.master, &now), 0);
+  const tcflag_t key_flags = ECHO | ICANON | ISIG | IEXTEN;
+  EXPECT_EQ(now.c_lflag & key_flags, session.initial.c_lflag & key_flags);
+  EXPECT_EQ(now.c_lflag, session.initial.c_lflag);
+  EXPECT_EQ(now.c_iflag, session.initial.c_iflag);
+  EXPECT_EQ(now.c_oflag, session.initial.c_oflag);
+  EXPECT_TRUE(std::equal(now.c_cc, now.c_cc + NCCS, session.initial.c_cc));
 }
 
 }  // namespace callsum

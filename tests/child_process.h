@@ -1,9 +1,10 @@
 // Running the built program as a child process in end-to-end tests: the
-// clock for time limits, reaping within a limit, and the terminal's view
-// of console text.
+// clock for time limits, reaping within a limit, and sessions at a
+// pseudo-terminal.
 #pragma once
 
 #include <sys/types.h>
+#include <termios.h>
 
 #include <string>
 #include <vector>
@@ -30,5 +31,48 @@ std::vector<char*> argv_of(std::vector<std::string>& words);
 
 // A terminal's output processing shows every line feed as CR LF.
 std::string as_shown(const std::string& text);
+
+// --- A session at a pseudo-terminal
+
+struct PtySession {
+  int master = -1;
+  pid_t pid = -1;
+  termios initial{};     // the settings the terminal had before the program
+  std::string shown;     // all the program wrote to it
+  bool closed = false;   // the program's side is gone
+  int limit_ms = 10000;  // no wait on the program lasts longer
+};
+
+struct PtyStart {
+  bool input_closed = false;  // the program starts with no standard input
+  int ignored_signal = 0;     // a signal it starts with ignored, as a parent may hand it on
+};
+
+// Runs words[0] in folder with the other words as its arguments, at a
+// fresh 24 by 80 terminal that echoes and edits lines. False when the
+// session could not be set up.
+bool start_pty_session(PtySession& session, const std::string& folder,
+                       std::vector<std::string> words, PtyStart start = {});
+
+// Takes what the program wrote, waiting at most wait_ms for the first byte.
+void read_pty(PtySession& session, int wait_ms);
+
+// Waits until the terminal shows `text` (written with LF).
+bool await_shown(PtySession& session, const std::string& text);
+
+bool in_key_mode(const termios& settings);
+// Waits until the program has put the terminal into raw key mode, so
+// that no key typed from then on is echoed or held back.
+bool await_key_mode(PtySession& session);
+
+// Types all the keys; false when they could not all be typed in time.
+bool type_keys(PtySession& session, const std::string& keys);
+
+// Reads to the end of what the program writes and reaps it, killed when
+// it takes too long; the ending's output is all the terminal showed.
+Ending end_pty_session(PtySession& session);
+
+// Expects the terminal's settings to be those it had before the program.
+void expect_settings_given_back(const PtySession& session);
 
 }  // namespace callsum

@@ -5,11 +5,9 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <pty.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -26,13 +24,20 @@ namespace {
 
 using callsum::argv_of;
 using callsum::as_shown;
+using callsum::await_key_mode;
+using callsum::await_shown;
 using callsum::clock_ms;
+using callsum::end_pty_session;
 using callsum::Ending;
+using callsum::expect_settings_given_back;
+using callsum::in_key_mode;
 using callsum::make_temp_folder;
 using callsum::ms_until;
+using callsum::PtySession;
 using callsum::read_whole_file;
 using callsum::reap;
 using callsum::remove_temp_folder;
+using callsum::start_pty_session;
 using callsum::TempFolder;
 using callsum::write_whole_file;
 
@@ -234,149 +239,55 @@ Ending run_without_input(const std::string& folder, const std::vector<std::strin
 
 // --- A session at a pseudo-terminal
 
+// A session in which the first step that goes wrong is reported, and the
+// steps after it are skipped.
 struct Terminal {
-  int master = -1;
-  pid_t pid = -1;
-  bool failed = false;      // a step went wrong: the rest are skipped
-  bool slave_gone = false;  // the program's side of the terminal is closed
-  termios initial{};        // the settings the terminal started with
-  std::string output;       // everything the program wrote to it
+  PtySession pty;
+  bool failed = false;
   Ending outcome;
 };
-
-// The settings a fresh pseudo-terminal has: echo, line mode, signal keys.
-termios cooked_settings() {
-  termios settings{};
-  int master = -1;
-  int slave = -1;
-  if (openpty(&master, &slave, nullptr, nullptr, nullptr) == 0) {
-    tcgetattr(slave, &settings);
-    close(master);
-    close(slave);
-  }
-  return settings;
-}
 
 bool start_terminal(Terminal& terminal, const std::string& folder,
                     const std::vector<std::string>& arguments) {
   std::vector<std::string> words{CALLSUM_BINARY};
   words.insert(words.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv = argv_of(words);
-  terminal.initial = cooked_settings();
-  winsize size{24, 80, 0, 0};
-  terminal.pid = forkpty(&terminal.master, nullptr, &terminal.initial, &size);
-  if (terminal.pid == 0) {
-    if (chdir(folder.c_str()) != 0) _exit(126);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  if (terminal.pid < 0 || fcntl(terminal.master, F_SETFL, O_NONBLOCK) != 0) {
-    terminal.failed = true;
-    return false;
-  }
-  return true;
-}
-
-// Reads what the program wrote, waiting at most wait_ms for the first byte.
-void read_terminal(Terminal& terminal, int wait_ms) {
-  if (terminal.slave_gone) return;
-  pollfd wanted{terminal.master, POLLIN, 0};
-  if (poll(&wanted, 1, wait_ms) <= 0) return;
-  for (;;) {
-    char buffer[4096];
-    ssize_t got = read(terminal.master, buffer, sizeof buffer);
-    if (got > 0) {
-      terminal.output.append(buffer, static_cast<std::size_t>(got));
-      continue;
-    }
-    // EIO once the program's side is closed and everything is read.
-    if (got == 0 || (errno != EAGAIN && errno != EINTR)) terminal.slave_gone = true;
-    return;
-  }
+  terminal.pty.limit_ms = TIME_LIMIT_MS;
+  terminal.failed = !start_pty_session(terminal.pty, folder, words);
+  EXPECT_FALSE(in_key_mode(terminal.pty.initial)) << "a fresh terminal should echo and edit lines";
+  return !terminal.failed;
 }
 
 // Waits until the program has written text, as the terminal shows it.
 void wait_for_text(Terminal& terminal, const std::string& written) {
-  if (terminal.failed) return;
-  const std::string text = as_shown(written);
-  long long deadline = clock_ms() + TIME_LIMIT_MS;
-  while (terminal.output.find(text) == std::string::npos) {
-    if (terminal.slave_gone || ms_until(deadline) == 0) {
-      ADD_FAILURE() << "the terminal never showed \"" << text << "\"";
-      terminal.failed = true;
-      return;
-    }
-    read_terminal(terminal, std::min(ms_until(deadline), 50));
-  }
+  if (terminal.failed || await_shown(terminal.pty, written)) return;
+  ADD_FAILURE() << "the terminal never showed \"" << as_shown(written) << "\"";
+  terminal.failed = true;
 }
 
-bool in_raw_mode(const termios& settings) {
-  return (settings.c_lflag & static_cast<tcflag_t>(ECHO | ICANON | ISIG)) == 0;
-}
-
-// Waits until the program has put the terminal into raw key mode, so
-// that no key typed from now on is echoed or held by the line discipline.
 void wait_for_raw_mode(Terminal& terminal) {
-  if (terminal.failed) return;
-  long long deadline = clock_ms() + TIME_LIMIT_MS;
-  for (;;) {
-    termios settings{};
-    if (tcgetattr(terminal.master, &settings) == 0 && in_raw_mode(settings)) return;
-    if (terminal.slave_gone || ms_until(deadline) == 0) {
-      ADD_FAILURE() << "the terminal never went into raw key mode";
-      terminal.failed = true;
-      return;
-    }
-    read_terminal(terminal, 5);
-  }
+  if (terminal.failed || await_key_mode(terminal.pty)) return;
+  ADD_FAILURE() << "the terminal never went into raw key mode";
+  terminal.failed = true;
 }
 
 void type_keys(Terminal& terminal, const std::string& keys) {
-  if (terminal.failed) return;
-  long long deadline = clock_ms() + TIME_LIMIT_MS;
-  std::size_t sent = 0;
-  while (sent < keys.size()) {
-    pollfd wanted{terminal.master, POLLOUT, 0};
-    if (ms_until(deadline) == 0 || poll(&wanted, 1, ms_until(deadline)) < 0) break;
-    ssize_t written = write(terminal.master, keys.data() + sent, keys.size() - sent);
-    if (written > 0) sent += static_cast<std::size_t>(written);
-    if (written < 0 && errno != EAGAIN && errno != EINTR) break;
-  }
-  if (sent < keys.size()) {
-    ADD_FAILURE() << "could not type the keys";
-    terminal.failed = true;
-  }
+  if (terminal.failed || callsum::type_keys(terminal.pty, keys)) return;
+  ADD_FAILURE() << "could not type the keys";
+  terminal.failed = true;
 }
 
 // Reads to the end of the program's output and reaps it; a session that
 // went wrong is killed at once.
 void finish_terminal(Terminal& terminal) {
-  if (terminal.pid <= 0) return;
-  if (terminal.failed) kill(terminal.pid, SIGKILL);
-  long long deadline = clock_ms() + TIME_LIMIT_MS;
-  while (!terminal.slave_gone && ms_until(deadline) > 0) {
-    read_terminal(terminal, std::min(ms_until(deadline), 50));
-  }
-  reap(terminal.pid, deadline, terminal.outcome);
-  terminal.pid = -1;
+  if (terminal.pty.pid <= 0) return;
+  if (terminal.failed) kill(terminal.pty.pid, SIGKILL);
+  terminal.outcome = end_pty_session(terminal.pty);
 }
 
 void close_terminal(Terminal& terminal) {
   finish_terminal(terminal);
-  if (terminal.master >= 0) close(terminal.master);
-  terminal.master = -1;
-}
-
-// The terminal's settings are those it had before the program ran.
-void expect_settings_restored(const Terminal& terminal) {
-  termios now{};
-  ASSERT_EQ(tcgetattr(terminal.master, &now), 0);
-  const tcflag_t key_flags = ECHO | ICANON | ISIG | IEXTEN;
-  EXPECT_EQ(now.c_lflag & key_flags, terminal.initial.c_lflag & key_flags);
-  EXPECT_EQ(now.c_lflag, terminal.initial.c_lflag);
-  EXPECT_EQ(now.c_iflag, terminal.initial.c_iflag);
-  EXPECT_EQ(now.c_oflag, terminal.initial.c_oflag);
-  EXPECT_TRUE(std::equal(now.c_cc, now.c_cc + NCCS, terminal.initial.c_cc));
+  if (terminal.pty.master >= 0) close(terminal.pty.master);
+  terminal.pty.master = -1;
 }
 
 // --- The fixture: a fresh folder for every test
@@ -761,8 +672,6 @@ class ProgramAtATerminal : public CallsumRun {
     CallsumRun::SetUp();
     ASSERT_FALSE(HasFatalFailure());
     put("calls.log", dialogue_log());
-    termios settings = cooked_settings();
-    ASSERT_FALSE(in_raw_mode(settings)) << "a fresh terminal should echo and edit lines";
   }
 };
 
@@ -784,10 +693,10 @@ TEST_F(ProgramAtATerminal, TypedAnswersWithEditingAndCursorKeys) {
 
   EXPECT_FALSE(terminal.outcome.timed_out);
   EXPECT_EQ(terminal.outcome.status, 0);
-  EXPECT_EQ(terminal.output,
+  EXPECT_EQ(terminal.outcome.output,
             as_shown(GREETING + LOG_PROMPT + "calls.lox\b \bg" + MENU + "M\n" + OUT_PROMPT +
                      "Keyx\b \bK.txt\n" + progress("KeyK.txt")));
-  expect_settings_restored(terminal);
+  expect_settings_given_back(terminal.pty);
   EXPECT_EQ(names(), (std::vector<std::string>{"KeyK.txt", "calls.log"}));
   EXPECT_EQ(contents("KeyK.txt"), dialogue_report('M'));
   close_terminal(terminal);
@@ -817,7 +726,7 @@ TEST_F(ProgramAtATerminal, CursorAndFunctionKeysAtAPrompt) {
     type_keys(terminal, "\x03");
     finish_terminal(terminal);
     EXPECT_EQ(terminal.outcome.status, 1);
-    EXPECT_EQ(terminal.output, as_shown(GREETING + LOG_PROMPT + "<" + test.typed + ">" +
+    EXPECT_EQ(terminal.outcome.output, as_shown(GREETING + LOG_PROMPT + "<" + test.typed + ">" +
                                         NOT_FOUND + LOG_PROMPT));
     close_terminal(terminal);
     if (terminal.failed) break;  // the rest would only wait out the same time limit
@@ -846,8 +755,8 @@ TEST_F(ProgramAtATerminal, EscAndCtrlCBreakOffAndGiveTheTerminalBack) {
     finish_terminal(terminal);
     EXPECT_FALSE(terminal.outcome.timed_out);
     EXPECT_EQ(terminal.outcome.status, 1);
-    EXPECT_EQ(terminal.output, as_shown(GREETING + test.shown));
-    expect_settings_restored(terminal);
+    EXPECT_EQ(terminal.outcome.output, as_shown(GREETING + test.shown));
+    expect_settings_given_back(terminal.pty);
     EXPECT_EQ(names(), std::vector<std::string>{"calls.log"});
     close_terminal(terminal);
     if (terminal.failed) break;  // the rest would only wait out the same time limit
@@ -871,11 +780,11 @@ TEST_F(ProgramAtATerminal, SignalWhileAKeyIsAwaitedGivesTheTerminalBack) {
     ASSERT_TRUE(start_terminal(terminal, folder_, test.arguments));
     wait_for_text(terminal, GREETING);
     wait_for_raw_mode(terminal);
-    if (!terminal.failed) kill(terminal.pid, test.signal_number);
+    if (!terminal.failed) kill(terminal.pty.pid, test.signal_number);
     finish_terminal(terminal);
     EXPECT_EQ(terminal.outcome.signal, test.signal_number);
-    EXPECT_EQ(terminal.output, as_shown(GREETING + test.shown));
-    expect_settings_restored(terminal);
+    EXPECT_EQ(terminal.outcome.output, as_shown(GREETING + test.shown));
+    expect_settings_given_back(terminal.pty);
     EXPECT_EQ(names(), std::vector<std::string>{"calls.log"});
     close_terminal(terminal);
     if (terminal.failed) break;  // the rest would only wait out the same time limit

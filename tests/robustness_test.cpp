@@ -4,11 +4,8 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
-#include <sys/resource.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -127,96 +124,12 @@ Ending run_callsum_in(const std::string& folder, const std::vector<std::string>&
 
 // --- A session at a pseudo-terminal
 
-struct Session {
-  int master = -1;
-  pid_t pid = -1;
-  termios initial{};   // the settings the terminal had before the program
-  std::string shown;   // all the program wrote to it
-  bool closed = false; // the program's side is gone
-};
-
-// With input_closed, the program starts with the terminal as its output
-// and no standard input at all; with ignored_signal, with that signal
-// ignored, as its parent may hand it on.
-bool start_session(Session& session, const std::string& folder,
-                   const std::vector<std::string>& arguments, bool input_closed = false,
-                   int ignored_signal = 0) {
-  int slave = -1;
-  if (openpty(&session.master, &slave, nullptr, nullptr, nullptr) != 0) return false;
-  tcgetattr(slave, &session.initial);
-  close(slave);
-  close(session.master);
+bool start_session(PtySession& session, const std::string& folder,
+                   const std::vector<std::string>& arguments, PtyStart start = {}) {
   std::vector<std::string> words{CALLSUM_BINARY};
   words.insert(words.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv = argv_of(words);
-  winsize size{24, 80, 0, 0};
-  session.pid = forkpty(&session.master, nullptr, &session.initial, &size);
-  if (session.pid == 0) {
-    rlimit no_core{0, 0};  // SIGQUIT leaves no core behind
-    setrlimit(RLIMIT_CORE, &no_core);
-    if (chdir(folder.c_str()) != 0) _exit(126);
-    if (input_closed) close(STDIN_FILENO);
-    if (ignored_signal != 0) signal(ignored_signal, SIG_IGN);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  return session.pid > 0 && fcntl(session.master, F_SETFL, O_NONBLOCK) == 0;
-}
-
-void read_session(Session& session, int wait_ms) {
-  pollfd readable{session.master, POLLIN, 0};
-  if (session.closed || poll(&readable, 1, wait_ms) <= 0) return;
-  Taken taken = Taken::some;
-  while (taken == Taken::some) taken = take_output(session.master, session.shown);
-  session.closed = taken == Taken::ended;
-}
-
-// Waits until the terminal shows `text` (with CR LF line ends).
-bool await_shown(Session& session, const std::string& text) {
-  const std::string wanted = as_shown(text);
-  long long deadline = clock_ms() + RUN_LIMIT_MS;
-  while (session.shown.find(wanted) == std::string::npos) {
-    if (session.closed || ms_until(deadline) == 0) return false;
-    read_session(session, std::min(ms_until(deadline), 20));
-  }
-  return true;
-}
-
-bool in_key_mode(const termios& settings) {
-  return (settings.c_lflag & static_cast<tcflag_t>(ECHO | ICANON | ISIG)) == 0;
-}
-
-// Waits until the program has put the terminal into raw key mode.
-bool await_key_mode(Session& session) {
-  long long deadline = clock_ms() + RUN_LIMIT_MS;
-  termios settings{};
-  while (tcgetattr(session.master, &settings) != 0 || !in_key_mode(settings)) {
-    if (session.closed || ms_until(deadline) == 0) return false;
-    read_session(session, 5);
-  }
-  return true;
-}
-
-bool type_keys(Session& session, const std::string& keys) {
-  return write(session.master, keys.data(), keys.size()) == static_cast<ssize_t>(keys.size());
-}
-
-Ending end_session(Session& session) {
-  Ending ending;
-  long long deadline = clock_ms() + RUN_LIMIT_MS;
-  while (!session.closed && ms_until(deadline) > 0) read_session(session, 20);
-  reap(session.pid, deadline, ending);
-  ending.output = session.shown;
-  return ending;
-}
-
-void expect_settings_given_back(const Session& session) {
-  termios now{};
-  ASSERT_EQ(tcgetattr(session.master, &now), 0);
-  EXPECT_EQ(now.c_iflag, session.initial.c_iflag);
-  EXPECT_EQ(now.c_oflag, session.initial.c_oflag);
-  EXPECT_EQ(now.c_lflag, session.initial.c_lflag);
-  EXPECT_TRUE(std::equal(now.c_cc, now.c_cc + NCCS, session.initial.c_cc));
+  session.limit_ms = RUN_LIMIT_MS;
+  return start_pty_session(session, folder, words, start);
 }
 
 // --- A folder with the example log as calls.log
@@ -265,13 +178,13 @@ TEST_F(AtTerminal, ASignalAtAnyPromptEndsTheRunAndGivesTheTerminalBack) {
   for (const WaitingPrompt& prompt : prompts) {
     for (int signal_number : signals) {
       SCOPED_TRACE(std::string(prompt.where) + ", signal " + std::to_string(signal_number));
-      Session session;
+      PtySession session;
       ASSERT_TRUE(start_session(session, folder_.path, prompt.arguments));
       bool waiting = await_key_mode(session) && type_keys(session, prompt.keys) &&
                      await_shown(session, GREETING + prompt.shown);
       EXPECT_TRUE(waiting) << session.shown;
       kill(session.pid, waiting ? signal_number : SIGKILL);
-      Ending ending = end_session(session);
+      Ending ending = end_pty_session(session);
       EXPECT_EQ(ending.signal, signal_number);
       EXPECT_EQ(ending.output, as_shown(GREETING + prompt.shown));
       expect_settings_given_back(session);
@@ -284,15 +197,15 @@ TEST_F(AtTerminal, ASignalAtAnyPromptEndsTheRunAndGivesTheTerminalBack) {
 TEST_F(AtTerminal, ASignalIgnoredFromTheStartStaysIgnored) {
   for (int signal_number : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
     SCOPED_TRACE("signal " + std::to_string(signal_number));
-    Session session;
-    ASSERT_TRUE(start_session(session, folder_.path, {"calls.log"}, false, signal_number));
+    PtySession session;
+    ASSERT_TRUE(start_session(session, folder_.path, {"calls.log"}, PtyStart{false, signal_number}));
     bool answered = await_key_mode(session) && await_shown(session, MENU);
     kill(session.pid, signal_number);
     answered = answered && type_keys(session, "c") && await_shown(session, OUTPUT_PROMPT);
     kill(session.pid, signal_number);
     answered = answered && type_keys(session, "out.txt\r");
     EXPECT_TRUE(answered) << session.shown;
-    Ending ending = end_session(session);
+    Ending ending = end_pty_session(session);
     EXPECT_EQ(ending.signal, 0);
     EXPECT_EQ(ending.status, 0);
     EXPECT_EQ(report("out.txt"), source_file("examples/TELVANE.C.txt"));
@@ -301,15 +214,15 @@ TEST_F(AtTerminal, ASignalIgnoredFromTheStartStaysIgnored) {
   }
 }
 
-void resize(Session& session, unsigned short rows, unsigned short columns) {
+void resize(PtySession& session, unsigned short rows, unsigned short columns) {
   winsize size{rows, columns, 0, 0};
   EXPECT_EQ(ioctl(session.master, TIOCSWINSZ, &size), 0);
   kill(session.pid, SIGWINCH);
-  read_session(session, 50);  // the program waits on meanwhile
+  read_pty(session, 50);  // the program waits on meanwhile
 }
 
 TEST_F(AtTerminal, AWindowSizeChangeWhileWaitingChangesNothing) {
-  Session session;
+  PtySession session;
   ASSERT_TRUE(start_session(session, folder_.path, {}));
   bool answered = await_key_mode(session) && await_shown(session, GREETING + LOG_PROMPT);
   resize(session, 50, 132);
@@ -319,7 +232,7 @@ TEST_F(AtTerminal, AWindowSizeChangeWhileWaitingChangesNothing) {
   resize(session, 24, 80);
   answered = answered && type_keys(session, "out.txt\r");
   EXPECT_TRUE(answered) << session.shown;
-  Ending ending = end_session(session);
+  Ending ending = end_pty_session(session);
   EXPECT_EQ(ending.status, 0);
   EXPECT_EQ(ending.output, as_shown(GREETING + LOG_PROMPT + "calls.log" + MENU + "Y\n" +
                                     output_and_phases("out.txt")));
@@ -347,9 +260,9 @@ TEST_F(AtTerminal, AClosedInputEndsTheDialogueAndLeavesTheTerminalAlone) {
   };
   for (const ClosedInput& c : cases) {
     SCOPED_TRACE(c.what);
-    Session session;
-    ASSERT_TRUE(start_session(session, folder_.path, c.arguments, true));
-    Ending ending = end_session(session);
+    PtySession session;
+    ASSERT_TRUE(start_session(session, folder_.path, c.arguments, PtyStart{true, 0}));
+    Ending ending = end_pty_session(session);
     EXPECT_FALSE(ending.timed_out);
     EXPECT_EQ(ending.status, c.status);
     EXPECT_EQ(ending.output, as_shown(c.shown));
