@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "child_process.h"
+#include "dialogue_texts.h"
 #include "temp_folder.h"
 
 namespace {
@@ -30,9 +31,13 @@ using callsum::clock_ms;
 using callsum::end_pty_session;
 using callsum::Ending;
 using callsum::expect_settings_given_back;
+using callsum::GREETING;
 using callsum::in_key_mode;
+using callsum::LOG_PROMPT;
 using callsum::make_temp_folder;
+using callsum::MENU;
 using callsum::ms_until;
+using callsum::OUTPUT_PROMPT;
 using callsum::PtySession;
 using callsum::read_whole_file;
 using callsum::reap;
@@ -46,17 +51,6 @@ constexpr int TIME_LIMIT_MS = 10000;
 
 // --- Console texts of the dialogue
 
-const std::string GREETING =
-    "\nTelvane call log summary V 1.01  5/88\n"
-    "callsum: calls and time on line for every name and number\n\n";
-const std::string LOG_PROMPT = "Enter log filename <TELVANE.FON>: ";
-const std::string MENU =
-    "\n\nChoose summary type -\n"
-    "  <C>ombined summary\n"
-    "  by <Y>ear\n"
-    "  by <M>onth\n\n"
-    "Enter C, Y, or M  <C>: ";
-const std::string OUT_PROMPT = "Enter output filename <LOG.ALL>: ";
 const std::string NOT_FOUND = " --- file not found\n\n";
 const std::string TOO_LONG = " --- name too long\n\n";
 
@@ -364,7 +358,7 @@ TEST_F(ProgramGoldenReports, EveryFixtureGivesItsReportForEachSummaryType) {
       Ending run = run_without_input(folder_, {golden.log, std::string(1, letter), report});
       EXPECT_EQ(run.status, 0);
       EXPECT_EQ(run.output, GREETING + "Log filename: " + golden.log + MENU + letter + "\n" +
-                                OUT_PROMPT + report + "\n" + progress(report));
+                                OUTPUT_PROMPT + report + "\n" + progress(report));
       EXPECT_EQ(contents(report), expected);
     }
   }
@@ -403,7 +397,7 @@ struct DialogueCase {
 TEST_F(ProgramDialogue, SettlesLogTypeAndReportFromArgumentsAndAnswerLines) {
   const std::string log_line = LOG_PROMPT + "calls.log" + MENU;
   const std::string from_argument = "Log filename: calls.log" + MENU;
-  const std::string to_out = OUT_PROMPT + "out.txt\n";
+  const std::string to_out = OUTPUT_PROMPT + "out.txt\n";
   const DialogueCase cases[] = {
       {"all three arguments read no key", {"calls.log", "C", "out.txt"}, nullptr,
        from_argument + "C\n" + to_out, 'C', "out.txt"},
@@ -422,11 +416,11 @@ TEST_F(ProgramDialogue, SettlesLogTypeAndReportFromArgumentsAndAnswerLines) {
       {"an empty CR LF menu line is Enter", {}, "calls.log\r\n\r\nout.txt\r\n",
        log_line + "C\n" + to_out, 'C', "out.txt"},
       {"the rest of the menu line is dropped", {}, "calls.log\nqzyc\n\n",
-       log_line + "Y\n" + OUT_PROMPT + "LOG.ALL\n", 'Y', "LOG.ALL"},
+       log_line + "Y\n" + OUTPUT_PROMPT + "LOG.ALL\n", 'Y', "LOG.ALL"},
       {"empty answers take the defaults", {}, "\n\n\n",
-       LOG_PROMPT + "TELVANE.FON" + MENU + "C\n" + OUT_PROMPT + "LOG.ALL\n", 'C', "LOG.ALL"},
+       LOG_PROMPT + "TELVANE.FON" + MENU + "C\n" + OUTPUT_PROMPT + "LOG.ALL\n", 'C', "LOG.ALL"},
       {"Backspace 127 and 8 in answer lines", {}, "calls.lox\x7fg\nc\nout.tx\x08xt\n",
-       LOG_PROMPT + "calls.lox\b \bg" + MENU + "C\n" + OUT_PROMPT + "out.tx\b \bxt\n", 'C',
+       LOG_PROMPT + "calls.lox\b \bg" + MENU + "C\n" + OUTPUT_PROMPT + "out.tx\b \bxt\n", 'C',
        "out.txt"},
       {"a missing log is asked for again", {}, "missing.log\ncalls.log\nc\nout.txt\n",
        LOG_PROMPT + "missing.log" + NOT_FOUND + log_line + "C\n" + to_out, 'C', "out.txt"},
@@ -443,11 +437,11 @@ TEST_F(ProgramDialogue, SettlesLogTypeAndReportFromArgumentsAndAnswerLines) {
        "calls.log\n",
        "Log filename: " + TOO_LONG_NAME + TOO_LONG + log_line + "C\n" + to_out, 'C', "out.txt"},
       {"an output argument of 79 characters is taken", {"calls.log", "c", LONGEST_REPORT},
-       nullptr, from_argument + "C\n" + OUT_PROMPT + LONGEST_REPORT + "\n", 'C',
+       nullptr, from_argument + "C\n" + OUTPUT_PROMPT + LONGEST_REPORT + "\n", 'C',
        LONGEST_REPORT},
       {"an output argument of 80 characters is asked for again",
        {"calls.log", "c", TOO_LONG_NAME}, "out.txt\n",
-       from_argument + "C\n" + OUT_PROMPT + TOO_LONG_NAME + TOO_LONG + to_out, 'C', "out.txt"},
+       from_argument + "C\n" + OUTPUT_PROMPT + TOO_LONG_NAME + TOO_LONG + to_out, 'C', "out.txt"},
   };
   for (const DialogueCase& test : cases) {
     SCOPED_TRACE(test.title);
@@ -480,13 +474,13 @@ TEST_F(ProgramDialogue, EndOfInputEscAndCtrlCBreakOffWithoutReport) {
        "Log filename: missing.log" + NOT_FOUND + LOG_PROMPT},
       {"input ends at the menu", {}, "calls.log\n", log_line},
       {"input ends after an invalid menu key", {}, "calls.log\nx", log_line},
-      {"input ends right after the menu key", {}, "calls.log\nm", log_line + "M\n" + OUT_PROMPT},
-      {"input ends at the output prompt", {}, "calls.log\nc\n", log_line + "C\n" + OUT_PROMPT},
+      {"input ends right after the menu key", {}, "calls.log\nm", log_line + "M\n" + OUTPUT_PROMPT},
+      {"input ends at the output prompt", {}, "calls.log\nc\n", log_line + "C\n" + OUTPUT_PROMPT},
       {"input ends inside the output name", {}, "calls.log\nc\nout.txt",
-       log_line + "C\n" + OUT_PROMPT + "out.txt"},
+       log_line + "C\n" + OUTPUT_PROMPT + "out.txt"},
       {"Ctrl-C at the menu", {}, "calls.log\n\x03m\nout.txt\n", log_line},
       {"Esc at the output prompt", {"calls.log", "c"}, "out\x1b.txt\n",
-       "Log filename: calls.log" + MENU + "C\n" + OUT_PROMPT + "out"},
+       "Log filename: calls.log" + MENU + "C\n" + OUTPUT_PROMPT + "out"},
   };
   for (const BreakCase& test : cases) {
     SCOPED_TRACE(test.title);
@@ -512,7 +506,7 @@ class ProgramFaults : public CallsumRun {
   // The console of a run with the arguments calls.log, C and report,
   // up to the output name's line end.
   std::string dialogue_for(const std::string& log, const std::string& report) const {
-    return GREETING + "Log filename: " + log + MENU + "C\n" + OUT_PROMPT + report + "\n";
+    return GREETING + "Log filename: " + log + MENU + "C\n" + OUTPUT_PROMPT + report + "\n";
   }
 };
 
@@ -686,7 +680,7 @@ TEST_F(ProgramAtATerminal, TypedAnswersWithEditingAndCursorKeys) {
   wait_for_text(terminal, MENU);
   // Right arrow: the codes 0 and 77, and 77 is M.
   type_keys(terminal, "x\x1b[C");
-  wait_for_text(terminal, OUT_PROMPT);
+  wait_for_text(terminal, OUTPUT_PROMPT);
   // Left arrow in both forms: the codes 0 and 75, and 75 types K.
   type_keys(terminal, "\x1b[Deyx\x08\x1bOD.txt\r");
   finish_terminal(terminal);
@@ -694,7 +688,7 @@ TEST_F(ProgramAtATerminal, TypedAnswersWithEditingAndCursorKeys) {
   EXPECT_FALSE(terminal.outcome.timed_out);
   EXPECT_EQ(terminal.outcome.status, 0);
   EXPECT_EQ(terminal.outcome.output,
-            as_shown(GREETING + LOG_PROMPT + "calls.lox\b \bg" + MENU + "M\n" + OUT_PROMPT +
+            as_shown(GREETING + LOG_PROMPT + "calls.lox\b \bg" + MENU + "M\n" + OUTPUT_PROMPT +
                      "Keyx\b \bK.txt\n" + progress("KeyK.txt")));
   expect_settings_given_back(terminal.pty);
   EXPECT_EQ(names(), (std::vector<std::string>{"KeyK.txt", "calls.log"}));
@@ -742,9 +736,9 @@ TEST_F(ProgramAtATerminal, EscAndCtrlCBreakOffAndGiveTheTerminalBack) {
       {"Ctrl-C at the menu", {"calls.log"}, "\x03", "Log filename: calls.log" + MENU},
       {"a lone Esc at the menu", {"calls.log"}, "\x1b", "Log filename: calls.log" + MENU},
       {"a lone Esc at the output prompt", {"calls.log", "c"}, "out.txt\x1b",
-       "Log filename: calls.log" + MENU + "C\n" + OUT_PROMPT + "out.txt"},
+       "Log filename: calls.log" + MENU + "C\n" + OUTPUT_PROMPT + "out.txt"},
       {"Ctrl-C at the output prompt", {"calls.log", "c"}, "out.txt\x03",
-       "Log filename: calls.log" + MENU + "C\n" + OUT_PROMPT + "out.txt"},
+       "Log filename: calls.log" + MENU + "C\n" + OUTPUT_PROMPT + "out.txt"},
   };
   for (const BreakCase& test : cases) {
     SCOPED_TRACE(test.title);
@@ -772,7 +766,7 @@ TEST_F(ProgramAtATerminal, SignalWhileAKeyIsAwaitedGivesTheTerminalBack) {
   const SignalCase cases[] = {
       {SIGTERM, {"calls.log"}, "Log filename: calls.log" + MENU},
       {SIGHUP, {}, LOG_PROMPT},
-      {SIGINT, {"calls.log", "c"}, "Log filename: calls.log" + MENU + "C\n" + OUT_PROMPT},
+      {SIGINT, {"calls.log", "c"}, "Log filename: calls.log" + MENU + "C\n" + OUTPUT_PROMPT},
   };
   for (const SignalCase& test : cases) {
     SCOPED_TRACE(test.signal_number);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "child_process.h"
+#include "dialogue_texts.h"
 #include "fake_platform.h"
 #include "temp_folder.h"
 
@@ -23,15 +24,6 @@ namespace {
 
 // No run here may take longer.
 constexpr int RUN_LIMIT_MS = 30000;
-
-const std::string GREETING =
-    "\nTelvane call log summary V 1.01  5/88\n"
-    "callsum: calls and time on line for every name and number\n\n";
-const std::string LOG_PROMPT = "Enter log filename <TELVANE.FON>: ";
-const std::string MENU =
-    "\n\nChoose summary type -\n  <C>ombined summary\n  by <Y>ear\n  by <M>onth\n\n"
-    "Enter C, Y, or M  <C>: ";
-const std::string OUTPUT_PROMPT = "Enter output filename <LOG.ALL>: ";
 
 std::string log_argument_shown(const std::string& name) { return "Log filename: " + name; }
 

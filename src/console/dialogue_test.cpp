@@ -4,15 +4,11 @@
 
 #include <string>
 
+#include "dialogue_texts.h"
 #include "fake_platform.h"
 
 namespace callsum {
 namespace {
-
-const std::string MENU =
-    "\n\nChoose summary type -\n  <C>ombined summary\n  by <Y>ear\n  by <M>onth\n\n"
-    "Enter C, Y, or M  <C>: ";
-const std::string OUTPUT_PROMPT = "Enter output filename <LOG.ALL>: ";
 
 struct EditCase {
   const char* what;

@@ -4,19 +4,12 @@
 #include <vector>
 
 #include "console/dialogue.h"
+#include "dialogue_texts.h"
 #include "fake_platform.h"
 
 namespace callsum {
 namespace {
 
-const std::string GREETING =
-    "\nTelvane call log summary V 1.01  5/88\n"
-    "callsum: calls and time on line for every name and number\n\n";
-const std::string MENU =
-    "\n\nChoose summary type -\n  <C>ombined summary\n  by <Y>ear\n  by <M>onth\n\n"
-    "Enter C, Y, or M  <C>: ";
-const std::string LOG_PROMPT = "Enter log filename <TELVANE.FON>: ";
-const std::string OUTPUT_PROMPT = "Enter output filename <LOG.ALL>: ";
 const std::string PHASES = "\nReading ...\nSorting entries ...\nWriting results...\n";
 
 const std::string ALICE = call_line("ALICE JONES  555-1234", "03/14/87", "09:15:02", "09:47:30");
