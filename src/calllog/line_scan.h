@@ -7,13 +7,14 @@
 // text shorter.
 #pragma once
 
-namespace callsum {
+#include "calllog/late_slashes.h"
 
-constexpr int DATE_SEARCH_START = 46;
+namespace callsum {
 
 struct LineScan {
   const char* line;   // the start of a line that may hold an entry, or null
-  const char* slash;  // that line's first '/' DATE_SEARCH_START or more bytes in
+  const char* slash;  // a '/' DATE_SEARCH_START or more bytes into it, the first
+                      // that does not plainly begin no date
   const char* rest;   // with no such line: the start of the last line begun
 };
 
@@ -21,11 +22,11 @@ struct LineScan {
 // lines that are plainly no entry.
 LineScan find_candidate_line(const char* begin, const char* end);
 
-// True when the candidate line of `scan`, ending before `end`, is plainly
-// no entry: a line of one piece without carriage returns up to the date's
-// place whose '/' is not followed by the date's second '/' three places on
-// and the on-line time's ':' nine places on. Sets `next` to the start of
-// the following line. False when only the full judgement can tell.
-bool is_plainly_no_entry(const LineScan& scan, const char* end, const char*& next);
+// True when the '/' of `scan`, in a buffer ending before `end`, plainly
+// begins no date: the line up to the on-line time's place is the start
+// of its first piece and holds no carriage return, and the '/' is not
+// followed by the date's second '/' three places on and the on-line
+// time's ':' nine places on. False when only the full judgement can tell.
+bool is_plainly_no_entry(const LineScan& scan, const char* end);
 
 }  // namespace callsum

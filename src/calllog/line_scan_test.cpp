@@ -40,7 +40,12 @@ TEST(FindCandidateLine, StopsOnlyAtLinesWithASlashFrom46On) {
        301, 401, -1},
       {"a line plainly no entry, then a call", std::string(46, 'p') + "/ x\n" + CALL + "\n", 50,
        50 + 49, -1},
-      {"carriage returns ask for the full judgement", std::string(46, 'c') + "\r/ x\n", 0, 47, -1},
+      {"a carriage return within the date asks for the full judgement",
+       std::string(46, 'c') + "/0\r0/00 09:00:00 10:00:00\n", 0, 46, -1},
+      {"a carriage return before the slash moves the date's bytes with it",
+       std::string(40, 'c') + "\r" + std::string(6, 'c') + "/ plainly no date\r\n", -1, -1, 66},
+      {"a date too near the end of the bytes asks for the full judgement",
+       std::string(46, 'e') + "/00/0", 0, 46, -1},
       {"a line too long for one piece asks for it too",
        std::string(250, 'z') + "/ slash\n", 0, 250, -1},
   };
