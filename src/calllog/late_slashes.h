@@ -12,9 +12,7 @@ constexpr int DATE_SEARCH_START = 46;
 
 constexpr int BLOCK = 64;
 
-// The most blocks one scan takes. A line that may be a call ends the
-// search, and what was scanned beyond it is scanned again later, so a
-// short run wastes little.
+// The most blocks one scan takes.
 constexpr int RUN_BLOCKS = 64;
 
 // A block with late '/'s in it. Bit i of a mask stands for byte i.

@@ -59,13 +59,19 @@ LineScan find_candidate_line(const char* begin, const char* end) {
   // were before begin, so the first line starts at begin.
   std::uint64_t line_feeds_before = std::uint64_t{1} << 63;
   LateSlashes found[RUN_BLOCKS];
-  // Counted in offsets, as a pointer must not step past the end.
-  for (std::ptrdiff_t offset = 0; offset < whole; offset += RUN_BLOCKS * BLOCK) {
+  // What a run scans beyond the line it finds is scanned again, so the
+  // runs start short, for logs where calls follow one another, and
+  // grow fourfold up to RUN_BLOCKS. Counted in offsets, as a pointer must not
+  // step past the end.
+  int run = 1;
+  for (std::ptrdiff_t offset = 0; offset < whole;) {
     std::ptrdiff_t left = (whole - offset) / BLOCK;
-    int blocks = left < RUN_BLOCKS ? static_cast<int>(left) : RUN_BLOCKS;
+    int blocks = left < run ? static_cast<int>(left) : run;
     int count = scan_blocks(begin + offset, blocks, offset, line_feeds_before, found);
     LineScan scan = first_possible_date(begin, end, found, count);
     if (scan.line != nullptr) return scan;
+    offset += blocks * BLOCK;
+    if (run < RUN_BLOCKS) run *= 4;
   }
   if (whole < size) {
     // The last bytes, scanned as a block filled up with NULs.
