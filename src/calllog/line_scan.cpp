@@ -60,9 +60,9 @@ LineScan find_candidate_line(const char* begin, const char* end) {
   std::uint64_t line_feeds_before = std::uint64_t{1} << 63;
   LateSlashes found[RUN_BLOCKS];
   // What a run scans beyond the line it finds is scanned again, so the
-  // runs start short, for logs where calls follow one another, and
-  // grow fourfold up to RUN_BLOCKS. Counted in offsets, as a pointer must not
-  // step past the end.
+  // runs start short, for logs where calls follow one another, and grow
+  // fourfold up to RUN_BLOCKS. Counted in offsets, as a pointer must
+  // not step past the end.
   int run = 1;
   for (std::ptrdiff_t offset = 0; offset < whole;) {
     std::ptrdiff_t left = (whole - offset) / BLOCK;
