@@ -67,7 +67,13 @@ LineScan find_candidate_line(const char* begin, const char* end) {
   for (std::ptrdiff_t offset = 0; offset < whole;) {
     std::ptrdiff_t left = (whole - offset) / BLOCK;
     int blocks = left < run ? static_cast<int>(left) : run;
-    int count = scan_blocks(begin + offset, blocks, offset, line_feeds_before, found);
+    // A run without any '/', as most are in many logs, needs only the
+    // line feeds of its last block.
+    const char* bytes = begin + offset;
+    const std::ptrdiff_t last_block = offset + (blocks - 1) * BLOCK;
+    int count = std::memchr(bytes, '/', static_cast<std::size_t>(blocks) * BLOCK) != nullptr
+                    ? scan_blocks(bytes, blocks, offset, line_feeds_before, found)
+                    : scan_blocks(begin + last_block, 1, last_block, line_feeds_before, found);
     LineScan scan = first_possible_date(begin, end, found, count);
     if (scan.line != nullptr) return scan;
     offset += blocks * BLOCK;
