@@ -23,10 +23,11 @@ struct LineScan {
 LineScan find_candidate_line(const char* begin, const char* end);
 
 // True when the '/' of `scan`, in a buffer ending before `end`, plainly
-// begins no date: the line up to the on-line time's place is the start
-// of its first piece and holds no carriage return, and the '/' is not
-// followed by the date's second '/' three places on and the on-line
-// time's ':' nine places on. False when only the full judgement can tell.
+// begins no date: the bytes up to the on-line time's place lie in the
+// buffer and in the line's first piece, none of the nine after the '/'
+// is a carriage return, and the '/' is not followed by the date's second
+// '/' three places on and the on-line time's ':' nine places on. False
+// when only the full judgement can tell.
 bool is_plainly_no_entry(const LineScan& scan, const char* end);
 
 }  // namespace callsum
