@@ -23,6 +23,10 @@ struct LateSlashes {
   std::uint64_t line_feeds_before;  // of the block before it
 };
 
+// The line feeds of the block before the first, where a search begins
+// at a line's start: bit 63 stands for a line feed just before it.
+constexpr std::uint64_t LINE_FEEDS_BEFORE_START = std::uint64_t{1} << 63;
+
 // Scans `count` (at most RUN_BLOCKS) whole blocks from `blocks`, the
 // first of which lies `offset` bytes from where the search began.
 // `line_feeds_before` holds the line feeds of the block before the

@@ -28,7 +28,7 @@ std::vector<std::uint64_t> late_slashes_one_by_one(const std::string& bytes) {
 std::vector<std::uint64_t> late_slashes_scanned(BlockScanner scan, const std::string& bytes,
                                                 int run) {
   std::vector<std::uint64_t> blocks(bytes.size() / BLOCK, 0);
-  std::uint64_t line_feeds_before = std::uint64_t{1} << 63;
+  std::uint64_t line_feeds_before = LINE_FEEDS_BEFORE_START;
   int total = static_cast<int>(blocks.size());
   for (int first = 0; first < total; first += run) {
     int count = total - first < run ? total - first : run;

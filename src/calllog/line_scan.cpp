@@ -55,9 +55,7 @@ LineScan find_candidate_line(const char* begin, const char* end) {
   const BlockScanner scan_blocks = block_scanner();
   const std::ptrdiff_t size = end - begin;
   const std::ptrdiff_t whole = size - size % BLOCK;
-  // Bit 63 of the block before the first stands for a line feed as it
-  // were before begin, so the first line starts at begin.
-  std::uint64_t line_feeds_before = std::uint64_t{1} << 63;
+  std::uint64_t line_feeds_before = LINE_FEEDS_BEFORE_START;
   LateSlashes found[RUN_BLOCKS];
   // What a run scans beyond the line it finds is scanned again, so the
   // runs start short, for logs where calls follow one another, and grow
