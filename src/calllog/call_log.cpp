@@ -60,9 +60,8 @@ bool refill(PieceReader& reader) {
 // next line that may, or the last line begun in the buffer.
 void skip_lines_without_entries(PieceReader& reader) {
   if (reader.mid_line || reader.position == reader.filled) return;
-  LineScan scan = find_candidate_line(reader.buffer + reader.position, reader.buffer + reader.filled);
-  const char* stop = scan.line != nullptr ? scan.line : scan.rest;
-  reader.position = static_cast<std::size_t>(stop - reader.buffer);
+  const char* next = next_line_to_judge(reader.buffer + reader.position, reader.buffer + reader.filled);
+  reader.position = static_cast<std::size_t>(next - reader.buffer);
 }
 
 // The size of the storage block before reading: the file's size and the

@@ -17,56 +17,51 @@ const std::string CALL = call_line("ALICE JONES  555-1234", "03/14/87", "09:15:0
 struct ScanCase {
   const char* what;
   std::string bytes;
-  long line;   // where the candidate line starts, or -1
-  long slash;  // its '/'
-  long rest;   // with no candidate: where the last line begun starts
+  long next;  // where the line to judge starts
 };
 
-TEST(FindCandidateLine, StopsOnlyAtLinesWithASlashFrom46On) {
-  const std::string early = std::string(45, 'e') + "/ early slash\n";
-  const std::string date_like = "/00/00 09:00:00\n";
-  const std::string late = std::string(46, 'l') + date_like;
+TEST(NextLineToJudge, StopsAtLinesThatMayHoldAnEntry) {
+  const std::string date = "/00/00 09:00:00\n";  // the '/' of a date, with its time
+  const std::string early = std::string(45, 'e') + date;
+  const std::string late = std::string(46, 'l') + date;
   const std::string long_plain = std::string(300, 'p') + "\n";
+  const std::string no_second_slash = std::string(46, 'p') + "/00 09:00:00 x\n";
+  const std::string no_colon = std::string(46, 'q') + "/00/00 0900:00\n";
   const ScanCase cases[] = {
-      {"no slash at all", "abc\ndef\nghi", -1, -1, 8},
-      {"every line ended", "abc\ndef\n", -1, -1, 8},
-      {"a slash at 45 is too early", early + early, -1, -1, 2 * long(early.size())},
-      {"a slash at 46 may begin a date", early + late, long(early.size()),
-       long(early.size()) + 46, -1},
-      {"the first line counts from begin", late, 0, 46, -1},
-      {"a first line of several blocks counts from begin", std::string(200, 'f') + date_like, 0,
-       200, -1},
-      {"a slash beyond one block of its line feed", long_plain + std::string(100, 'x') + date_like,
-       301, 401, -1},
-      {"a line plainly no entry, then a call", std::string(46, 'p') + "/ x\n" + CALL + "\n", 50,
-       50 + 49, -1},
-      {"a carriage return within the date asks for the full judgement",
-       std::string(46, 'c') + "/0\r0/00 09:00:00 10:00:00\n", 0, 46, -1},
-      {"a carriage return before the slash moves the date's bytes with it",
-       std::string(40, 'c') + "\r" + std::string(6, 'c') + "/ plainly no date\r\n", -1, -1, 66},
-      {"a date too near the end of the bytes asks for the full judgement",
-       std::string(46, 'e') + "/00/0", 0, 46, -1},
-      {"a line too long for one piece asks for it too",
-       std::string(250, 'z') + "/ slash\n", 0, 250, -1},
+      {"no mark at all: the last line begun", "abc\ndef\nghi", 8},
+      {"every line ended", "abc\ndef\n", 8},
+      {"a date's '/' at 45 is too early", early + early, 2 * long(early.size())},
+      {"a date's '/' at 46 may begin one", early + late, long(early.size())},
+      {"the first line counts from begin", late, 0},
+      {"a first line of several blocks", std::string(200, 'f') + date, 0},
+      {"a date far from its line feed", long_plain + std::string(100, 'x') + date, 301},
+      {"a late '/' without the date's second '/' or ':'", no_second_slash + no_colon + CALL + "\n",
+       long(no_second_slash.size() + no_colon.size())},
+      {"a date across the end of the first piece", std::string(250, 'z') + date, 0},
+      {"a date in the second piece", std::string(254 + 46, 'z') + date, 0},
+      {"a carriage return before its line feed moves nothing",
+       std::string(50, 'c') + "/ no date\r\n" + "abc\r\n", 66},
+      {"one before other bytes moves them", std::string(40, 'c') + "\r" + "/ plainly no date\n", 0},
+      {"so does one before another", "abc\n" + std::string(40, 'c') + "\r\r\n", 4},
+      {"a date cut off by the end of the bytes", "abc\n" + std::string(46, 'e') + "/00/0", 4},
+      {"a carriage return at the end of the bytes", "abc\ndef\r", 4},
   };
   for (const ScanCase& c : cases) {
     SCOPED_TRACE(c.what);
     const char* begin = c.bytes.data();
-    LineScan scan = find_candidate_line(begin, begin + c.bytes.size());
-    EXPECT_EQ(scan.line == nullptr ? -1 : scan.line - begin, c.line);
-    EXPECT_EQ(scan.slash == nullptr ? -1 : scan.slash - begin, c.slash);
-    EXPECT_EQ(scan.rest == nullptr ? -1 : scan.rest - begin, c.rest);
+    EXPECT_EQ(next_line_to_judge(begin, begin + c.bytes.size()) - begin, c.next);
   }
 }
 
-TEST(FindCandidateLine, PassesOverLinesThatArePlainlyNoEntry) {
-  // A '/' from 46 on without the date's second '/' and ':' after it.
-  std::string plain = std::string(60, 'm') + "2/3 of the files\r\n";
+TEST(NextLineToJudge, PassesOverLinesThatAreNoEntry) {
+  // Late '/'s that begin no date, and dates too early in their lines.
+  const std::string lines[] = {std::string(60, 'm') + "2/3 of the files\r\n",
+                               "Message dated 03/14/88 12:00:00\r\n",
+                               std::string(300, 'm') + "/\r\n"};
   std::string bytes;
-  for (int i = 0; i < 50; ++i) bytes += plain;
-  LineScan scan = find_candidate_line(bytes.data(), bytes.data() + bytes.size());
-  EXPECT_EQ(scan.line, nullptr);
-  EXPECT_EQ(scan.rest, bytes.data() + bytes.size());
+  for (int i = 0; i < 50; ++i) bytes += lines[i % 3];
+  EXPECT_EQ(next_line_to_judge(bytes.data(), bytes.data() + bytes.size()),
+            bytes.data() + bytes.size());
 }
 
 // Small random logs built from the kinds of line that are hard to judge.
@@ -96,7 +91,8 @@ std::string tricky_line(Random& random) {
     if (roll == 0) line.insert(at, 1, '\r');
     if (roll == 1) line[at] = '\0';
   }
-  return line + (random.next(4) == 0 ? "\n" : "\r\n");
+  const char* const ends[] = {"\n", "\r\n", "\r\n", "\r\r\n"};
+  return line + ends[random.next(4)];
 }
 
 // The entries found by judging every piece in full, without passing over

@@ -1,0 +1,80 @@
+#include "calllog/entry_marks.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace callsum {
+namespace {
+
+// The marks of every whole block that has its look ahead in `bytes`,
+// one byte at a time.
+std::vector<std::uint64_t> marks_one_by_one(const std::string& bytes) {
+  std::vector<std::uint64_t> blocks;
+  for (std::size_t block = 0; block + BLOCK + LOOK_AHEAD <= bytes.size(); block += BLOCK) {
+    std::uint64_t marks = 0;
+    for (std::size_t i = 0; i < BLOCK; ++i) {
+      const char* at = bytes.data() + block + i;
+      bool date = at[0] == '/' && at[3] == '/' && at[9] == ':';
+      bool moving = at[0] == '\r' && at[1] != '\n';
+      if (date || moving) marks |= std::uint64_t{1} << i;
+    }
+    blocks.push_back(marks);
+  }
+  return blocks;
+}
+
+// The marks the scanner finds, block by block, scanning on after each
+// block with marks; checks where the scan stops.
+std::vector<std::uint64_t> marks_scanned(MarkScanner scan, const std::string& bytes) {
+  const std::ptrdiff_t size = static_cast<std::ptrdiff_t>(bytes.size());
+  std::vector<std::uint64_t> blocks;
+  std::ptrdiff_t offset = 0;
+  for (;;) {
+    std::uint64_t marks = 0;
+    std::ptrdiff_t found = scan(bytes.data(), offset, size, marks);
+    EXPECT_EQ(found % BLOCK, 0);
+    blocks.resize(static_cast<std::size_t>(found / BLOCK), 0);
+    if (marks == 0) {
+      EXPECT_LT(size - found, BLOCK + LOOK_AHEAD);
+      return blocks;
+    }
+    blocks.push_back(marks);
+    offset = found + BLOCK;
+  }
+}
+
+struct Random {
+  std::uint64_t state;
+  std::uint32_t next(std::uint32_t bound) {
+    state = state * 6364136223846793005u + 1442695040888963407u;
+    return static_cast<std::uint32_t>((state >> 33) % bound);
+  }
+};
+
+TEST(ScanMarks, EveryScannerFindsTheMarksOneByOneWould) {
+  std::vector<MarkScanner> scanners{scan_marks_baseline};
+  if (mark_scanner() != scan_marks_baseline) scanners.push_back(mark_scanner());
+  // The bytes that make marks, and the same with the high bit set, which
+  // a signed comparison would take for others.
+  const char alphabet[] = "//::\r\r\n\n\xaf\xba\x8d\x8axx";
+  Random random{2024};
+  for (int round = 0; round < 400; ++round) {
+    std::string bytes;
+    std::uint32_t size = random.next(40 * BLOCK);
+    for (std::uint32_t i = 0; i < size; ++i) bytes += alphabet[random.next(sizeof alphabet - 1)];
+    // Whole dates too, which random bytes seldom make.
+    for (int i = 0; i < 3 && size > 20; ++i) bytes.replace(random.next(size - 20), 17, "12/31/87 23:59:59");
+    const std::vector<std::uint64_t> expected = marks_one_by_one(bytes);
+    for (MarkScanner scan : scanners) {
+      SCOPED_TRACE("round " + std::to_string(round) +
+                   (scan == scan_marks_baseline ? ", baseline" : ", chosen"));
+      ASSERT_EQ(marks_scanned(scan, bytes), expected);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace callsum
