@@ -4,7 +4,7 @@
 # per MiB at each size and the peak memory. Every report callsum writes is
 # checked against the report the generator expects for its log.
 #
-#   bench/run.sh            (RUNS=5 timed runs each, the median counts)
+#   bench/run.sh            (RUNS=5 rounds of the commands in turn, the median counts)
 #   BENCH_DIR=/some/dir bench/run.sh   (where the logs go; about 3.5 GB)
 set -euo pipefail
 
@@ -20,19 +20,38 @@ cmake --build --preset bench >/dev/null
 callsum=$root/build-bench/callsum
 make_log=$root/build-bench/bench/make_log
 
-# Median wall time of a command in milliseconds, over $1 runs.
-median_ms() {
-  local count=$1
-  shift
-  local times=()
-  for ((i = 0; i < count; i++)); do
-    local start end
-    start=$(date +%s%N)
-    "$@" >/dev/null 2>&1 </dev/null
-    end=$(date +%s%N)
-    times+=($(((end - start) / 1000)))
+# Generates a log with make_log's arguments and writes it to the disk,
+# so that no writeback shares the machine with the timed runs. The log is
+# the argument before the last, or the last one with --single-line.
+generate() {
+  "$make_log" "$@"
+  if [[ $1 == --single-line ]]; then sync "${@: -1}"; else sync "${@: -2:1}"; fi
+}
+
+# Times the commands named (each called with the log) in turn, $2 rounds
+# of one run each, so that the machine's drift falls on all of them
+# alike, and sets MEDIAN[name] to each one's median wall time in ms.
+declare -A MEDIAN
+side_by_side() {
+  local log=$1 rounds=$2
+  shift 2
+  local -A times=()
+  local command start end
+  for ((i = 0; i < rounds; i++)); do
+    for command in "$@"; do
+      # The shell's own clock, in microseconds: starting a process to read
+      # the time would add its start-up to every run, and hide most of a
+      # short command's time.
+      start=${EPOCHREALTIME/[.,]/}
+      "$command" "$log" >/dev/null 2>&1 </dev/null
+      end=${EPOCHREALTIME/[.,]/}
+      times[$command]+="$((end - start)) "
+    done
   done
-  printf '%s\n' "${times[@]}" | sort -n | awk -v n="$count" 'NR == int((n + 1) / 2) { printf "%.1f", $1 / 1000 }'
+  for command in "$@"; do
+    MEDIAN[$command]=$(printf '%s\n' ${times[$command]} | sort -n |
+      awk -v n="$rounds" 'NR == int((n + 1) / 2) { printf "%.2f", $1 / 1000 }')
+  done
 }
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
@@ -41,6 +60,9 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 peak_kib() { /usr/bin/time -f %M "$@" 2>&1 >/dev/null </dev/null | tail -1; }
 
 summarise() { "$callsum" "$1" "$2" "$3"; }
+combined() { summarise "$1" C "$work/out.txt"; }
+by_year() { summarise "$1" Y "$work/out.txt"; }
+by_month() { summarise "$1" M "$work/out.txt"; }
 count_lines() { wc -l "$1"; }
 copy_out() { cat "$1"; }
 # Reading alone, through a buffer of callsum's size: the floor for any
@@ -67,31 +89,28 @@ printf '%8s %9s %9s %9s %9s %9s %9s %9s %12s %12s %10s\n' \
   "MiB" "wc -l ms" "cat ms" "16K ms" "C ms" "Y ms" "M ms" "C/wc" "Y,M/C" "C ms/MiB" "peak KiB"
 for mib in 1 16 256 1024; do
   log=$work/mixed-$mib.log
-  "$make_log" "$mib" 8000 "$mib" "$log" "$work/mixed-$mib"
+  generate "$mib" 8000 "$mib" "$log" "$work/mixed-$mib"
   check_reports "$log" "$work/mixed-$mib"
-  wc_ms=$(median_ms "$runs" count_lines "$log")
-  cat_ms=$(median_ms "$runs" copy_out "$log")
-  dd_ms=$(median_ms "$runs" read_16k "$log")
-  c_ms=$(median_ms "$runs" summarise "$log" C "$work/out.txt")
-  y_ms=$(median_ms "$runs" summarise "$log" Y "$work/out.txt")
-  m_ms=$(median_ms "$runs" summarise "$log" M "$work/out.txt")
+  side_by_side "$log" "$runs" count_lines copy_out read_16k combined by_year by_month
+  wc_ms=${MEDIAN[count_lines]} cat_ms=${MEDIAN[copy_out]} dd_ms=${MEDIAN[read_16k]}
+  c_ms=${MEDIAN[combined]} y_ms=${MEDIAN[by_year]} m_ms=${MEDIAN[by_month]}
   printf '%8s %9s %9s %9s %9s %9s %9s %9s %12s %12s %10s\n' "$mib" "$wc_ms" "$cat_ms" "$dd_ms" "$c_ms" \
     "$y_ms" "$m_ms" "$(ratio "$c_ms" "$wc_ms")" "$(ratio "$y_ms" "$c_ms"),$(ratio "$m_ms" "$c_ms")" \
     "$(ratio "$c_ms" "$mib")" "$(peak_kib "$callsum" "$log" C "$work/out.txt")"
   [[ $mib == 1024 ]] || rm -f "$log"
 done
-awk_ms=$(median_ms 3 group_awk "$work/mixed-1024.log")
+side_by_side "$work/mixed-1024.log" 3 group_awk
+awk_ms=${MEDIAN[group_awk]}
 echo "awk grouping on the 1024 MiB log: $awk_ms ms (callsum C $(ratio "$c_ms" "$awk_ms") of it)"
 rm -f "$work/mixed-1024.log"
 
 echo
 echo "The same with filler lines without slashes (1024 MiB):"
 log=$work/plain.log
-"$make_log" --plain 1024 8000 7 "$log" "$work/plain"
+generate --plain 1024 8000 7 "$log" "$work/plain"
 check_reports "$log" "$work/plain"
-wc_ms=$(median_ms "$runs" count_lines "$log")
-dd_ms=$(median_ms "$runs" read_16k "$log")
-c_ms=$(median_ms "$runs" summarise "$log" C "$work/out.txt")
+side_by_side "$log" "$runs" count_lines read_16k combined
+wc_ms=${MEDIAN[count_lines]} dd_ms=${MEDIAN[read_16k]} c_ms=${MEDIAN[combined]}
 echo "wc -l $wc_ms ms, 16K reads $dd_ms ms, callsum C $c_ms ms: $(ratio "$c_ms" "$wc_ms") times wc -l," \
   "peak $(peak_kib "$callsum" "$log" C "$work/out.txt") KiB"
 rm -f "$log"
@@ -99,18 +118,19 @@ rm -f "$log"
 echo
 echo "A log of 8000 calls and nothing else:"
 log=$work/calls.log
-"$make_log" 0 8000 3 "$log" "$work/calls"
+generate 0 8000 3 "$log" "$work/calls"
 check_reports "$log" "$work/calls"
-cat_ms=$(median_ms "$runs" copy_out "$log")
-c_ms=$(median_ms "$runs" summarise "$log" C "$work/out.txt")
+side_by_side "$log" "$runs" copy_out combined
+cat_ms=${MEDIAN[copy_out]} c_ms=${MEDIAN[combined]}
 echo "cat $cat_ms ms, callsum C $c_ms ms: $(ratio "$c_ms" "$cat_ms") times cat," \
   "peak $(peak_kib "$callsum" "$log" C "$work/out.txt") KiB"
 
 echo
 echo "A single line of 1024 MiB:"
 log=$work/line.log
-"$make_log" --single-line 1024 "$log"
-c_ms=$(median_ms 1 summarise "$log" C "$work/out.txt")
+generate --single-line 1024 "$log"
+side_by_side "$log" 1 combined
+c_ms=${MEDIAN[combined]}
 echo "callsum C $c_ms ms, peak $(peak_kib "$callsum" "$log" C "$work/out.txt") KiB," \
   "report $(stat -c %s "$work/out.txt") bytes"
 rm -f "$log"
