@@ -1,11 +1,14 @@
 // The reader's inner loop on logs held in memory: how fast load_call_log
 // passes over filler lines and takes the calls among them, against
-// judging every piece in full.
+// judging every piece in full; and the sorting and the writing of the
+// report for 8000 calls.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <string>
 
 #include "calllog/call_log.h"
+#include "report/summary_report.h"
 #include "fake_platform.h"
 
 namespace callsum {
@@ -91,10 +94,56 @@ void BM_JudgeEveryPieceFillerWithSlashes(benchmark::State& state) {
   judge_every_piece(state, bytes);
 }
 
+// 8000 calls of 20 names over two years.
+std::string many_names_log() {
+  std::string bytes;
+  for (int i = 0; i < MAX_ENTRIES; ++i) {
+    char name[32];
+    char date[16];
+    std::snprintf(name, sizeof name, "NODE %02d  555-%04d", i % 20, 100 + i % 20 * 37);
+    std::snprintf(date, sizeof date, "%02d/%02d/%02d", 1 + i / 7 % 12, 1 + i % 28, 87 + i / 4000);
+    bytes += call_line(name, date, "19:21:03", "19:26:50") + "\r\n";
+  }
+  return bytes;
+}
+
+// Loads the many-names log once, for the benchmarks that use its entries.
+struct LoadedLog {
+  FakeHost fake;
+  Platform platform;
+  CallLog log{};
+  LoadedLog() {
+    fake.files["log"] = many_names_log();
+    platform = fake.platform();
+    load_call_log(platform, platform.open_for_reading(platform.state, "log"), log);
+  }
+};
+
+void BM_SortByMonth(benchmark::State& state) {
+  static LoadedLog loaded;
+  EntryTable unsorted = *loaded.log.table;
+  for (auto _ : state) {
+    *loaded.log.table = unsorted;
+    sort_entries(*loaded.log.table, loaded.log.count, SummaryType::ByMonth);
+    benchmark::ClobberMemory();
+  }
+}
+
+void BM_WriteMonthlySummary(benchmark::State& state) {
+  static LoadedLog loaded;
+  sort_entries(*loaded.log.table, loaded.log.count, SummaryType::ByMonth);
+  for (auto _ : state) {
+    write_summary(loaded.platform, "report", loaded.log, SummaryType::ByMonth);
+    benchmark::DoNotOptimize(loaded.fake.files["report"].size());
+  }
+}
+
 BENCHMARK(BM_LoadFillerWithSlashes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadPlainFiller)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadCallsOnly)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_JudgeEveryPieceFillerWithSlashes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortByMonth)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WriteMonthlySummary)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace callsum
