@@ -10,8 +10,32 @@ namespace callsum {
 
 namespace {
 
-// The start of the line holding `at`, no earlier than begin.
+// The eight bytes from `bytes`, the first in the lowest bits on every
+// host.
+std::uint64_t word_at(const char* bytes) {
+  std::uint64_t word = 0;
+  std::memcpy(&word, bytes, sizeof word);
+#if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+  word = __builtin_bswap64(word);
+#endif
+  return word;
+}
+
+// The high bit of each byte of `word` that is a line feed, and no other
+// bit.
+std::uint64_t line_feeds_in(std::uint64_t word) {
+  constexpr std::uint64_t LOW_SEVEN = 0x7f7f7f7f7f7f7f7fu;
+  std::uint64_t x = word ^ 0x0a0a0a0a0a0a0a0au;  // a line feed becomes 0
+  return ~(((x & LOW_SEVEN) + LOW_SEVEN) | x | LOW_SEVEN);
+}
+
+// The start of the line holding `at`, no earlier than begin: eight bytes
+// at a time, as the line may begin far back.
 const char* line_start(const char* begin, const char* at) {
+  for (; at - begin >= 8; at -= 8) {
+    std::uint64_t line_feeds = line_feeds_in(word_at(at - 8));
+    if (line_feeds != 0) return at - 8 + (63 - __builtin_clzll(line_feeds)) / 8 + 1;
+  }
   while (at > begin && at[-1] != '\n') --at;
   return at;
 }
