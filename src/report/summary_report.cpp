@@ -118,36 +118,67 @@ void say_with_name(const Platform& platform, const char* before, const char* nam
   write_console_text(platform, after);
 }
 
-// The order of an entry as one string of bytes, compared byte by byte as
-// unsigned values: the period's characters as they stand (the year, then
-// in month summaries the month; none for the Combined summary), then the
-// first ORDER_LENGTH characters folded.
-constexpr int KEY_SIZE = 4 + ORDER_LENGTH;
+// The order of an entry: the period's characters as they stand (the year,
+// then in month summaries the month; none for the Combined summary),
+// then the first ORDER_LENGTH characters folded, compared byte by byte
+// as unsigned values. The key holds the folded characters first and the
+// period's after them, in whole words, the bytes after both 0: the
+// grouping hashes and tests keys a word at a time.
+constexpr int PERIOD_AT = ORDER_LENGTH;
+constexpr int KEY_WORDS = (ORDER_LENGTH + 4 + 7) / 8;
 
 struct SortKey {
-  unsigned char bytes[KEY_SIZE];
+  unsigned char bytes[KEY_WORDS * 8];
 };
+
+std::uint64_t word_of(const unsigned char* bytes) {
+  std::uint64_t word = 0;
+  std::memcpy(&word, bytes, sizeof word);
+  return word;
+}
+
+// `folded` for each byte of a word at once.
+std::uint64_t folded_word(std::uint64_t word) {
+  constexpr std::uint64_t ONES = 0x0101010101010101u;
+  constexpr std::uint64_t HIGH = 0x8080808080808080u;
+  // The low seven bits of each byte plus a constant set the byte's high
+  // bit from 'a' on, and from past 'z' on; no sum carries into the next
+  // byte.
+  std::uint64_t low = word & ~HIGH;
+  std::uint64_t from_a = low + ONES * (0x80 - 'a');
+  std::uint64_t past_z = low + ONES * (0x80 - 'z' - 1);
+  std::uint64_t letters = from_a & ~past_z & ~word & HIGH;
+  return word ^ (letters >> 2);  // 0x80 >> 2 is the bit of the small letters
+}
 
 void make_sort_key(CallEntry entry, SummaryType type, SortKey& key) {
   const char* text = entry_text(entry);
   int offset = date_offset(entry);
-  std::memset(key.bytes, 0, KEY_SIZE);
-  int n = 0;
-  if (type != SummaryType::Combined) {
-    std::memcpy(key.bytes, year_of(text, offset), 2);
-    n = 2;
+  constexpr int WHOLE_WORDS = ORDER_LENGTH / 8;
+  for (int i = 0; i < WHOLE_WORDS; ++i) {
+    std::uint64_t word = folded_word(word_of(reinterpret_cast<const unsigned char*>(text) + 8 * i));
+    std::memcpy(key.bytes + 8 * i, &word, sizeof word);
   }
-  if (type == SummaryType::ByMonth) {
-    std::memcpy(key.bytes + n, month_of(text, offset), 2);
-    n = 4;
+  // The last word is put together whole, so it is read back as written.
+  unsigned char last[8] = {};
+  for (int i = 8 * WHOLE_WORDS; i < ORDER_LENGTH; ++i) {
+    last[i - 8 * WHOLE_WORDS] = static_cast<unsigned char>(folded(text[i]));
   }
-  for (int i = 0; i < ORDER_LENGTH; ++i) {
-    key.bytes[n + i] = static_cast<unsigned char>(folded(text[i]));
-  }
+  unsigned char* period = last + (PERIOD_AT - 8 * WHOLE_WORDS);
+  if (type != SummaryType::Combined) std::memcpy(period, year_of(text, offset), 2);
+  if (type == SummaryType::ByMonth) std::memcpy(period + 2, month_of(text, offset), 2);
+  std::memcpy(key.bytes + 8 * WHOLE_WORDS, last, sizeof last);
 }
 
 int compare_keys(const SortKey& a, const SortKey& b) {
-  return std::memcmp(a.bytes, b.bytes, KEY_SIZE);
+  int by_period = std::memcmp(a.bytes + PERIOD_AT, b.bytes + PERIOD_AT, 4);
+  return by_period != 0 ? by_period : std::memcmp(a.bytes, b.bytes, ORDER_LENGTH);
+}
+
+bool same_key(const SortKey& a, const SortKey& b) {
+  std::uint64_t differences = 0;
+  for (int i = 0; i < KEY_WORDS; ++i) differences |= word_of(a.bytes + 8 * i) ^ word_of(b.bytes + 8 * i);
+  return differences == 0;
 }
 
 // Sorting works on the distinct keys, which are few (one for each name in
@@ -156,7 +187,8 @@ int compare_keys(const SortKey& a, const SortKey& b) {
 // order, which keeps entries with equal keys in file order. The tables
 // are static, as they are too large for a small stack; beside the hash
 // slots, only the parts in use are touched.
-constexpr int HASH_SLOTS = 16384;  // a power of two above twice MAX_ENTRIES
+constexpr int HASH_BITS = 14;
+constexpr int HASH_SLOTS = 1 << HASH_BITS;  // above twice MAX_ENTRIES
 constexpr std::int16_t NO_GROUP = -1;
 
 struct Sorting {
@@ -170,20 +202,21 @@ struct Sorting {
 
 Sorting sorting;
 
-std::uint32_t hash_of(const SortKey& key) {
-  std::uint64_t hash = 1469598103934665603u;
-  for (int i = 0; i < KEY_SIZE; i += 8) {
-    std::uint64_t word = 0;
-    std::memcpy(&word, key.bytes + i, static_cast<std::size_t>(std::min(8, KEY_SIZE - i)));
-    hash = (hash ^ word) * 1099511628211u;
-    hash ^= hash >> 29;
-  }
-  return static_cast<std::uint32_t>(hash);
+// Each word times its own odd factor, the products side by side; the
+// top bits of the sum depend on every bit of the key.
+std::uint32_t slot_of(const SortKey& key) {
+  constexpr std::uint64_t FACTORS[KEY_WORDS] = {
+      0x9e3779b97f4a7c15u, 0xc2b2ae3d27d4eb4fu, 0x165667b19e3779f9u, 0xd6e8feb86659fd93u,
+      0xff51afd7ed558ccdu, 0xc4ceb9fe1a85ec53u, 0x94d049bb133111ebu,
+  };
+  std::uint64_t sum = 0;
+  for (int i = 0; i < KEY_WORDS; ++i) sum += word_of(key.bytes + 8 * i) * FACTORS[i];
+  return static_cast<std::uint32_t>(sum >> (64 - HASH_BITS));
 }
 
 // The group of `key`, a new one when no earlier entry had it.
 std::int16_t group_for(const SortKey& key, std::int16_t& groups) {
-  std::uint32_t slot = hash_of(key) & (HASH_SLOTS - 1);
+  std::uint32_t slot = slot_of(key);
   for (;; slot = (slot + 1) & (HASH_SLOTS - 1)) {
     std::int16_t group = sorting.hash_slots[slot];
     if (group == NO_GROUP) {
@@ -191,7 +224,7 @@ std::int16_t group_for(const SortKey& key, std::int16_t& groups) {
       sorting.group_keys[groups] = key;
       return groups++;
     }
-    if (compare_keys(sorting.group_keys[group], key) == 0) return group;
+    if (same_key(sorting.group_keys[group], key)) return group;
   }
 }
 
