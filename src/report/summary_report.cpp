@@ -53,8 +53,10 @@ int compare_folded(const char* a, const char* b, int length) {
   return 0;
 }
 
-int compare_exact(const char* a, const char* b, int length) {
-  return std::memcmp(a, b, static_cast<std::size_t>(length));
+// Compares the two characters at a and b as unsigned values.
+int compare_pair(const char* a, const char* b) {
+  int first = static_cast<unsigned char>(a[0]) - static_cast<unsigned char>(b[0]);
+  return first != 0 ? first : static_cast<unsigned char>(a[1]) - static_cast<unsigned char>(b[1]);
 }
 
 // The period keys of an entry: the year and the month characters as they
@@ -66,9 +68,9 @@ const char* month_of(const char* text, int offset) { return text + offset; }
 // month. Always equal for the Combined summary.
 int compare_periods(const char* a, int a_offset, const char* b, int b_offset, SummaryType type) {
   if (type == SummaryType::Combined) return 0;
-  int by_year = compare_exact(year_of(a, a_offset), year_of(b, b_offset), 2);
+  int by_year = compare_pair(year_of(a, a_offset), year_of(b, b_offset));
   if (by_year != 0 || type == SummaryType::ByYear) return by_year;
-  return compare_exact(month_of(a, a_offset), month_of(b, b_offset), 2);
+  return compare_pair(month_of(a, a_offset), month_of(b, b_offset));
 }
 
 // The line that names a section's period, for the entry that opens it.
@@ -273,7 +275,8 @@ void sort_entries(EntryTable& table, std::int16_t count, SummaryType type) {
 }
 
 int two_digit_value(const char* chars, bool& bad) {
-  if (!is_digit(chars[0]) || !is_digit(chars[1])) bad = true;
+  if (is_digit(chars[0]) && is_digit(chars[1])) return (chars[0] - '0') * 10 + (chars[1] - '0');
+  bad = true;
   int i = 0;
   while (i < 2 && is_space(chars[i])) ++i;
   int sign = 1;
