@@ -156,13 +156,19 @@ PieceResult read_piece(PieceReader& reader, char* text) {
     const void* line_feed = std::memchr(start, '\n', room);
     std::size_t run = line_feed == nullptr ? room : static_cast<std::size_t>(
                                                         static_cast<const char*>(line_feed) - start + 1);
-    // A carriage return counts for nothing: take what comes before it.
+    // A carriage return counts for nothing: take what comes before it,
+    // and when it is the one of a CR LF line end, the line feed too.
     const void* carriage_return = std::memchr(start, '\r', run);
     if (carriage_return != nullptr) run = static_cast<std::size_t>(static_cast<const char*>(carriage_return) - start);
     std::memcpy(text + n, start, run);
     n += run;
     reader.position += carriage_return != nullptr ? run + 1 : run;
     line_ended = carriage_return == nullptr && line_feed != nullptr;
+    if (carriage_return != nullptr && static_cast<const char*>(carriage_return) + 1 == line_feed) {
+      text[n++] = '\n';
+      ++reader.position;
+      line_ended = true;
+    }
   }
   text[n] = '\0';
   reader.mid_line = !line_ended;
