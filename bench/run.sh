@@ -4,12 +4,13 @@
 # per MiB at each size and the peak memory. Every report callsum writes is
 # checked against the report the generator expects for its log.
 #
-#   bench/run.sh            (RUNS=5 rounds of the commands in turn, the median counts)
+#   bench/run.sh            (RUNS=9 rounds of the commands in turn, the median counts;
+#                            five times as many on the logs of a few MiB or less)
 #   BENCH_DIR=/some/dir bench/run.sh   (where the logs go; about 3.5 GB)
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-runs=${RUNS:-5}
+runs=${RUNS:-9}
 work=${BENCH_DIR:-$(mktemp -d)}
 mkdir -p "$work"
 trap '[[ -z "${BENCH_DIR:-}" ]] && rm -rf "$work"' EXIT
@@ -82,7 +83,7 @@ check_reports() {
   done
 }
 
-echo "callsum benchmark, $(date -u +%Y-%m-%d), $(nproc) cores, median of $runs runs"
+echo "callsum benchmark, $(date -u +%Y-%m-%d), $(nproc) cores, median of $runs rounds ($((5 * runs)) on the small logs)"
 echo
 echo "Logs of 8000 calls among filler lines, some of them with dates and slashes:"
 printf '%8s %9s %9s %9s %9s %9s %9s %9s %12s %12s %10s\n' \
@@ -91,7 +92,8 @@ for mib in 1 16 256 1024; do
   log=$work/mixed-$mib.log
   generate "$mib" 8000 "$mib" "$log" "$work/mixed-$mib"
   check_reports "$log" "$work/mixed-$mib"
-  side_by_side "$log" "$runs" count_lines copy_out read_16k combined by_year by_month
+  rounds=$((mib <= 16 ? 5 * runs : runs))
+  side_by_side "$log" "$rounds" count_lines copy_out read_16k combined by_year by_month
   wc_ms=${MEDIAN[count_lines]} cat_ms=${MEDIAN[copy_out]} dd_ms=${MEDIAN[read_16k]}
   c_ms=${MEDIAN[combined]} y_ms=${MEDIAN[by_year]} m_ms=${MEDIAN[by_month]}
   printf '%8s %9s %9s %9s %9s %9s %9s %9s %12s %12s %10s\n' "$mib" "$wc_ms" "$cat_ms" "$dd_ms" "$c_ms" \
@@ -120,7 +122,7 @@ echo "A log of 8000 calls and nothing else:"
 log=$work/calls.log
 generate 0 8000 3 "$log" "$work/calls"
 check_reports "$log" "$work/calls"
-side_by_side "$log" "$runs" copy_out combined
+side_by_side "$log" $((5 * runs)) copy_out combined
 cat_ms=${MEDIAN[copy_out]} c_ms=${MEDIAN[combined]}
 echo "cat $cat_ms ms, callsum C $c_ms ms: $(ratio "$c_ms" "$cat_ms") times cat," \
   "peak $(peak_kib "$callsum" "$log" C "$work/out.txt") KiB"
