@@ -15,6 +15,7 @@
 #include "calllog/call_log.h"
 #include "console/dialogue.h"
 #include "fake_platform.h"
+#include "log_entries.h"
 
 namespace callsum {
 namespace {
@@ -58,18 +59,20 @@ Run run_on(const std::string& log, char type, Feeding feeding) {
   return Run{status, fake.console, fake.files[REPORT_NAME]};
 }
 
-// The number of entries the loader accepts from the log.
-int entries_loaded(const std::string& log) {
-  FakeHost fake;
-  fake.files[LOG_NAME] = log;
-  Platform platform = fake.platform();
-  CallLog loaded{};
-  PlatformFile* file = platform.open_for_reading(platform.state, LOG_NAME);
-  require(load_call_log(platform, file, loaded) == LoadResult::loaded, "a log in memory loads");
-  require(loaded.left_out == 0 || loaded.count == MAX_ENTRIES, "entries are left out only past the limit");
-  int count = loaded.count;
-  release_call_log(platform, loaded);
-  return count;
+// The entries the loader accepts from the log, which must be those that
+// judging every piece in full finds, read whole or in small pieces.
+std::vector<std::string> entries_loaded(const std::string& log) {
+  std::vector<std::string> entries;
+  require(load_entries(log, SIZE_MAX, entries), "a log in memory loads");
+  std::vector<std::string> every_piece = entries_of_every_piece(log);
+  if (every_piece.size() > MAX_ENTRIES) every_piece.resize(MAX_ENTRIES);
+  require(entries == every_piece,
+          "passing over lines finds the entries that judging every piece finds");
+  std::vector<std::string> in_pieces;
+  const std::size_t chunk = log.empty() ? 1 : 1 + static_cast<unsigned char>(log[log.size() - 1]) % 37;
+  require(load_entries(log, chunk, in_pieces) && in_pieces == entries,
+          "reads of any size find the same entries");
+  return entries;
 }
 
 // --- Reading a report back
@@ -275,7 +278,7 @@ void require_same(const Reports& a, const Reports& b, const char* property) {
 
 void check_log(const std::string& log) {
   const Reports reports = reports_of(log, WHOLE_FILE);
-  const int loaded = entries_loaded(log);
+  const long loaded = static_cast<long>(entries_loaded(log).size());
   Totals totals[3];
   for (int t = 0; t < 3; ++t) {
     const Run& run = reports.runs[t];

@@ -8,6 +8,7 @@
 
 #include "calllog/call_log.h"
 #include "fake_platform.h"
+#include "log_entries.h"
 
 namespace callsum {
 namespace {
@@ -95,56 +96,18 @@ std::string tricky_line(Random& random) {
   return line + ends[random.next(4)];
 }
 
-// The entries found by judging every piece in full, without passing over
-// any line.
-std::vector<std::string> judged_piece_by_piece(const std::string& bytes) {
-  FakeHost fake;
-  fake.files["log"] = bytes;
-  Platform platform = fake.platform();
-  PlatformFile* file = platform.open_for_reading(platform.state, "log");
-  char buffer[64];
-  PieceReader reader = make_piece_reader(platform, file, buffer, sizeof buffer);
-  std::vector<std::string> entries;
-  char piece[PIECE_BUFFER_SIZE];
-  while (read_piece(reader, piece + 1) == PieceResult::piece) {
-    std::int16_t length = 0;
-    bool accepted = false;
-    recognise_entry(piece, length, accepted);
-    if (accepted) entries.emplace_back(piece, static_cast<std::size_t>(length) + 1);
-  }
-  platform.close_file(platform.state, file);
-  return entries;
-}
-
-std::vector<std::string> loaded(const std::string& bytes, std::size_t chunk) {
-  FakeHost fake;
-  fake.files["log"] = bytes;
-  fake.read_chunk = chunk;
-  Platform platform = fake.platform();
-  CallLog log{};
-  EXPECT_EQ(load_call_log(platform, platform.open_for_reading(platform.state, "log"), log),
-            LoadResult::loaded);
-  std::vector<std::string> entries;
-  for (int i = 0; i < log.count; ++i) {
-    const char* at = log.table->slots[i].at;
-    std::size_t length = 1 + static_cast<std::size_t>(text_length(at + 1));
-    if (at[length] == '\n') ++length;
-    entries.emplace_back(at, length);
-  }
-  release_call_log(platform, log);
-  return entries;
-}
-
 TEST(LoadCallLog, PassingOverLinesFindsWhatJudgingEveryPieceFinds) {
   Random random{12345};
   for (int round = 0; round < 300; ++round) {
     std::string bytes;
     int lines = 1 + static_cast<int>(random.next(60));
     for (int i = 0; i < lines; ++i) bytes += tricky_line(random);
-    std::vector<std::string> expected = judged_piece_by_piece(bytes);
+    const std::vector<std::string> expected = entries_of_every_piece(bytes);
     for (std::size_t chunk : {std::size_t{1}, std::size_t{97}, SIZE_MAX}) {
       SCOPED_TRACE("round " + std::to_string(round) + ", reads of " + std::to_string(chunk));
-      ASSERT_EQ(loaded(bytes, chunk), expected);
+      std::vector<std::string> entries;
+      ASSERT_TRUE(load_entries(bytes, chunk, entries));
+      ASSERT_EQ(entries, expected);
     }
   }
 }
