@@ -39,6 +39,10 @@ side_by_side() {
   local -A times=()
   local command start end
   for ((i = 0; i < rounds; i++)); do
+    # The page cache of this kind of machine lets go of a file it has not
+    # read for a while: read the log untimed first, so that no command
+    # pays for reading it from the disk.
+    cat "$log" >/dev/null
     for command in "$@"; do
       # The shell's own clock, in microseconds: starting a process to read
       # the time would add its start-up to every run, and hide most of a
