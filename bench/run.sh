@@ -126,9 +126,19 @@ echo "A log of 8000 calls and nothing else:"
 log=$work/calls.log
 generate 0 8000 3 "$log" "$work/calls"
 check_reports "$log" "$work/calls"
-side_by_side "$log" $((5 * runs)) copy_out combined
-cat_ms=${MEDIAN[copy_out]} c_ms=${MEDIAN[combined]}
-echo "cat $cat_ms ms, callsum C $c_ms ms: $(ratio "$c_ms" "$cat_ms") times cat," \
+# Overwriting a report costs more than writing a new one on some file
+# systems (ext4 starts writing out a file emptied and written anew when
+# it is closed), so both are timed.
+new_reports=0
+combined_new_report() {
+  new_reports=$((new_reports + 1))
+  summarise "$1" C "$work/new-$new_reports.txt"
+}
+side_by_side "$log" $((5 * runs)) copy_out combined combined_new_report
+cat_ms=${MEDIAN[copy_out]} c_ms=${MEDIAN[combined]} new_ms=${MEDIAN[combined_new_report]}
+rm -f "$work"/new-*.txt
+echo "cat $cat_ms ms, callsum C $c_ms ms: $(ratio "$c_ms" "$cat_ms") times cat;" \
+  "writing a new report $new_ms ms: $(ratio "$new_ms" "$cat_ms") times cat;" \
   "peak $(peak_kib "$callsum" "$log" C "$work/out.txt") KiB"
 
 echo
