@@ -92,6 +92,8 @@ TEST(ReadPiece, DropsCarriageReturnsStopsAtCtrlZAndCutsAt254) {
        {std::string(254, 'x'), std::string(46, 'x') + "\n"}},
       {"carriage returns do not count towards 254",
        std::string(254, 'x') + "\r\n", {std::string(254, 'x'), "\n"}},
+      {"a CR LF end that just fits a piece", std::string(253, 'x') + "\r\n" + "y\r\n",
+       {std::string(253, 'x') + "\n", "y\n"}},
       {"an empty file", "", {}},
   };
   for (const Pieces& c : cases) {

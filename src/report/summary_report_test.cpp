@@ -107,7 +107,7 @@ TEST(CompareEntries, OrdersByPeriodThenByNameIgnoringCase) {
        entry_of("az azaz aza zazaza", "01/01/87"), entry_of("AZ AZAZ AZA ZAZAZA", "01/01/87"), 0},
       {"the bytes beside a and z are not", SummaryType::Combined, entry_of("`", "01/01/87"),
        entry_of("@", "01/01/87"), 1},
-      {"nor are 8-bit bytes that end as a to z do", SummaryType::Combined,
+      {"nor are 8-bit bytes whose low seven bits are a to z", SummaryType::Combined,
        entry_of("ABCDEFG\xE1", "01/01/87"), entry_of("ABCDEFG\xC1", "01/01/87"), 1},
       {"8-bit letters order after 7-bit ones", SummaryType::Combined,
        entry_of("\xC9MILE", "01/01/87"), entry_of("ZOE", "01/01/87"), 1},
@@ -130,6 +130,41 @@ TEST(CompareEntries, OrdersByPeriodThenByNameIgnoringCase) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(sign(compare_entries(c.a.entry(), c.b.entry(), c.type)), c.order);
     EXPECT_EQ(sign(compare_entries(c.b.entry(), c.a.entry(), c.type)), -c.order);
+  }
+}
+
+// The order of two characters with only a to z folded, as unsigned values.
+int folded_order(unsigned char a, unsigned char b) {
+  auto fold = [](unsigned char c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; };
+  return sign(fold(a) - fold(b));
+}
+
+TEST(CompareEntries, FoldsOnlyAToZWhateverStandsBeside) {
+  // Every byte followed by the bytes at and beside the ends of a to z,
+  // at several places in the eight-character steps of the comparison:
+  // no byte may change how the next one folds.
+  const std::string neighbours = "`az{@AZ[";
+  for (int first = 1; first < 256; ++first) {
+    const auto byte = static_cast<unsigned char>(first);
+    const auto folded_byte = static_cast<char>(byte >= 'a' && byte <= 'z' ? byte - 32 : byte);
+    for (std::size_t place : {0, 3, 6, 13, 44}) {
+      for (char a_next : neighbours) {
+        for (char b_next : neighbours) {
+          std::string a(46, 'N');
+          std::string b(46, 'N');
+          a[place] = static_cast<char>(byte);
+          a[place + 1] = a_next;
+          b[place] = folded_byte;
+          b[place + 1] = b_next;
+          SCOPED_TRACE("byte " + std::to_string(first) + " at " + std::to_string(place) +
+                       ", then '" + a_next + "' against '" + b_next + "'");
+          ASSERT_EQ(sign(compare_entries(entry_of(a, "01/01/87").entry(),
+                                         entry_of(b, "01/01/87").entry(), SummaryType::Combined)),
+                    folded_order(static_cast<unsigned char>(a_next),
+                                 static_cast<unsigned char>(b_next)));
+        }
+      }
+    }
   }
 }
 
