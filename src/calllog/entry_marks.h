@@ -6,8 +6,8 @@
 // - a '/' with another '/' three bytes on and a ':' nine bytes on, as
 //   the first '/' of a call's date stands before its on-line time; or
 // - a carriage return before any byte but a line feed: dropped from a
-//   piece, it moves the bytes after it nearer the line's start, so what
-//   the bytes say as they lie is no guide.
+//   piece, it moves the bytes after it nearer the line's start, where
+//   they may join a date's first bytes.
 // A carriage return just before a line feed moves only the line feed.
 #pragma once
 

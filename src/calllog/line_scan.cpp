@@ -43,7 +43,7 @@ const char* line_start(const char* begin, const char* at) {
 // Scans `bytes` from `offset` to `to` for a line that may be an entry
 // and returns its start, or null with `offset` at the first block left
 // unscanned. Byte i of `bytes` is byte `base` + i of the text that
-// starts at `begin`. A date's '/' too early in its line makes none.
+// starts at `begin`. A mark too early in its line makes none.
 const char* first_marked_line(const char* begin, const char* bytes, std::ptrdiff_t base,
                               std::ptrdiff_t& offset, std::ptrdiff_t to) {
   const MarkScanner scan_marks = mark_scanner();
@@ -54,7 +54,7 @@ const char* first_marked_line(const char* begin, const char* bytes, std::ptrdiff
     for (; marks != 0; marks &= marks - 1) {
       const char* at = begin + base + offset + __builtin_ctzll(marks);
       const char* line = line_start(begin, at);
-      if (*at == '\r' || at - line >= DATE_SEARCH_START) return line;
+      if (at - line >= DATE_SEARCH_START) return line;
     }
   }
 }

@@ -5,12 +5,13 @@
 // A call's date begins with the first '/' at index DATE_SEARCH_START or
 // later of a piece, with its second '/' three places on and the on-line
 // time's ':' nine places on. A piece is a part of its line with the
-// carriage returns dropped, so in a line whose only carriage return
-// stands before its line feed, its bytes lie as in the line and that
-// '/' stands as far into the line. A line is therefore no entry, in any
-// of its pieces, when it holds no mark of entry_marks.h DATE_SEARCH_START
-// or more bytes into it, nor any carriage return that moves other bytes.
-// A NUL only cuts a piece's text shorter.
+// carriage returns dropped, so the date's '/' stands at least as far
+// into the line. Where no carriage return lies among the date's bytes in
+// the line, they lie there as in the piece: a mark of entry_marks.h.
+// Where one does, the last of them stands before another of the date's
+// bytes: a mark too. Either mark stands DATE_SEARCH_START or more bytes
+// into the line, so a line without such a mark is no entry, in any of
+// its pieces. A NUL only cuts a piece's text shorter.
 #pragma once
 
 namespace callsum {

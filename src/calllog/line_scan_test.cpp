@@ -42,8 +42,10 @@ TEST(NextLineToJudge, StopsAtLinesThatMayHoldAnEntry) {
       {"a date in the second piece", std::string(254 + 46, 'z') + date, 0},
       {"a carriage return before its line feed moves nothing",
        std::string(50, 'c') + "/ no date\r\n" + "abc\r\n", 66},
-      {"one before other bytes moves them", std::string(40, 'c') + "\r" + "/ plainly no date\n", 0},
-      {"so does one before another", "abc\n" + std::string(40, 'c') + "\r\r\n", 4},
+      {"one before other bytes 46 bytes in moves them", std::string(46, 'c') + "\r" + "x\n", 0},
+      {"so does one before another", "abc\n" + std::string(46, 'c') + "\r\r\n", 4},
+      {"one nearer the start cannot lie among a date's bytes",
+       std::string(45, 'c') + "\rx\n" + "abc\n", 48 + 4},
       {"a date cut off by the end of the bytes", "abc\n" + std::string(46, 'e') + "/00/0", 4},
       {"a carriage return at the end of the bytes", "abc\ndef\r", 4},
   };
