@@ -112,15 +112,20 @@ struct LoadedLog {
   FakeHost fake;
   Platform platform;
   CallLog log{};
+  bool loaded = false;
   LoadedLog() {
     fake.files["log"] = many_names_log();
     platform = fake.platform();
-    load_call_log(platform, platform.open_for_reading(platform.state, "log"), log);
+    loaded = load_call_log(platform, platform.open_for_reading(platform.state, "log"), log) ==
+             LoadResult::loaded;
   }
 };
 
+// Each round also copies the unsorted table back (64 KB, a few
+// microseconds).
 void BM_SortByMonth(benchmark::State& state) {
   static LoadedLog loaded;
+  if (!loaded.loaded) return state.SkipWithError("the log did not load");
   EntryTable unsorted = *loaded.log.table;
   for (auto _ : state) {
     *loaded.log.table = unsorted;
@@ -131,6 +136,7 @@ void BM_SortByMonth(benchmark::State& state) {
 
 void BM_WriteMonthlySummary(benchmark::State& state) {
   static LoadedLog loaded;
+  if (!loaded.loaded) return state.SkipWithError("the log did not load");
   sort_entries(*loaded.log.table, loaded.log.count, SummaryType::ByMonth);
   for (auto _ : state) {
     write_summary(loaded.platform, "report", loaded.log, SummaryType::ByMonth);

@@ -5,7 +5,7 @@
 # checked against the report the generator expects for its log.
 #
 #   bench/run.sh            (RUNS=9 rounds of the commands in turn, the median counts;
-#                            five times as many on the logs of a few MiB or less)
+#                            five times as many on the logs of 16 MiB or less)
 #   BENCH_DIR=/some/dir bench/run.sh   (where the logs go; about 3.5 GB)
 set -euo pipefail
 

@@ -207,10 +207,11 @@ Sorting sorting;
 // Each word times its own odd factor, the products side by side; the
 // top bits of the sum depend on every bit of the key.
 std::uint32_t slot_of(const SortKey& key) {
-  constexpr std::uint64_t FACTORS[KEY_WORDS] = {
+  constexpr std::uint64_t FACTORS[] = {
       0x9e3779b97f4a7c15u, 0xc2b2ae3d27d4eb4fu, 0x165667b19e3779f9u, 0xd6e8feb86659fd93u,
       0xff51afd7ed558ccdu, 0xc4ceb9fe1a85ec53u, 0x94d049bb133111ebu,
   };
+  static_assert(sizeof FACTORS / sizeof FACTORS[0] == KEY_WORDS, "a factor for every word");
   std::uint64_t sum = 0;
   for (int i = 0; i < KEY_WORDS; ++i) sum += word_of(key.bytes + 8 * i) * FACTORS[i];
   return static_cast<std::uint32_t>(sum >> (64 - HASH_BITS));
