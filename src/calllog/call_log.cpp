@@ -137,7 +137,9 @@ void recognise_entry(char* entry, std::int16_t& length, bool& accepted) {
 }
 
 std::int16_t text_length(const char* text) {
-  return static_cast<std::int16_t>(std::strcspn(text, "\n"));
+  // Quicker than strcspn with its set of one character.
+  const char* line_feed = std::strchr(text, '\n');
+  return static_cast<std::int16_t>(line_feed != nullptr ? line_feed - text : std::strlen(text));
 }
 
 PieceReader make_piece_reader(const Platform& platform, PlatformFile* file, char* buffer,

@@ -275,9 +275,12 @@ void sort_entries(EntryTable& table, std::int16_t count, SummaryType type) {
   std::copy(sorting.sorted, sorting.sorted + count, table.slots);
 }
 
-int two_digit_value(const char* chars, bool& bad) {
-  if (is_digit(chars[0]) && is_digit(chars[1])) return (chars[0] - '0') * 10 + (chars[1] - '0');
-  bad = true;
+namespace {
+
+// Two characters that are not both digits, read as the standard
+// conversion reads a number: blanks, a sign, then digits. Kept apart, so
+// that the common case of two digits is small enough to be inlined.
+__attribute__((noinline)) int value_of_non_digits(const char* chars) {
   int i = 0;
   while (i < 2 && is_space(chars[i])) ++i;
   int sign = 1;
@@ -288,6 +291,14 @@ int two_digit_value(const char* chars, bool& bad) {
   int value = 0;
   while (i < 2 && is_digit(chars[i])) value = value * 10 + (chars[i++] - '0');
   return sign * value;
+}
+
+}  // namespace
+
+int two_digit_value(const char* chars, bool& bad) {
+  if (is_digit(chars[0]) && is_digit(chars[1])) return (chars[0] - '0') * 10 + (chars[1] - '0');
+  bad = true;
+  return value_of_non_digits(chars);
 }
 
 std::int32_t call_seconds(const char* text, std::int16_t& not_logged, int offset) {
