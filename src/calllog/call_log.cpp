@@ -139,7 +139,8 @@ void recognise_entry(char* entry, std::int16_t& length, bool& accepted) {
 std::int16_t text_length(const char* text) {
   // Quicker than strcspn with its set of one character.
   const char* line_feed = std::strchr(text, '\n');
-  return static_cast<std::int16_t>(line_feed != nullptr ? line_feed - text : std::strlen(text));
+  const char* end = line_feed != nullptr ? line_feed : text + std::strlen(text);
+  return static_cast<std::int16_t>(end - text);
 }
 
 PieceReader make_piece_reader(const Platform& platform, PlatformFile* file, char* buffer,
