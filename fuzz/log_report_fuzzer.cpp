@@ -14,6 +14,7 @@
 
 #include "calllog/call_log.h"
 #include "console/dialogue.h"
+#include "cr_lf.h"
 #include "fake_platform.h"
 #include "log_entries.h"
 
@@ -228,15 +229,6 @@ Totals read_report(const std::string& report, SummaryType type) {
 }
 
 // --- Changes to a log that must not change its report
-
-std::string with_cr_lf(const std::string& log) {
-  std::string changed;
-  for (char c : log) {
-    if (c == '\n') changed += '\r';
-    changed += c;
-  }
-  return changed;
-}
 
 std::string short_line_from(const std::string& log) {
   std::string line = log.substr(0, 52);

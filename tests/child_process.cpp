@@ -51,15 +51,6 @@ std::vector<char*> argv_of(std::vector<std::string>& words) {
   return argv;
 }
 
-std::string as_shown(const std::string& text) {
-  std::string shown;
-  for (char c : text) {
-    if (c == '\n') shown += '\r';
-    shown += c;
-  }
-  return shown;
-}
-
 namespace {
 
 // The settings a fresh pseudo-terminal has: echo, line mode, signal keys.
@@ -112,7 +103,7 @@ void read_pty(PtySession& session, int wait_ms) {
 }
 
 bool await_shown(PtySession& session, const std::string& text) {
-  const std::string wanted = as_shown(text);
+  const std::string wanted = with_cr_lf(text);
   long long deadline = clock_ms() + session.limit_ms;
   while (session.shown.find(wanted) == std::string::npos) {
     if (session.closed || ms_until(deadline) == 0) return false;

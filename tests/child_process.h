@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "cr_lf.h"
+
 namespace callsum {
 
 long long clock_ms();
@@ -28,9 +30,6 @@ void reap(pid_t pid, long long deadline, Ending& ending);
 
 // The argument vector of the words, which must outlive it.
 std::vector<char*> argv_of(std::vector<std::string>& words);
-
-// A terminal's output processing shows every line feed as CR LF.
-std::string as_shown(const std::string& text);
 
 // --- A session at a pseudo-terminal
 

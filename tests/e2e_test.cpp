@@ -24,7 +24,6 @@
 namespace {
 
 using callsum::argv_of;
-using callsum::as_shown;
 using callsum::await_key_mode;
 using callsum::await_shown;
 using callsum::clock_ms;
@@ -44,6 +43,7 @@ using callsum::reap;
 using callsum::remove_temp_folder;
 using callsum::start_pty_session;
 using callsum::TempFolder;
+using callsum::with_cr_lf;
 using callsum::write_whole_file;
 
 // No single run of the program may take longer than this.
@@ -254,7 +254,7 @@ bool start_terminal(Terminal& terminal, const std::string& folder,
 // Waits until the program has written text, as the terminal shows it.
 void wait_for_text(Terminal& terminal, const std::string& written) {
   if (terminal.failed || await_shown(terminal.pty, written)) return;
-  ADD_FAILURE() << "the terminal never showed \"" << as_shown(written) << "\"";
+  ADD_FAILURE() << "the terminal never showed \"" << with_cr_lf(written) << "\"";
   terminal.failed = true;
 }
 
@@ -688,7 +688,7 @@ TEST_F(ProgramAtATerminal, TypedAnswersWithEditingAndCursorKeys) {
   EXPECT_FALSE(terminal.outcome.timed_out);
   EXPECT_EQ(terminal.outcome.status, 0);
   EXPECT_EQ(terminal.outcome.output,
-            as_shown(GREETING + LOG_PROMPT + "calls.lox\b \bg" + MENU + "M\n" + OUTPUT_PROMPT +
+            with_cr_lf(GREETING + LOG_PROMPT + "calls.lox\b \bg" + MENU + "M\n" + OUTPUT_PROMPT +
                      "Keyx\b \bK.txt\n" + progress("KeyK.txt")));
   expect_settings_given_back(terminal.pty);
   EXPECT_EQ(names(), (std::vector<std::string>{"KeyK.txt", "calls.log"}));
@@ -720,7 +720,7 @@ TEST_F(ProgramAtATerminal, CursorAndFunctionKeysAtAPrompt) {
     type_keys(terminal, "\x03");
     finish_terminal(terminal);
     EXPECT_EQ(terminal.outcome.status, 1);
-    EXPECT_EQ(terminal.outcome.output, as_shown(GREETING + LOG_PROMPT + "<" + test.typed + ">" +
+    EXPECT_EQ(terminal.outcome.output, with_cr_lf(GREETING + LOG_PROMPT + "<" + test.typed + ">" +
                                         NOT_FOUND + LOG_PROMPT));
     close_terminal(terminal);
     if (terminal.failed) break;  // the rest would only wait out the same time limit
@@ -749,7 +749,7 @@ TEST_F(ProgramAtATerminal, EscAndCtrlCBreakOffAndGiveTheTerminalBack) {
     finish_terminal(terminal);
     EXPECT_FALSE(terminal.outcome.timed_out);
     EXPECT_EQ(terminal.outcome.status, 1);
-    EXPECT_EQ(terminal.outcome.output, as_shown(GREETING + test.shown));
+    EXPECT_EQ(terminal.outcome.output, with_cr_lf(GREETING + test.shown));
     expect_settings_given_back(terminal.pty);
     EXPECT_EQ(names(), std::vector<std::string>{"calls.log"});
     close_terminal(terminal);
@@ -777,7 +777,7 @@ TEST_F(ProgramAtATerminal, SignalWhileAKeyIsAwaitedGivesTheTerminalBack) {
     if (!terminal.failed) kill(terminal.pty.pid, test.signal_number);
     finish_terminal(terminal);
     EXPECT_EQ(terminal.outcome.signal, test.signal_number);
-    EXPECT_EQ(terminal.outcome.output, as_shown(GREETING + test.shown));
+    EXPECT_EQ(terminal.outcome.output, with_cr_lf(GREETING + test.shown));
     expect_settings_given_back(terminal.pty);
     EXPECT_EQ(names(), std::vector<std::string>{"calls.log"});
     close_terminal(terminal);

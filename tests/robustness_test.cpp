@@ -178,7 +178,7 @@ TEST_F(AtTerminal, ASignalAtAnyPromptEndsTheRunAndGivesTheTerminalBack) {
       kill(session.pid, waiting ? signal_number : SIGKILL);
       Ending ending = end_pty_session(session);
       EXPECT_EQ(ending.signal, signal_number);
-      EXPECT_EQ(ending.output, as_shown(GREETING + prompt.shown));
+      EXPECT_EQ(ending.output, with_cr_lf(GREETING + prompt.shown));
       expect_settings_given_back(session);
       EXPECT_FALSE(has("LOG.ALL") || has("rep") || has("cal"));
       close(session.master);
@@ -226,7 +226,7 @@ TEST_F(AtTerminal, AWindowSizeChangeWhileWaitingChangesNothing) {
   EXPECT_TRUE(answered) << session.shown;
   Ending ending = end_pty_session(session);
   EXPECT_EQ(ending.status, 0);
-  EXPECT_EQ(ending.output, as_shown(GREETING + LOG_PROMPT + "calls.log" + MENU + "Y\n" +
+  EXPECT_EQ(ending.output, with_cr_lf(GREETING + LOG_PROMPT + "calls.log" + MENU + "Y\n" +
                                     output_and_phases("out.txt")));
   EXPECT_EQ(report("out.txt"), source_file("examples/TELVANE.Y.txt"));
   expect_settings_given_back(session);
@@ -257,7 +257,7 @@ TEST_F(AtTerminal, AClosedInputEndsTheDialogueAndLeavesTheTerminalAlone) {
     Ending ending = end_pty_session(session);
     EXPECT_FALSE(ending.timed_out);
     EXPECT_EQ(ending.status, c.status);
-    EXPECT_EQ(ending.output, as_shown(c.shown));
+    EXPECT_EQ(ending.output, with_cr_lf(c.shown));
     expect_settings_given_back(session);
     if (c.golden != nullptr) {
       EXPECT_EQ(report("out.txt"), source_file(c.golden));
