@@ -35,17 +35,18 @@ int folded(char c) {
   return code >= 'a' && code <= 'z' ? code - 'a' + 'A' : code;
 }
 
+// The eight bytes from `bytes` as one word, in the host's byte order.
+std::uint64_t word_of(const void* bytes) {
+  std::uint64_t word = 0;
+  std::memcpy(&word, bytes, sizeof word);
+  return word;
+}
+
 int compare_folded(const char* a, const char* b, int length) {
   // Entries of one name agree in most of their characters: pass over
   // what is the same eight bytes at a time.
   int i = 0;
-  for (; i + 8 <= length; i += 8) {
-    std::uint64_t a_bytes = 0;
-    std::uint64_t b_bytes = 0;
-    std::memcpy(&a_bytes, a + i, 8);
-    std::memcpy(&b_bytes, b + i, 8);
-    if (a_bytes != b_bytes) break;
-  }
+  while (i + 8 <= length && word_of(a + i) == word_of(b + i)) i += 8;
   for (; i < length; ++i) {
     int difference = folded(a[i]) - folded(b[i]);
     if (difference != 0) return difference;
@@ -133,12 +134,6 @@ struct SortKey {
   unsigned char bytes[KEY_WORDS * 8];
 };
 
-std::uint64_t word_of(const unsigned char* bytes) {
-  std::uint64_t word = 0;
-  std::memcpy(&word, bytes, sizeof word);
-  return word;
-}
-
 // `folded` for each byte of a word at once.
 std::uint64_t folded_word(std::uint64_t word) {
   constexpr std::uint64_t ONES = 0x0101010101010101u;
@@ -158,7 +153,7 @@ void make_sort_key(CallEntry entry, SummaryType type, SortKey& key) {
   int offset = date_offset(entry);
   constexpr int WHOLE_WORDS = ORDER_LENGTH / 8;
   for (int i = 0; i < WHOLE_WORDS; ++i) {
-    std::uint64_t word = folded_word(word_of(reinterpret_cast<const unsigned char*>(text) + 8 * i));
+    std::uint64_t word = folded_word(word_of(text + 8 * i));
     std::memcpy(key.bytes + 8 * i, &word, sizeof word);
   }
   // The last word is put together whole, so it is read back as written.
