@@ -12,6 +12,7 @@
 #include <string>
 
 #include "console/dialogue.h"
+#include "dialogue_texts.h"
 
 namespace callsum {
 namespace {
@@ -22,10 +23,6 @@ constexpr int PAUSE_BYTE = 0xFF;
 // Once the input has ended, a call may look for a key this many times
 // more before it gives up (an Esc may be followed by a sequence).
 constexpr int READS_AFTER_END = 2;
-
-const std::string MENU =
-    "\n\nChoose summary type -\n  <C>ombined summary\n  by <Y>ear\n  by <M>onth\n\n"
-    "Enter C, Y, or M  <C>: ";
 
 void require(bool holds, const char* property) {
   if (holds) return;
