@@ -53,6 +53,82 @@ std::vector<char*> argv_of(std::vector<std::string>& words) {
 
 namespace {
 
+// Makes `from` the child's descriptor `to`, or closes `to` when from is -1.
+void settle_descriptor(int from, int to) {
+  if (from < 0) {
+    close(to);
+  } else {
+    dup2(from, to);
+  }
+}
+
+// Appends what there is to read; false once the output has ended.
+bool read_more(int descriptor, std::string& output) {
+  char chunk[65536];
+  ssize_t got = read(descriptor, chunk, sizeof chunk);
+  if (got > 0) output.append(chunk, static_cast<std::size_t>(got));
+  return got > 0 || (got < 0 && (errno == EAGAIN || errno == EINTR));
+}
+
+// The child's standard input: a pipe holding all of `input`, /dev/null,
+// or -1 to have it closed. -2 when none could be set up.
+int child_input(const ChildStart& start) {
+  if (start.input == nullptr) {
+    if (start.input_closed) return -1;
+    int null_device = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    return null_device >= 0 ? null_device : -2;
+  }
+  int input[2] = {-1, -1};
+  // Answers are short: they fit the pipe, and are all there at the start.
+  if (start.input->size() >= 65536 || pipe2(input, O_CLOEXEC) != 0) return -2;
+  bool sent = write(input[1], start.input->data(), start.input->size()) ==
+              static_cast<ssize_t>(start.input->size());
+  close(input[1]);
+  if (sent) return input[0];
+  close(input[0]);
+  return -2;
+}
+
+}  // namespace
+
+Ending run_child(const std::string& folder, std::vector<std::string> words,
+                 const ChildStart& start, int limit_ms) {
+  Ending ending;
+  int input = child_input(start);
+  if (input == -2) return ending;
+  int output[2] = {-1, -1};
+  if (!start.output_closed && pipe2(output, O_CLOEXEC) != 0) {
+    if (input >= 0) close(input);
+    return ending;
+  }
+  std::vector<char*> argv = argv_of(words);
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(folder.c_str()) != 0) _exit(126);
+    settle_descriptor(input, STDIN_FILENO);
+    settle_descriptor(output[1], STDOUT_FILENO);
+    if (start.errors_closed) close(STDERR_FILENO);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  if (input >= 0) close(input);
+  if (output[1] >= 0) close(output[1]);
+  long long deadline = clock_ms() + limit_ms;
+  if (output[0] >= 0) {
+    pollfd readable{output[0], POLLIN, 0};
+    for (;;) {
+      int ready = poll(&readable, 1, ms_until(deadline));
+      if (ready < 0 && errno == EINTR) continue;
+      if (ready <= 0 || !read_more(output[0], ending.output)) break;
+    }
+    close(output[0]);
+  }
+  if (pid > 0) reap(pid, deadline, ending);
+  return ending;
+}
+
+namespace {
+
 // The settings a fresh pseudo-terminal has: echo, line mode, signal keys.
 termios cooked_settings() {
   termios settings{};

@@ -31,6 +31,21 @@ void reap(pid_t pid, long long deadline, Ending& ending);
 // The argument vector of the words, which must outlive it.
 std::vector<char*> argv_of(std::vector<std::string>& words);
 
+// --- A run through pipes
+
+// How a child's standard descriptors are set up.
+struct ChildStart {
+  const std::string* input = nullptr;  // bytes in a pipe, all there at the start (under 64 KiB)
+  bool input_closed = false;           // without input bytes: closed rather than /dev/null
+  bool output_closed = false;          // else read into the ending's output
+  bool errors_closed = false;          // else the test's own, so sanitizer reports show
+};
+
+// Runs words[0] in folder with the other words as its arguments, killed
+// when limit_ms have passed.
+Ending run_child(const std::string& folder, std::vector<std::string> words,
+                 const ChildStart& start, int limit_ms);
+
 // --- A session at a pseudo-terminal
 
 struct PtySession {

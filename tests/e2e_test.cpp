@@ -4,14 +4,12 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -23,10 +21,9 @@
 
 namespace {
 
-using callsum::argv_of;
 using callsum::await_key_mode;
 using callsum::await_shown;
-using callsum::clock_ms;
+using callsum::ChildStart;
 using callsum::end_pty_session;
 using callsum::Ending;
 using callsum::expect_settings_given_back;
@@ -35,12 +32,11 @@ using callsum::in_key_mode;
 using callsum::LOG_PROMPT;
 using callsum::make_temp_folder;
 using callsum::MENU;
-using callsum::ms_until;
 using callsum::OUTPUT_PROMPT;
 using callsum::PtySession;
 using callsum::read_whole_file;
-using callsum::reap;
 using callsum::remove_temp_folder;
+using callsum::run_child;
 using callsum::start_pty_session;
 using callsum::TempFolder;
 using callsum::with_cr_lf;
@@ -151,75 +147,9 @@ std::vector<std::string> with_name(std::vector<std::string> names, const std::st
 // ends. Standard error stays the test's, so sanitizer reports show.
 Ending run_program(const std::string& folder, const std::vector<std::string>& arguments,
                    const std::string* input) {
-  Ending outcome;
-  // A program that ends before it has read all of its input must not end
-  // the test with it.
-  signal(SIGPIPE, SIG_IGN);
   std::vector<std::string> words{CALLSUM_BINARY};
   words.insert(words.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv = argv_of(words);
-
-  int to_child[2] = {-1, -1};
-  int from_child[2] = {-1, -1};
-  if (pipe2(from_child, O_CLOEXEC) != 0) return outcome;
-  if (input == nullptr) {
-    to_child[0] = open("/dev/null", O_RDONLY | O_CLOEXEC);
-  } else if (pipe2(to_child, O_CLOEXEC) != 0) {
-    to_child[0] = -1;
-  }
-  if (to_child[0] < 0) {
-    close(from_child[0]);
-    close(from_child[1]);
-    return outcome;
-  }
-
-  pid_t pid = fork();
-  if (pid == 0) {
-    if (chdir(folder.c_str()) != 0) _exit(126);
-    dup2(to_child[0], STDIN_FILENO);
-    dup2(from_child[1], STDOUT_FILENO);
-    signal(SIGPIPE, SIG_DFL);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  close(to_child[0]);
-  close(from_child[1]);
-  long long deadline = clock_ms() + TIME_LIMIT_MS;
-  int reader = from_child[0];
-  int writer = to_child[1];
-  std::size_t sent = 0;
-  if (writer >= 0 && (input->empty() || fcntl(writer, F_SETFL, O_NONBLOCK) != 0)) {
-    close(writer);
-    writer = -1;
-  }
-  while (pid > 0 && reader >= 0) {
-    pollfd wanted[2] = {{reader, POLLIN, 0}, {writer, POLLOUT, 0}};
-    int ready = poll(wanted, writer >= 0 ? 2 : 1, ms_until(deadline));
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready <= 0) break;  // the time limit
-    if (writer >= 0 && wanted[1].revents != 0) {
-      ssize_t written = write(writer, input->data() + sent, input->size() - sent);
-      if (written > 0) sent += static_cast<std::size_t>(written);
-      if (sent == input->size() || (written < 0 && errno != EAGAIN && errno != EINTR)) {
-        close(writer);
-        writer = -1;
-      }
-    }
-    if (wanted[0].revents != 0) {
-      char buffer[4096];
-      ssize_t got = read(reader, buffer, sizeof buffer);
-      if (got > 0) {
-        outcome.output.append(buffer, static_cast<std::size_t>(got));
-      } else if (got == 0 || errno != EINTR) {
-        close(reader);
-        reader = -1;
-      }
-    }
-  }
-  if (reader >= 0) close(reader);
-  if (writer >= 0) close(writer);
-  if (pid > 0) reap(pid, deadline, outcome);
-  return outcome;
+  return run_child(folder, words, ChildStart{input}, TIME_LIMIT_MS);
 }
 
 Ending run_with_input(const std::string& folder, const std::vector<std::string>& arguments,

@@ -3,13 +3,11 @@
 // descriptors, huge and hostile logs, and names no one would choose.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -40,78 +38,11 @@ std::string console_of_run(const std::string& log, char type, const std::string&
 
 // --- Running the built program
 
-enum class Taken { some, none_yet, ended };
-
-// Appends what there is to read. A terminal whose program side has
-// closed reads as an error once all is read: that is its end too.
-Taken take_output(int descriptor, std::string& output) {
-  char chunk[65536];
-  ssize_t got = read(descriptor, chunk, sizeof chunk);
-  if (got > 0) {
-    output.append(chunk, static_cast<std::size_t>(got));
-    return Taken::some;
-  }
-  if (got < 0 && (errno == EAGAIN || errno == EINTR)) return Taken::none_yet;
-  return Taken::ended;
-}
-
-struct Descriptors {
-  const std::string* input = nullptr;  // the bytes of a pipe; null: standard input closed
-  bool output_closed = false;
-  bool errors_closed = false;
-};
-
-// Makes `from` the child's descriptor `to`, or closes `to` when from is -1.
-void settle_descriptor(int from, int to) {
-  if (from < 0) {
-    close(to);
-  } else {
-    dup2(from, to);
-  }
-}
-
-// Runs words[0] in folder with the other words as its arguments.
-Ending run_in(const std::string& folder, std::vector<std::string> words,
-              const Descriptors& descriptors) {
-  Ending ending;
-  int input[2] = {-1, -1};
-  int output[2] = {-1, -1};
-  if (descriptors.input != nullptr) {
-    // Answers are short: they fit the pipe, and are all there at the start.
-    if (descriptors.input->size() >= 65536 || pipe2(input, O_CLOEXEC) != 0) return ending;
-    bool sent = write(input[1], descriptors.input->data(), descriptors.input->size()) ==
-                static_cast<ssize_t>(descriptors.input->size());
-    close(input[1]);
-    if (!sent) return ending;
-  }
-  if (!descriptors.output_closed && pipe2(output, O_CLOEXEC) != 0) return ending;
-  std::vector<char*> argv = argv_of(words);
-  pid_t pid = fork();
-  if (pid == 0) {
-    if (chdir(folder.c_str()) != 0) _exit(126);
-    settle_descriptor(input[0], STDIN_FILENO);
-    settle_descriptor(output[1], STDOUT_FILENO);
-    if (descriptors.errors_closed) close(STDERR_FILENO);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  if (input[0] >= 0) close(input[0]);
-  if (output[1] >= 0) close(output[1]);
-  long long deadline = clock_ms() + RUN_LIMIT_MS;
-  pollfd readable{output[0], POLLIN, 0};
-  while (output[0] >= 0 && poll(&readable, 1, ms_until(deadline)) > 0 &&
-         take_output(output[0], ending.output) != Taken::ended) {
-  }
-  if (output[0] >= 0) close(output[0]);
-  if (pid > 0) reap(pid, deadline, ending);
-  return ending;
-}
-
 Ending run_callsum_in(const std::string& folder, const std::vector<std::string>& arguments,
-                      const Descriptors& descriptors) {
+                      const ChildStart& start) {
   std::vector<std::string> words{CALLSUM_BINARY};
   words.insert(words.end(), arguments.begin(), arguments.end());
-  return run_in(folder, words, descriptors);
+  return run_child(folder, words, start, RUN_LIMIT_MS);
 }
 
 // --- A session at a pseudo-terminal
@@ -300,9 +231,9 @@ TEST_F(ClosedDescriptors, NeverMixTheConsoleWithTheFiles) {
     SCOPED_TRACE(c.what);
     std::remove(path_in(folder_, "out.txt").c_str());
     const std::string input = c.input == nullptr ? "" : c.input;
-    Descriptors descriptors{c.input == nullptr ? nullptr : &input, c.output_closed,
-                            c.errors_closed};
-    Ending ending = run_callsum_in(folder_.path, c.arguments, descriptors);
+    ChildStart start{c.input == nullptr ? nullptr : &input, c.input == nullptr, c.output_closed,
+                     c.errors_closed};
+    Ending ending = run_callsum_in(folder_.path, c.arguments, start);
     EXPECT_FALSE(ending.timed_out);
     EXPECT_EQ(ending.status, c.status);
     EXPECT_EQ(ending.output, c.shown);
@@ -394,7 +325,7 @@ TEST_F(HostileLogs, AreSummarisedAsTheyStand) {
     put("hostile.log", log.make());
     const std::string no_answers;
     Ending ending = run_callsum_in(folder_.path, {"hostile.log", "c", "out.txt"},
-                                   Descriptors{&no_answers, false, false});
+                                   ChildStart{&no_answers});
     EXPECT_FALSE(ending.timed_out);
     EXPECT_EQ(ending.status, 0);
     std::string console = console_of_run("hostile.log", 'C', "out.txt");
@@ -411,7 +342,7 @@ long peak_kilobytes(const TempFolder& folder, const std::vector<std::string>& ar
   std::vector<std::string> words{PEAK_MEMORY_BINARY, result, CALLSUM_BINARY};
   words.insert(words.end(), arguments.begin(), arguments.end());
   const std::string no_answers;
-  Ending ending = run_in(folder.path, words, Descriptors{&no_answers, false, false});
+  Ending ending = run_child(folder.path, words, ChildStart{&no_answers}, RUN_LIMIT_MS);
   std::string text;
   int wait_status = -1;
   long kilobytes = -1;
@@ -528,12 +459,12 @@ TEST_F(OddNames, AreUsedExactlyAsTheyStand) {
     const std::string no_answers;
     const std::string answers = name.log + "\nm\n" + name.output + "\n";
     Ending given = run_callsum_in(folder_.path, {name.log, "c", name.output},
-                                  Descriptors{&no_answers, false, false});
+                                  ChildStart{&no_answers});
     EXPECT_EQ(given.status, 0);
     EXPECT_EQ(given.output, console_of_run(name.log, 'C', name.output));
     EXPECT_EQ(report(name.output), source_file("examples/TELVANE.C.txt"));
     if (name.typeable) {
-      Ending typed = run_callsum_in(folder_.path, {}, Descriptors{&answers, false, false});
+      Ending typed = run_callsum_in(folder_.path, {}, ChildStart{&answers});
       EXPECT_EQ(typed.status, 0);
       EXPECT_EQ(typed.output,
                 GREETING + LOG_PROMPT + name.log + MENU + "M\n" + output_and_phases(name.output));
