@@ -14,9 +14,9 @@
 
 #include "calllog/call_log.h"
 #include "console/dialogue.h"
-#include "cr_lf.h"
 #include "fake_platform.h"
 #include "log_entries.h"
+#include "test_texts.h"
 
 namespace callsum {
 namespace {

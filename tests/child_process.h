@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "cr_lf.h"
+#include "test_texts.h"
 
 namespace callsum {
 

@@ -33,6 +33,7 @@ using callsum::LOG_PROMPT;
 using callsum::make_temp_folder;
 using callsum::MENU;
 using callsum::OUTPUT_PROMPT;
+using callsum::padded;
 using callsum::PtySession;
 using callsum::read_whole_file;
 using callsum::remove_temp_folder;
@@ -59,12 +60,6 @@ std::string progress(const std::string& report_name) {
 
 const std::string LOG_HEADING =
     "NAME                          NUMBER           DATE     ONLINE   OFFLINE  ELAPSED\r\n";
-
-std::string padded(const std::string& text, std::size_t width) {
-  std::string result = text;
-  if (result.size() < width) result.append(width - result.size(), ' ');
-  return result;
-}
 
 // One call as the communications program logs it.
 std::string entry_line(const std::string& name, const std::string& number, const std::string& date,

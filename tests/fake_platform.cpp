@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "test_texts.h"
+
 namespace callsum {
 
 namespace {
@@ -157,9 +159,7 @@ Platform FakeHost::platform() {
 
 std::string call_line(const std::string& name, const std::string& date, const std::string& on,
                       const std::string& off) {
-  std::string line = name;
-  if (line.size() < 46) line.resize(46, ' ');
-  return line + " " + date + " " + on + " " + off + " 00:00:00";
+  return padded(name, 46) + " " + date + " " + on + " " + off + " 00:00:00";
 }
 
 void FakeHost::type(const std::string& bytes) {

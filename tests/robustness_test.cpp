@@ -7,7 +7,6 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -16,6 +15,7 @@
 #include "dialogue_texts.h"
 #include "fake_platform.h"
 #include "temp_folder.h"
+#include "test_texts.h"
 
 namespace callsum {
 namespace {
@@ -247,11 +247,6 @@ TEST_F(ClosedDescriptors, NeverMixTheConsoleWithTheFiles) {
 }
 
 // --- Huge and hostile logs
-
-std::string padded(std::string text, std::size_t width) {
-  text.resize(std::max(text.size(), width), ' ');
-  return text;
-}
 
 std::string repeated(const std::string& text, std::size_t times) {
   std::string all;

@@ -6,6 +6,7 @@
 #include "console/dialogue.h"
 #include "dialogue_texts.h"
 #include "fake_platform.h"
+#include "test_texts.h"
 
 namespace callsum {
 namespace {
@@ -16,16 +17,11 @@ const std::string ALICE = call_line("ALICE JONES  555-1234", "03/14/87", "09:15:
 const std::string BOB = call_line("BOB SMITH  555-9876", "12/31/87", "23:59:00", "00:01:30");
 const std::string LOG = ALICE + "\r\n" + BOB + "\r\n";
 
-std::string padded(std::string name) {
-  name.resize(46, ' ');
-  return name;
-}
-
 const std::string REPORT =
     "\r\nSummary of Telvane call log from 03/14/87 to 12/31/87\r\n\r\n"
     "NAME                                 NUMBER     CALLS      TOTAL    NOT LOGGED\r\n" +
-    padded("ALICE JONES  555-1234") + "      1     0:32:28       0\r\n" +
-    padded("BOB SMITH  555-9876") + "      1     0:02:30       0\r\n";
+    padded("ALICE JONES  555-1234", 46) + "      1     0:32:28       0\r\n" +
+    padded("BOB SMITH  555-9876", 46) + "      1     0:02:30       0\r\n";
 
 struct ProgramRun {
   FakeHost fake;
