@@ -3,6 +3,10 @@
 #include <cstring>
 #include <new>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "calllog/line_scan.h"
 
 namespace callsum {
@@ -25,15 +29,49 @@ constexpr std::size_t LARGEST_BLOCK = std::size_t{MAX_ENTRIES} * (PIECE_LIMIT + 
 // does not grow a few bytes at a time.
 constexpr std::size_t SMALLEST_GROWTH = 64 * 1024;
 
-// A quicker search than strstr for a text that starts with a letter most
-// lines hold only a few times.
-bool holds_heading_mark(const char* text) {
-  constexpr std::size_t MARK_LENGTH = sizeof HEADING_MARK - 1;
-  for (const char* at = std::strchr(text, HEADING_MARK[0]); at != nullptr;
-       at = std::strchr(at + 1, HEADING_MARK[0])) {
-    if (std::strncmp(at, HEADING_MARK, MARK_LENGTH) == 0) return true;
+// A line that is no heading seldom holds the heading's 'O', its first
+// 'F' and its 'D' as far apart as they stand in it: only where all three
+// stand is the whole heading text compared.
+constexpr int HEADING_LENGTH = sizeof HEADING_MARK - 1;
+constexpr int SECOND_LETTER_AT = 9;   // the first 'F'
+constexpr int THIRD_LETTER_AT = 23;   // the 'D'
+static_assert(SHORTEST_ENTRY >= HEADING_LENGTH + 15, "an entry is long enough for the search");
+
+// Bit k set when the heading may begin at at[k], for k from 0 to 15;
+// reads at[0] to at[15 + THIRD_LETTER_AT].
+unsigned heading_starts_in_16(const char* at) {
+#if defined(__SSE2__)
+  auto equal = [at](int offset) {
+    return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at + offset)),
+                          _mm_set1_epi8(HEADING_MARK[offset]));
+  };
+  __m128i starts =
+      _mm_and_si128(_mm_and_si128(equal(0), equal(SECOND_LETTER_AT)), equal(THIRD_LETTER_AT));
+  return static_cast<unsigned>(_mm_movemask_epi8(starts));
+#else
+  unsigned starts = 0;
+  for (int k = 0; k < 16; ++k) {
+    if (at[k] == HEADING_MARK[0] && at[k + SECOND_LETTER_AT] == HEADING_MARK[SECOND_LETTER_AT] &&
+        at[k + THIRD_LETTER_AT] == HEADING_MARK[THIRD_LETTER_AT]) {
+      starts |= 1u << k;
+    }
   }
-  return false;
+  return starts;
+#endif
+}
+
+// Whether the text of `length` characters, at least HEADING_LENGTH + 15,
+// holds the heading text: sixteen places at a time, the last sixteen
+// overlapping those before them.
+bool holds_heading_mark(const char* text, int length) {
+  const int last = length - HEADING_LENGTH - 15;  // the last sixteen places start here
+  for (int i = 0;; i += 16) {
+    if (i > last) i = last;
+    for (unsigned starts = heading_starts_in_16(text + i); starts != 0; starts &= starts - 1) {
+      if (std::memcmp(text + i + __builtin_ctz(starts), HEADING_MARK, HEADING_LENGTH) == 0) return true;
+    }
+    if (i == last) return false;
+  }
 }
 
 // Fills the reader's buffer; false once the text has ended or failed. A
@@ -126,7 +164,7 @@ void recognise_entry(char* entry, std::int16_t& length, bool& accepted) {
   length = static_cast<std::int16_t>(std::strlen(text));
   accepted = false;
   if (length < SHORTEST_ENTRY) return;
-  if (holds_heading_mark(text)) return;
+  if (holds_heading_mark(text, length)) return;
   const char* slash = std::strchr(text + DATE_SEARCH_START, '/');
   if (slash == nullptr) return;
   int s = static_cast<int>(slash - text);

@@ -57,6 +57,41 @@ TEST(RecogniseEntry, JudgesLengthHeadingAndTheDateAfterIndex46) {
   }
 }
 
+// Whether recognise_entry takes `text`, given as a piece without line feed.
+bool accepts(const std::string& text) {
+  char entry[PIECE_BUFFER_SIZE] = {};
+  text.copy(entry + 1, text.size());
+  std::int16_t length = 0;
+  bool accepted = false;
+  recognise_entry(entry, length, accepted);
+  return accepted;
+}
+
+TEST(RecogniseEntry, RefusesTheHeadingTextAtEveryPlaceAndOnlyWhole) {
+  const std::string heading = "ONLINE  OFFLINE  ELAPSED";
+  const std::size_t date_at = 44;
+  const std::string date_and_time = "03/14/87 09:15:02";
+  const std::size_t after_time = date_at + date_and_time.size();
+  for (std::size_t length = after_time + heading.size(); length <= PIECE_LIMIT; ++length) {
+    std::string entry = std::string(date_at, 'N') + date_and_time;
+    entry.resize(length, 'x');
+    ASSERT_TRUE(accepts(entry)) << length;
+    std::string cut = entry;
+    cut.replace(length - heading.size() + 1, heading.size() - 1, heading, 0, heading.size() - 1);
+    EXPECT_TRUE(accepts(cut)) << "the heading cut by the end, length " << length;
+    for (std::size_t at = 0; at + heading.size() <= length; ++at) {
+      if (at + heading.size() > date_at && at < after_time) continue;
+      std::string with_heading = entry;
+      with_heading.replace(at, heading.size(), heading);
+      EXPECT_FALSE(accepts(with_heading)) << "length " << length << ", at " << at;
+      std::string one_off = with_heading;
+      std::size_t changed = at % heading.size();
+      one_off[at + changed] = heading[changed] == ' ' ? '_' : ' ';
+      EXPECT_TRUE(accepts(one_off)) << "length " << length << ", at " << at << ", " << changed;
+    }
+  }
+}
+
 std::vector<std::string> pieces_of(const std::string& bytes, std::size_t chunk,
                                    PieceResult& last) {
   FakeHost fake;
