@@ -54,9 +54,13 @@ side_by_side() {
     done
   done
   for command in "$@"; do
-    MEDIAN[$command]=$(printf '%s\n' ${times[$command]} | sort -n |
-      awk -v n="$rounds" 'NR == int((n + 1) / 2) { printf "%.2f", $1 / 1000 }')
+    MEDIAN[$command]=$(median_ms ${times[$command]})
   done
+}
+
+# The median of the times given in microseconds, in ms.
+median_ms() {
+  printf '%s\n' "$@" | sort -n | awk -v n="$#" 'NR == int((n + 1) / 2) { printf "%.2f", $1 / 1000 }'
 }
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
@@ -140,6 +144,17 @@ rm -f "$work"/new-*.txt
 echo "cat $cat_ms ms, callsum C $c_ms ms: $(ratio "$c_ms" "$cat_ms") times cat;" \
   "writing a new report $new_ms ms: $(ratio "$new_ms" "$cat_ms") times cat;" \
   "peak $(peak_kib "$callsum" "$log" C "$work/out.txt") KiB"
+# The file system's own part of overwriting a report: the shell, which
+# starts no process for it, empties the report callsum has just written.
+emptying=()
+for ((i = 0; i < 5 * runs; i++)); do
+  combined "$log" >/dev/null 2>&1 </dev/null
+  start=${EPOCHREALTIME/[.,]/}
+  : >"$work/out.txt"
+  end=${EPOCHREALTIME/[.,]/}
+  emptying+=($((end - start)))
+done
+echo "emptying the report just written, in the shell: $(median_ms "${emptying[@]}") ms"
 
 echo
 echo "A single line of 1024 MiB:"
