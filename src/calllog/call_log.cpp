@@ -29,9 +29,9 @@ constexpr std::size_t LARGEST_BLOCK = std::size_t{MAX_ENTRIES} * (PIECE_LIMIT + 
 // does not grow a few bytes at a time.
 constexpr std::size_t SMALLEST_GROWTH = 64 * 1024;
 
-// A line that is no heading seldom holds the heading's 'O', its first
-// 'F' and its 'D' as far apart as they stand in it: only where all three
-// stand is the whole heading text compared.
+// A line that is no heading seldom holds the heading's first 'O', its
+// first 'F' and its 'D' as far apart as they stand in it: only where all
+// three stand is the whole heading text compared.
 constexpr int HEADING_LENGTH = sizeof HEADING_MARK - 1;
 constexpr int SECOND_LETTER_AT = 9;   // the first 'F'
 constexpr int THIRD_LETTER_AT = 23;   // the 'D'
@@ -60,9 +60,11 @@ unsigned heading_starts_in_16(const char* at) {
 #endif
 }
 
-// Whether the text of `length` characters, at least HEADING_LENGTH + 15,
-// holds the heading text: sixteen places at a time, the last sixteen
-// overlapping those before them.
+// Whether the text of `length` characters holds the heading text:
+// sixteen places at a time, the last sixteen overlapping those before
+// them. Reads text[0] to text[length - 1] only, so the text needs no
+// terminator, but `length` must be at least HEADING_LENGTH + 15, which
+// every text long enough to be an entry is.
 bool holds_heading_mark(const char* text, int length) {
   const int last = length - HEADING_LENGTH - 15;  // the last sixteen places start here
   for (int i = 0;; i += 16) {

@@ -67,7 +67,7 @@ bool accepts(const std::string& text) {
   return accepted;
 }
 
-TEST(RecogniseEntry, RefusesTheHeadingTextAtEveryPlaceAndOnlyWhole) {
+TEST(RecogniseEntry, RefusesTheHeadingTextAtEveryPlaceBesideTheDateAndOnlyWhole) {
   const std::string heading = "ONLINE  OFFLINE  ELAPSED";
   const std::size_t date_at = 44;
   const std::string date_and_time = "03/14/87 09:15:02";
