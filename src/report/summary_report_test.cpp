@@ -147,7 +147,8 @@ TEST(CompareEntries, FoldsOnlyAToZWhateverStandsBeside) {
   for (int first = 1; first < 256; ++first) {
     const auto byte = static_cast<unsigned char>(first);
     const auto folded_byte = static_cast<char>(byte >= 'a' && byte <= 'z' ? byte - 32 : byte);
-    for (std::size_t place : {0, 3, 6, 13, 44}) {
+    const std::size_t places[] = {0, 3, 6, 13, 44};
+    for (std::size_t place : places) {
       for (char a_next : neighbours) {
         for (char b_next : neighbours) {
           std::string a(46, 'N');
