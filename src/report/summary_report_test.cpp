@@ -133,21 +133,21 @@ TEST(CompareEntries, OrdersByPeriodThenByNameIgnoringCase) {
   }
 }
 
-// The order of two characters with only a to z folded, as unsigned values.
-int folded_order(unsigned char a, unsigned char b) {
-  auto fold = [](unsigned char c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; };
-  return sign(fold(a) - fold(b));
-}
+// The character with only a to z folded, as an unsigned value.
+int folded_char(unsigned char c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; }
+
+// The order of two characters with only a to z folded.
+int folded_order(unsigned char a, unsigned char b) { return sign(folded_char(a) - folded_char(b)); }
 
 TEST(CompareEntries, FoldsOnlyAToZWhateverStandsBeside) {
   // Every byte followed by the bytes at and beside the ends of a to z,
   // at several places in the eight-character steps of the comparison:
   // no byte may change how the next one folds.
   const std::string neighbours = "`az{@AZ[";
+  const std::size_t places[] = {0, 3, 6, 13, 44};
   for (int first = 1; first < 256; ++first) {
     const auto byte = static_cast<unsigned char>(first);
-    const auto folded_byte = static_cast<char>(byte >= 'a' && byte <= 'z' ? byte - 32 : byte);
-    const std::size_t places[] = {0, 3, 6, 13, 44};
+    const auto folded_byte = static_cast<char>(folded_char(byte));
     for (std::size_t place : places) {
       for (char a_next : neighbours) {
         for (char b_next : neighbours) {
