@@ -131,8 +131,8 @@ log=$work/calls.log
 generate 0 8000 3 "$log" "$work/calls"
 check_reports "$log" "$work/calls"
 # Overwriting a report costs more than writing a new one on some file
-# systems (ext4 starts writing out a file emptied and written anew when
-# it is closed), so both are timed.
+# systems (ext4 frees the old report's blocks when it is emptied, and
+# starts writing out the new text when it is closed), so both are timed.
 new_reports=0
 combined_new_report() {
   new_reports=$((new_reports + 1))
