@@ -23,12 +23,11 @@ namespace {
 // No run here may take longer.
 constexpr int RUN_LIMIT_MS = 30000;
 
-std::string log_argument_shown(const std::string& name) { return "Log filename: " + name; }
+std::string log_argument_shown(const std::string& name) { return LOG_ARGUMENT + name; }
 
 // The console from the output name on, for a run that writes its report.
 std::string output_and_phases(const std::string& name) {
-  return OUTPUT_PROMPT + name + "\n\nReading ...\nSorting entries ...\nWriting results...\nWriting " +
-         name + "\n";
+  return OUTPUT_PROMPT + name + "\n" + PHASES + "Writing " + name + "\n";
 }
 
 // The console of a run given all three arguments.
@@ -96,6 +95,10 @@ TEST_F(AtTerminal, ASignalAtAnyPromptEndsTheRunAndGivesTheTerminalBack) {
       {"the menu", {"calls.log"}, "x", log_argument_shown("calls.log") + MENU},
       {"the output prompt", {"calls.log", "m"}, "rep",
        log_argument_shown("calls.log") + MENU + "M\n" + OUTPUT_PROMPT + "rep"},
+      {"the log prompt, nothing typed", {}, "", LOG_PROMPT},
+      {"the menu, nothing typed", {"calls.log"}, "", log_argument_shown("calls.log") + MENU},
+      {"the output prompt, nothing typed", {"calls.log", "c"}, "",
+       log_argument_shown("calls.log") + MENU + "C\n" + OUTPUT_PROMPT},
   };
   const int signals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
   for (const WaitingPrompt& prompt : prompts) {

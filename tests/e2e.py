@@ -1,0 +1,836 @@
+#!/usr/bin/env python3
+"""End-to-end scenarios: the built program in a temporary folder.
+
+One table of runs, each with its arguments, its answers piped in or its
+keys typed at a pseudo-terminal, and what must come of it: the console
+byte for byte, the exit status, standard error, the report and every
+other file of the folder. The same table runs against the native program
+and against callsum.exe under Wine, headless in a prefix of its own. The
+console there ends its lines in CR LF, and a pseudo-terminal becomes a
+Windows console whose screen is drawn with cursor control, so only the
+status and the files of a typed run are compared on Wine. Natively, a
+typed run also checks that the terminal is put into key mode before each
+key is typed and gets its settings back at the end.
+
+The dialogue's texts come from tests/dialogue_texts.h, the texts of the
+other tests.
+
+Usage: e2e.py PROGRAM            the native program
+       e2e.py --wine CALLSUM_EXE callsum.exe under Wine
+"""
+
+import ast
+import dataclasses
+import fcntl
+import os
+import re
+import resource
+import select
+import shutil
+import signal
+import struct
+import subprocess
+import sys
+import tempfile
+import termios
+import time
+from typing import Callable, Optional
+
+TESTS = os.path.dirname(os.path.abspath(__file__))
+SOURCE = os.path.dirname(TESTS)
+RUN_LIMIT_S = 60  # no single run may take longer
+
+
+def read_bytes(path):
+    with open(path, "rb") as file:
+        return file.read()
+
+
+def write_bytes(path, data):
+    with open(path, "wb") as file:
+        file.write(data)
+
+
+# --- The dialogue's texts, as the C++ tests have them
+
+LITERAL = r'"(?:[^"\\]|\\.)*"'
+
+
+def dialogue_texts(path):
+    """The string constants defined in the header, by name."""
+    definitions = re.findall(r"inline const std::string (\w+) =\s*((?:%s\s*)+);" % LITERAL,
+                             read_bytes(path).decode("ascii"))
+    return {name: "".join(ast.literal_eval(part) for part in re.findall(LITERAL, literals))
+            for name, literals in definitions}
+
+
+TEXTS = dialogue_texts(os.path.join(TESTS, "dialogue_texts.h"))
+GREETING, LOG_PROMPT, MENU, OUTPUT_PROMPT = (TEXTS[name] for name in
+                                             ("GREETING", "LOG_PROMPT", "MENU", "OUTPUT_PROMPT"))
+LOG_ARGUMENT, NOT_FOUND, TOO_LONG, PHASES = (TEXTS[name] for name in
+                                             ("LOG_ARGUMENT", "NOT_FOUND", "TOO_LONG", "PHASES"))
+
+
+def progress(report):
+    """What follows the output name's line of a run that writes its report."""
+    return PHASES + "Writing " + report + "\n"
+
+
+def given(log, letter, report):
+    """The console of a run whose three arguments are all used, after the
+    greeting, up to the output name's line end."""
+    return LOG_ARGUMENT + log + MENU + letter + "\n" + OUTPUT_PROMPT + report + "\n"
+
+
+def with_cr_lf(text):
+    return text.replace("\n", "\r\n")
+
+
+# --- Call logs and their reports
+
+LOG_HEADING = ("NAME                          NUMBER           DATE     ONLINE   OFFLINE  ELAPSED"
+               "\r\n")
+
+
+def entry_line(name, number, date, online, offline, elapsed):
+    """One call as the communications program logs it."""
+    return (name.ljust(30) + number.ljust(16) + " " + date + " " + online + " " + offline + " " +
+            elapsed + "\r\n")
+
+
+def dialogue_log():
+    """Calls over two months of two years, one past midnight, one whose
+    times were not logged, and its last line in file order not the latest
+    date."""
+    return (LOG_HEADING +
+            entry_line("Alpha Books", "555-0101", "12/30/87", "10:00:00", "10:01:30", "00:01:30") +
+            entry_line("Carl Dunn", "555-0199", "01/06/88", "  :  :  ", "  :  :  ", "  :  :  ") +
+            entry_line("Carl Dunn", "555-0199", "01/05/88", "09:00:00", "09:00:05", "00:00:05") +
+            entry_line("Alpha Books", "555-0101", "01/04/88", "23:59:00", "00:01:30", "00:02:30") +
+            "Busy, no connection\r\n").encode("ascii")
+
+
+def section_heading(period):
+    return ("\r\nSummary of Telvane call log " + period + "\r\n\r\nNAME" + " " * 33 + "NUMBER" +
+            " " * 5 + "CALLS" + " " * 6 + "TOTAL" + " " * 4 + "NOT LOGGED\r\n")
+
+
+def total_line(name, number, calls, seconds, not_logged):
+    on_line = "%3d:%02d:%02d" % (seconds // 3600, seconds % 3600 // 60, seconds % 60)
+    return name.ljust(30) + number.ljust(16) + "  %5d   %s   %5d\r\n" % (calls, on_line, not_logged)
+
+
+def dialogue_report(letter):
+    """The report of dialogue_log() for each summary letter."""
+    carl = total_line("Carl Dunn", "555-0199", 2, 5, 1)
+    if letter == "C":
+        text = (section_heading("from 12/30/87 to 01/04/88") +
+                total_line("Alpha Books", "555-0101", 2, 240, 0) + carl)
+    else:
+        by_year = letter == "Y"
+        text = (section_heading("for 1987" if by_year else "for December, 1987") +
+                total_line("Alpha Books", "555-0101", 1, 90, 0) + "\r\n\r\n" +
+                section_heading("for 1988" if by_year else "for January, 1988") +
+                total_line("Alpha Books", "555-0101", 1, 150, 0) + carl)
+    return text.encode("ascii")
+
+
+# 6000 calls to Anna, each of 99:99:98 on line (time fields are checked
+# for digits only), sum to more than 32 bits hold; 2000 calls to Bert of
+# 30 seconds, 20 of them not logged. What follows the 8000th entry must
+# change nothing: not the totals, not the last date.
+ANNA_CALL = 99 * 3600 + 99 * 60 + 98
+BERT_NOT_LOGGED = len(range(399, 8000, 400))  # the calls i % 400 == 399 below
+
+
+def crowded_log():
+    lines = [LOG_HEADING]
+    for i in range(8000):
+        date = "01/02/88" if i == 0 else "11/30/88" if i == 7999 else "06/15/88"
+        if i % 4 != 3:
+            lines.append(entry_line("Anna Berg", "555-2001", date, "00:00:00", "99:99:98",
+                                    "04:40:38"))
+        elif i % 400 == 399:
+            lines.append(entry_line("Bert Lund", "555-2002", date, "08:00:  ", "08:00:30", " " * 8))
+        else:
+            lines.append(entry_line("Bert Lund", "555-2002", date, "08:00:00", "08:00:30",
+                                    "00:00:30"))
+    for i in range(37):
+        if i % 10 == 0:
+            lines.append("No carrier\r\n" + LOG_HEADING)
+        lines.append(entry_line("Anna Berg" if i % 2 == 0 else "Zed Last", "555-2003", "12/31/88",
+                                "10:00:00", "10:05:00", "00:05:00"))
+    return "".join(lines).encode("ascii")
+
+
+def crowded_report():
+    assert 6000 * ANNA_CALL > 2**31 - 1, "Anna's total must need more than 32 bits"
+    return (section_heading("from 01/02/88 to 11/30/88") +
+            total_line("Anna Berg", "555-2001", 6000, 6000 * ANNA_CALL, 0) +
+            total_line("Bert Lund", "555-2002", 2000, (2000 - BERT_NOT_LOGGED) * 30,
+                       BERT_NOT_LOGGED)).encode("ascii")
+
+
+# --- The table
+
+NATIVE, WINE = "native", "wine"
+BOTH = (NATIVE, WINE)
+
+
+@dataclasses.dataclass
+class Scenario:
+    title: str
+    arguments: list
+    console: str                   # everything the console shows, with LF line ends
+    status: int = 0
+    answers: Optional[bytes] = None  # piped to standard input; None: it is /dev/null
+    keys: Optional[list] = None    # typed at a terminal instead, in steps: (the console
+                                   # text shown since the step before, the keys typed then)
+    report: Optional[tuple] = None  # (name, bytes) of the report the run writes
+    gone: tuple = ()               # names of the folder that the run removes
+    setup: Optional[Callable] = None  # readies the folder (a Folder) beyond the usual files
+    file_limit: Optional[int] = None  # no file may grow past it: a write beyond fails
+    needs: Optional[Callable] = None  # why the scenario cannot run here, or None
+    hosts: tuple = BOTH
+
+
+def dialogue_report_as(name, letter):
+    return (name, dialogue_report(letter))
+
+
+# The longest names a prompt or an argument takes (79 characters), and
+# one that is a character too long.
+LONGEST_NAME = "n" * 75 + ".log"
+LONGEST_REPORT = "r" * 75 + ".txt"
+TOO_LONG_NAME = "n" * 76 + ".log"
+
+LOG_LINE = LOG_PROMPT + "calls.log" + MENU
+FROM_ARGUMENT = LOG_ARGUMENT + "calls.log" + MENU
+TO_OUT = OUTPUT_PROMPT + "out.txt\n"
+
+
+def settled(title, arguments, answers, shown, letter, report="out.txt", hosts=BOTH):
+    """A run whose dialogue settles the log calls.log (or TELVANE.FON),
+    the summary letter and the report, and writes it."""
+    return Scenario(title, arguments, GREETING + shown + progress(report), answers=answers,
+                    report=dialogue_report_as(report, letter), hosts=hosts)
+
+
+DIALOGUE = [
+    settled("all three arguments read no key", ["calls.log", "C", "out.txt"], None,
+            FROM_ARGUMENT + "C\n" + TO_OUT, "C"),
+    settled("a fourth argument changes nothing", ["calls.log", "m", "out.txt", "y"], None,
+            FROM_ARGUMENT + "M\n" + TO_OUT, "M"),
+    settled("a word chooses by its first letter", ["calls.log", "year", "out.txt"], None,
+            FROM_ARGUMENT + "Y\n" + TO_OUT, "Y"),
+    settled("an invalid type argument is used up", ["calls.log", "x", "out.txt"], b"m\n",
+            FROM_ARGUMENT + "M\n" + TO_OUT, "M"),
+    settled("three answer lines", [], b"calls.log\nm\nout.txt\n", LOG_LINE + "M\n" + TO_OUT, "M"),
+    settled("CR LF answer lines", [], b"calls.log\r\ny\r\nout.txt\r\n", LOG_LINE + "Y\n" + TO_OUT,
+            "Y"),
+    settled("an empty menu line is Enter", [], b"calls.log\n\nout.txt\n", LOG_LINE + "C\n" + TO_OUT,
+            "C"),
+    settled("an empty CR LF menu line is Enter", [], b"calls.log\r\n\r\nout.txt\r\n",
+            LOG_LINE + "C\n" + TO_OUT, "C"),
+    settled("the rest of the menu line is dropped", [], b"calls.log\nqzyc\n\n",
+            LOG_LINE + "Y\n" + OUTPUT_PROMPT + "LOG.ALL\n", "Y", "LOG.ALL"),
+    settled("empty answers take the defaults", [], b"\n\n\n",
+            LOG_PROMPT + "TELVANE.FON" + MENU + "C\n" + OUTPUT_PROMPT + "LOG.ALL\n", "C",
+            "LOG.ALL"),
+    settled("Backspace 127 and 8 in answer lines", [], b"calls.lox\x7fg\nc\nout.tx\x08xt\n",
+            LOG_PROMPT + "calls.lox\b \bg" + MENU + "C\n" + OUTPUT_PROMPT + "out.tx\b \bxt\n", "C"),
+    settled("a missing log is asked for again", [], b"missing.log\ncalls.log\nc\nout.txt\n",
+            LOG_PROMPT + "missing.log" + NOT_FOUND + LOG_LINE + "C\n" + TO_OUT, "C"),
+    settled("a name of blanks is not empty", [], b"   \ncalls.log\nc\nout.txt\n",
+            LOG_PROMPT + "   " + NOT_FOUND + LOG_LINE + "C\n" + TO_OUT, "C"),
+    settled("a missing log argument leads to the prompt", ["missing.log", "c", "out.txt"],
+            b"calls.log\n", LOG_ARGUMENT + "missing.log" + NOT_FOUND + LOG_LINE + "C\n" + TO_OUT,
+            "C"),
+    settled("a folder is no log", ["sub", "c", "out.txt"], b"calls.log\n",
+            LOG_ARGUMENT + "sub" + NOT_FOUND + LOG_LINE + "C\n" + TO_OUT, "C"),
+    settled("a log argument of 79 characters is taken", [LONGEST_NAME, "c", "out.txt"], None,
+            LOG_ARGUMENT + LONGEST_NAME + MENU + "C\n" + TO_OUT, "C"),
+    settled("a log argument of 80 characters is refused", [TOO_LONG_NAME, "c", "out.txt"],
+            b"calls.log\n",
+            LOG_ARGUMENT + TOO_LONG_NAME + TOO_LONG + LOG_LINE + "C\n" + TO_OUT, "C"),
+    settled("an output argument of 79 characters is taken", ["calls.log", "c", LONGEST_REPORT],
+            None, FROM_ARGUMENT + "C\n" + OUTPUT_PROMPT + LONGEST_REPORT + "\n", "C",
+            LONGEST_REPORT),
+    settled("an output argument of 80 characters is asked for again",
+            ["calls.log", "c", TOO_LONG_NAME], b"out.txt\n",
+            FROM_ARGUMENT + "C\n" + OUTPUT_PROMPT + TOO_LONG_NAME + TOO_LONG + TO_OUT, "C"),
+]
+
+
+def broken_off(title, arguments, answers, shown):
+    """A run that piped input breaks off: status 1, no file changed."""
+    return Scenario(title, arguments, GREETING + shown, status=1, answers=answers)
+
+
+BREAKS = [
+    broken_off("no input at the log prompt", [], b"", LOG_PROMPT),
+    broken_off("input ends inside the log name", [], b"calls", LOG_PROMPT + "calls"),
+    broken_off("input ends after a missing log argument", ["missing.log"], b"",
+               LOG_ARGUMENT + "missing.log" + NOT_FOUND + LOG_PROMPT),
+    broken_off("no input after a missing log argument", ["missing.log", "c", "out.txt"], b"",
+               LOG_ARGUMENT + "missing.log" + NOT_FOUND + LOG_PROMPT),
+    broken_off("input ends at the menu", [], b"calls.log\n", LOG_LINE),
+    broken_off("input ends after an invalid menu key", [], b"calls.log\nx", LOG_LINE),
+    broken_off("input ends right after the menu key", [], b"calls.log\nm",
+               LOG_LINE + "M\n" + OUTPUT_PROMPT),
+    broken_off("input ends at the output prompt", [], b"calls.log\nc\n",
+               LOG_LINE + "C\n" + OUTPUT_PROMPT),
+    broken_off("input ends inside the output name", [], b"calls.log\nc\nout.txt",
+               LOG_LINE + "C\n" + OUTPUT_PROMPT + "out.txt"),
+    broken_off("Ctrl-C at the menu", [], b"calls.log\n\x03m\nout.txt\n", LOG_LINE),
+    broken_off("Esc at the output prompt", ["calls.log", "c"], b"out\x1b.txt\n",
+               FROM_ARGUMENT + "C\n" + OUTPUT_PROMPT + "out"),
+]
+
+
+def golden_logs():
+    golden = os.path.join(SOURCE, "tests", "golden")
+    logs = [os.path.join(golden, name[:-4]) for name in sorted(os.listdir(golden))
+            if name.endswith(".FON")]
+    return logs + [os.path.join(SOURCE, "examples", "TELVANE")]
+
+
+# Every golden log, given by its whole path, for each summary type.
+GOLDEN = [Scenario("golden %s %s" % (os.path.basename(stem), letter),
+                   [stem + ".FON", letter, "report.txt"],
+                   GREETING + given(stem + ".FON", letter, "report.txt") + progress("report.txt"),
+                   report=("report.txt", read_bytes(stem + "." + letter + ".txt")))
+          for stem in golden_logs() for letter in "CYM"]
+
+
+# --- File faults
+
+def faulty(title, output, after, status=1, log="calls.log", **more):
+    """A run with the arguments log, C and output that fails after the
+    dialogue: after is the console from the output name's line end on."""
+    return Scenario(title, [log, "c", output], GREETING + given(log, "C", output) + after,
+                    status=status, **more)
+
+
+def link_to_full_device(folder):
+    os.symlink("/dev/full", folder.at("full"))
+
+
+def links_to_reports(folder):
+    os.symlink("target.txt", folder.at("link.txt"))
+    write_bytes(folder.at("old.txt"), b"an earlier report\n")
+    os.symlink("old.txt", folder.at("old-link.txt"))
+
+
+def links_to_the_log(folder):
+    os.link(folder.at("calls.log"), folder.at("hard.log"))
+    os.symlink("calls.log", folder.at("soft.log"))
+
+
+def reading_fails(path):
+    """None when reading the file fails, as the log scenario needs."""
+    try:
+        with open(path, "rb") as file:
+            file.read(1)
+    except OSError:
+        return None
+    return "no file here gives a read error"
+
+
+def not_writable(report, **more):
+    return faulty("a report that cannot be written: " + report, report,
+                  progress(report) + "Unable to write file " + report + "\n", **more)
+
+
+def not_creatable(report, hosts=BOTH):
+    return faulty("a report that cannot be created: " + report, report,
+                  PHASES + "Unable to create file " + report + "\n", hosts=hosts)
+
+
+def the_log_itself(report, log="calls.log", hosts=BOTH):
+    return faulty("the report is the log: %s as %s" % (log, report), report,
+                  "Unable to create file " + report + ": it is the log file\n", log=log,
+                  setup=links_to_the_log, hosts=hosts)
+
+
+# The folder's path on Wine's drive Z:, with backslashes; filled in at the start.
+WINDOWS_FOLDER = "Z:\\FOLDER"
+
+FAULTS = [
+    not_writable("full", setup=link_to_full_device),
+    not_writable("/dev/full"),
+    # A report cut short is removed, through a link too: the links stay, and
+    # the files they lead to go.
+    not_writable("out.txt", file_limit=100),
+    not_writable("link.txt", file_limit=100, setup=links_to_reports, hosts=(NATIVE,)),
+    not_writable("old-link.txt", file_limit=100, setup=links_to_reports, gone=("old.txt",),
+                 hosts=(NATIVE,)),
+    not_creatable("nodir/out.txt"),
+    not_creatable("calls.log/out.txt"),
+    not_creatable("sub"),
+    not_creatable("nodir\\out.txt", hosts=(WINE,)),
+    not_creatable("calls.log\\out.txt", hosts=(WINE,)),
+    the_log_itself("calls.log"),
+    the_log_itself("./calls.log"),
+    the_log_itself("sub/../calls.log"),
+    the_log_itself("hard.log"),
+    the_log_itself("soft.log", hosts=(NATIVE,)),
+    the_log_itself("calls.log", log="soft.log", hosts=(NATIVE,)),
+    the_log_itself("FOLDER/calls.log", hosts=(NATIVE,)),
+    the_log_itself(".\\calls.log", hosts=(WINE,)),
+    the_log_itself("sub\\..\\calls.log", hosts=(WINE,)),
+    the_log_itself("CALLS.LOG", hosts=(WINE,)),
+    the_log_itself(WINDOWS_FOLDER + "\\calls.log", hosts=(WINE,)),
+    # Reading a process's own memory at address 0 fails with an I/O error.
+    faulty("a log that fails to read", "out.txt",
+           "\nReading ...\nUnable to read file /proc/self/mem\n", log="/proc/self/mem",
+           needs=lambda: reading_fails("/proc/self/mem")),
+    faulty("entries past 8000 are left out with a warning", "out.txt",
+           "\nReading ...\nOnly the first 8000 call entries are summarised: 37 more were left out."
+           "\nSorting entries ...\nWriting results...\nWriting out.txt\n", status=0,
+           setup=lambda folder: write_bytes(folder.at("calls.log"), crowded_log()),
+           report=("out.txt", crowded_report())),
+]
+
+
+# --- At a terminal
+
+def typed(title, arguments, steps, tail, status=1, report=None):
+    """A run at a terminal: steps of (what is shown since the step before,
+    the keys typed then), and what is shown after the last."""
+    shown = GREETING + "".join(before for before, _ in steps) + tail
+    return Scenario(title, arguments, shown, status=status, keys=steps, report=report)
+
+
+def key_at_the_log_prompt(key, sequence, typed_text, hosts=BOTH):
+    """A key typed between two k at the log prompt: it types the character
+    of its scan code, if any. The log of that name is there, so the run
+    goes on and writes the combined summary."""
+    log = "k" + typed_text + "k.log"
+    return dataclasses.replace(
+        typed("%s at a prompt" % key, [],
+              [(LOG_PROMPT, b"k" + sequence + b"k.log\r"), (log + MENU, b"c"),
+               ("C\n" + OUTPUT_PROMPT, b"\r")],
+              "LOG.ALL\n" + progress("LOG.ALL"), status=0,
+              report=dialogue_report_as("LOG.ALL", "C")),
+        setup=lambda folder: write_bytes(folder.at(log), dialogue_log()), hosts=hosts)
+
+
+TYPED = [
+    # Backspace on the empty line writes nothing; the erase key (127) takes
+    # back the x; F12 means nothing at a prompt.
+    # Right arrow at the menu is the codes 0 and 77, and 77 is M; Left arrow
+    # in both forms gives the codes 0 and 75, and 75 types K.
+    typed("typed answers with editing and cursor keys", [],
+          [(LOG_PROMPT, b"\x08calls.lox\x7fg\x1b[24~\r"),
+           ("calls.lox\b \bg" + MENU, b"x\x1b[C"),
+           ("M\n" + OUTPUT_PROMPT, b"\x1b[Deyx\x08\x1bOD.txt\r")],
+          "Keyx\b \bK.txt\n" + progress("KeyK.txt"), status=0,
+          report=dialogue_report_as("KeyK.txt", "M")),
+    # Down and Left at the menu are no choice, Right is M. F6 and F7 type @
+    # and A, Home G and Up H; F11 and F12 mean nothing.
+    typed("typed answers with function keys", [],
+          [(LOG_PROMPT, b"callz\x7fs.log\r"), ("callz\b \bs.log" + MENU, b"\x1b[B\x1b[D\x1b[C"),
+           ("M\n" + OUTPUT_PROMPT, b"o\x1b[Dut\x1b[17~\x1b[18~\x1b[H\x1b[23~\x1b[A\x1b[24~\r")],
+          "oKut@AGH\n" + progress("oKut@AGH"), status=0,
+          report=dialogue_report_as("oKut@AGH", "M")),
+    key_at_the_log_prompt("Up", b"\x1b[A", "H"),
+    key_at_the_log_prompt("Home", b"\x1b[H", "G"),
+    key_at_the_log_prompt("Left in ESC O form", b"\x1bOD", "K"),
+    key_at_the_log_prompt("F1", b"\x1bOP", ";"),
+    key_at_the_log_prompt("F3", b"\x1bOR", "="),
+    key_at_the_log_prompt("F5", b"\x1b[15~", "?", hosts=(NATIVE,)),  # no name on Windows holds ?
+    key_at_the_log_prompt("Delete", b"\x1b[3~", "S"),
+    key_at_the_log_prompt("F11", b"\x1b[23~", ""),
+    # A terminal's sequence for a key held with Shift or Ctrl is swallowed;
+    # a Windows console gives such a key's code 0 and its scan code.
+    key_at_the_log_prompt("Shift-Up", b"\x1b[1;2A", "", hosts=(NATIVE,)),
+    key_at_the_log_prompt("Shift-Up", b"\x1b[1;2A", "H", hosts=(WINE,)),
+    key_at_the_log_prompt("Ctrl-Right", b"\x1b[1;5C", "", hosts=(NATIVE,)),
+    key_at_the_log_prompt("Ctrl-Right", b"\x1b[1;5C", "t", hosts=(WINE,)),
+    key_at_the_log_prompt("paste start", b"\x1b[200~", ""),
+    # Under Wine a key next to a Ctrl-Z is lost on its way to the program.
+    key_at_the_log_prompt("Ctrl-Z", b"\x1a", "", hosts=(NATIVE,)),
+    typed("a lone Esc after a name", [], [(LOG_PROMPT, b"calls\x1b")], "calls"),
+    typed("Ctrl-C at the log prompt", [], [(LOG_PROMPT, b"calls\x03")], "calls"),
+    typed("Ctrl-C after the 80th key was ignored", [],
+          [(LOG_PROMPT, b"a" * 80 + b"\x7fb\r\x03")],
+          "a" * 79 + "\b \bb" + NOT_FOUND + LOG_PROMPT),
+    typed("Ctrl-C at the menu", ["calls.log"], [(FROM_ARGUMENT, b"\x03")], ""),
+    typed("Ctrl-C at the menu after a typed name", [],
+          [(LOG_PROMPT, b"calls.log\r"), ("calls.log" + MENU, b"\x03")], ""),
+    typed("a lone Esc at the menu", ["calls.log"], [(FROM_ARGUMENT, b"\x1b")], ""),
+    typed("a lone Esc at the output prompt", ["calls.log", "c"],
+          [(FROM_ARGUMENT + "C\n" + OUTPUT_PROMPT, b"out.txt\x1b")], "out.txt"),
+    typed("Esc at the output prompt after typed answers", [],
+          [(LOG_PROMPT, b"calls.log\r"), ("calls.log" + MENU, b"y"),
+           ("Y\n" + OUTPUT_PROMPT, b"out\x1b")], "out"),
+    typed("Ctrl-C at the output prompt", ["calls.log", "c"],
+          [(FROM_ARGUMENT + "C\n" + OUTPUT_PROMPT, b"out.txt\x03")], "out.txt"),
+]
+
+SCENARIOS = DIALOGUE + BREAKS + GOLDEN + FAULTS + TYPED
+
+
+# --- The hosts
+
+def first_program(names):
+    for name in names:
+        found = shutil.which(name)
+        if found:
+            return found
+    return None
+
+
+class NativeHost:
+    name = NATIVE
+
+    def __init__(self, program):
+        self.command = [os.path.abspath(program)]
+        self.env = dict(os.environ)
+
+    def start(self):
+        pass
+
+    def stop(self):
+        pass
+
+    def console(self, text):
+        """Console text as the program writes it on this host."""
+        return text.encode("latin-1")
+
+    def await_keys_wanted(self, terminal, shown):
+        """Waits until the terminal shows `shown` and is in key mode."""
+        wanted = with_cr_lf(shown).encode("latin-1")
+        return (terminal.wait_until(lambda: terminal.output.startswith(wanted)) and
+                terminal.wait_until(lambda: in_key_mode(termios.tcgetattr(terminal.master))))
+
+    def terminal_problems(self, terminal, console):
+        problems = ["a fresh terminal should echo and edit lines"] if in_key_mode(
+            terminal.initial) else []
+        expect_equal(problems, "terminal", terminal.output,
+                     with_cr_lf(console).encode("latin-1"))
+        now = termios.tcgetattr(terminal.master)
+        for index, what in [(0, "input modes"), (1, "output modes"), (3, "local modes"),
+                            (6, "control characters")]:
+            expect_equal(problems, "the terminal's " + what + " given back", now[index],
+                         terminal.initial[index])
+        return problems
+
+
+def in_key_mode(settings):
+    return settings[3] & (termios.ECHO | termios.ICANON | termios.ISIG) == 0
+
+
+CSI = re.compile(rb"\x1b\[[0-9;?]*[A-Za-z]")
+
+
+class WineHost:
+    name = WINE
+
+    def __init__(self, exe):
+        self.loader = first_program(["wine", "wine64", "/usr/lib/wine/wine64"])
+        if self.loader is None:
+            sys.exit("e2e.py: Wine is not installed")
+        self.server = first_program(["wineserver", "/usr/lib/wine/wineserver64",
+                                     "/usr/lib/wine/wineserver"])
+        self.exe = os.path.abspath(exe)
+        self.command = [self.loader, self.exe]
+        self.prefix = tempfile.mkdtemp(prefix="callsum-wine-")
+        self.keeper = None
+        self.env = {k: v for k, v in os.environ.items()
+                    if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+        self.env.update(WINEPREFIX=self.prefix, WINEDEBUG="-all",
+                        WINEDLLOVERRIDES="mscoree,mshtml=", TERM="xterm")
+
+    def start(self):
+        # One server for all runs: one started by a run would inherit its
+        # limits, such as the file size limit of a report cut short.
+        if self.server:
+            subprocess.run([self.server, "-p"], env=self.env, stderr=subprocess.DEVNULL)
+        subprocess.run([self.loader, "wineboot", "--init"], env=self.env,
+                       stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, timeout=300)
+        # Wine's desktop process goes a few seconds after the last program;
+        # starting it again for a console takes seconds more. A command
+        # interpreter waiting on a pipe keeps it until the end.
+        self.keeper = subprocess.Popen([self.loader, "cmd.exe"], env=self.env,
+                                       stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
+                                       stderr=subprocess.DEVNULL)
+
+    def stop(self):
+        if self.keeper:
+            self.keeper.stdin.close()
+            try:
+                self.keeper.wait(timeout=RUN_LIMIT_S)
+            except subprocess.TimeoutExpired:
+                self.keeper.kill()
+        if self.server:
+            subprocess.run([self.server, "-k"], env=self.env, stderr=subprocess.DEVNULL)
+            subprocess.run([self.server, "-w"], env=self.env, stderr=subprocess.DEVNULL)
+        shutil.rmtree(self.prefix, ignore_errors=True)
+
+    def console(self, text):
+        return with_cr_lf(text).encode("latin-1")
+
+    def await_keys_wanted(self, terminal, shown):
+        """Waits until the console's screen has shown the last line of
+        `shown` as often as `shown` holds it, then lets the program settle
+        at its key read. The screen is drawn with cursor control, and runs
+        of blanks may be drawn as cursor moves, so only the line's text up
+        to its first two blanks counts."""
+        mark = shown.split("\n")[-1].split("  ")[0].rstrip().encode("latin-1")
+        count = shown.count(mark.decode("latin-1"))
+
+        def seen():
+            return CSI.sub(b"", terminal.output).replace(b"\r", b"").count(mark) >= count
+        ready = terminal.wait_until(seen)
+        terminal.read_for(0.5)
+        return ready
+
+    def terminal_problems(self, terminal, console):
+        return []
+
+
+# --- Runs
+
+class Folder:
+    """A temporary folder with the usual files: the dialogue log as
+    calls.log and TELVANE.FON and under the longest name, and an empty
+    folder sub."""
+
+    def __init__(self):
+        self.path = tempfile.mkdtemp(prefix="callsum-e2e-")
+        for name in ["calls.log", "TELVANE.FON", LONGEST_NAME]:
+            write_bytes(self.at(name), dialogue_log())
+        os.mkdir(self.at("sub"))
+
+    def at(self, name):
+        return os.path.join(self.path, name)
+
+    def names(self):
+        return sorted(os.listdir(self.path))
+
+    def remove(self):
+        shutil.rmtree(self.path, ignore_errors=True)
+
+
+def file_limiter(limit):
+    if limit is None:
+        return None
+
+    def limit_files():
+        signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+        resource.setrlimit(resource.RLIMIT_FSIZE, (limit, resource.RLIM_INFINITY))
+    return limit_files
+
+
+@dataclasses.dataclass
+class Ending:
+    status: Optional[int]  # None: killed at the time limit
+    output: bytes = b""
+    errors: bytes = b""
+
+
+def run_piped(host, folder, scenario):
+    """Runs with the answers in a pipe, or /dev/null as standard input."""
+    if scenario.answers is None:
+        source = os.open(os.devnull, os.O_RDONLY)
+    else:
+        source, sink = os.pipe()
+        os.write(sink, scenario.answers)  # short: it fits the pipe
+        os.close(sink)
+    try:
+        child = subprocess.Popen(host.command + scenario.arguments, cwd=folder.path,
+                                 env=host.env, stdin=source, stdout=subprocess.PIPE,
+                                 stderr=subprocess.PIPE,
+                                 preexec_fn=file_limiter(scenario.file_limit))
+        try:
+            output, errors = child.communicate(timeout=RUN_LIMIT_S)
+            return Ending(child.returncode, output, errors)
+        except subprocess.TimeoutExpired:
+            child.kill()
+            child.communicate()
+            return Ending(None)
+    finally:
+        os.close(source)
+
+
+class Terminal:
+    """The program at a fresh 24 by 80 pseudo-terminal that echoes and
+    edits lines (on Wine, a console)."""
+
+    def __init__(self, host, folder, arguments):
+        self.master, slave = os.openpty()
+        fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", 24, 80, 0, 0))
+        self.initial = termios.tcgetattr(slave)
+        self.output = b""
+        self.closed = False
+        self.child = subprocess.Popen(host.command + arguments, cwd=folder.path, env=host.env,
+                                      stdin=slave, stdout=slave, stderr=slave,
+                                      start_new_session=True,
+                                      preexec_fn=lambda: fcntl.ioctl(0, termios.TIOCSCTTY, 0))
+        os.close(slave)
+        self.deadline = time.monotonic() + RUN_LIMIT_S
+
+    def read_for(self, seconds):
+        """Takes what the program writes within seconds."""
+        ready, _, _ = select.select([self.master], [], [], max(seconds, 0))
+        if not ready:
+            return
+        try:
+            chunk = os.read(self.master, 65536)
+        except OSError:  # EIO once the program's side is closed
+            chunk = b""
+        self.output += chunk
+        self.closed = chunk == b""
+
+    def wait_until(self, condition):
+        while not condition():
+            if self.closed or time.monotonic() > self.deadline:
+                return False
+            self.read_for(0.02)
+        return True
+
+    def type(self, keys):
+        os.write(self.master, keys)
+
+    def finish(self):
+        """Reads to the end of what the program writes and reaps it; the exit
+        status, or None when it had to be killed."""
+        while not self.closed and time.monotonic() < self.deadline:
+            self.read_for(0.2)
+            if self.child.poll() is not None:
+                self.read_for(0.2)
+                break
+        try:
+            return self.child.wait(timeout=max(self.deadline - time.monotonic(), 0))
+        except subprocess.TimeoutExpired:
+            self.child.kill()
+            self.child.wait()
+            return None
+
+    def close(self):
+        os.close(self.master)
+
+
+def run_typed(host, folder, scenario):
+    """Types the scenario's keys; the ending and the terminal's problems."""
+    terminal = Terminal(host, folder, scenario.arguments)
+    problems = []
+    shown = GREETING
+    for before, keys in scenario.keys:
+        shown += before
+        if not host.await_keys_wanted(terminal, shown):
+            problems.append("never ready for keys after %r; shown: %r" % (shown, terminal.output))
+            terminal.child.kill()
+            break
+        terminal.type(keys)
+    status = terminal.finish()
+    problems += host.terminal_problems(terminal, scenario.console)
+    terminal.close()
+    return Ending(status), problems
+
+
+def expect_equal(problems, what, got, wanted):
+    if got != wanted:
+        problems.append("%s: got %r, wanted %r" % (what, got, wanted))
+
+
+def run_scenario(host, scenario):
+    """The problems found in one run of the scenario."""
+    folder = Folder()
+    scenario = placed_in(scenario, folder.path)
+    try:
+        if scenario.setup:
+            scenario.setup(folder)
+        before = folder.names()
+        log_before = read_bytes(folder.at("calls.log"))
+        problems = []
+        if scenario.keys is None:
+            ending = run_piped(host, folder, scenario)
+            expect_equal(problems, "console", ending.output, host.console(scenario.console))
+            expect_equal(problems, "standard error", ending.errors, b"")
+        else:
+            ending, problems = run_typed(host, folder, scenario)
+        expect_equal(problems, "status", ending.status, scenario.status)
+        added = [scenario.report[0]] if scenario.report else []
+        expect_equal(problems, "files",
+                     folder.names(), sorted(set(before + added) - set(scenario.gone)))
+        if scenario.report and os.path.isfile(folder.at(scenario.report[0])):
+            if read_bytes(folder.at(scenario.report[0])) != scenario.report[1]:
+                problems.append("the report differs from the expected bytes")
+        expect_equal(problems, "files in sub", os.listdir(folder.at("sub")), [])
+        if read_bytes(folder.at("calls.log")) != log_before:
+            problems.append("the log was changed")
+        return problems
+    finally:
+        folder.remove()
+
+
+def placed_in(scenario, folder_path):
+    """The scenario with the folder's own path where it names it."""
+    def placed(text):
+        return (text.replace(WINDOWS_FOLDER, "Z:" + folder_path.replace("/", "\\"))
+                .replace("FOLDER/", folder_path + "/"))
+    return dataclasses.replace(scenario, arguments=[placed(a) for a in scenario.arguments],
+                               console=placed(scenario.console))
+
+
+# --- The program stands alone
+
+# What every Windows has: the program may need no other DLL beside it.
+SYSTEM_DLLS = {"kernel32.dll", "msvcrt.dll"}
+
+
+def needs_no_dll_beside_it(exe):
+    dump = subprocess.run(["x86_64-w64-mingw32-objdump", "-p", exe], stdout=subprocess.PIPE,
+                          text=True, check=False)
+    needed = re.findall(r"DLL Name: (\S+)", dump.stdout)
+    problems = [] if needed else ["no imports found: %s" % dump.stdout[:200]]
+    return problems + ["needs " + name for name in needed if name.lower() not in SYSTEM_DLLS]
+
+
+def main():
+    arguments = sys.argv[1:]
+    on_wine = arguments[:1] == ["--wine"]
+    if on_wine:
+        arguments = arguments[1:]
+    if len(arguments) != 1:
+        sys.exit(__doc__.split("\n\n")[-1])
+    host = WineHost(arguments[0]) if on_wine else NativeHost(arguments[0])
+    failed = passed = skipped = 0
+
+    def tally(title, problems):
+        nonlocal failed, passed
+        if problems:
+            failed += 1
+            print("FAIL " + title)
+            for problem in problems:
+                print("    " + problem)
+        else:
+            passed += 1
+
+    started = time.monotonic()
+    try:
+        host.start()
+        if on_wine:
+            tally("callsum.exe needs no DLL beside it", needs_no_dll_beside_it(host.exe))
+        for scenario in SCENARIOS:
+            why_not = scenario.needs() if scenario.needs else None
+            if host.name not in scenario.hosts:
+                continue
+            if why_not:
+                skipped += 1
+                print("SKIP %s: %s" % (scenario.title, why_not))
+                continue
+            tally(scenario.title, run_scenario(host, scenario))
+    finally:
+        host.stop()
+    print("%s: %d passed, %d failed, %d skipped in %.0f s" %
+          (host.name, passed, failed, skipped, time.monotonic() - started))
+    sys.exit(1 if failed else 0)
+
+
+if __name__ == "__main__":
+    main()
