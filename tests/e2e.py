@@ -98,6 +98,11 @@ def entry_line(name, number, date, online, offline, elapsed):
             elapsed + "\r\n")
 
 
+def call_line(name_part, date, online, offline):
+    """A call whose name part holds name and number as they stand."""
+    return name_part.ljust(46) + " " + date + " " + online + " " + offline + " 00:00:00\r\n"
+
+
 def dialogue_log():
     """Calls over two months of two years, one past midnight, one whose
     times were not logged, and its last line in file order not the latest
@@ -393,6 +398,87 @@ FAULTS = [
 ]
 
 
+# --- Huge and hostile logs, and names no one would choose
+
+def combined_report(period, total_lines):
+    return (section_heading("from " + period) + "".join(line + "\r\n" for line in total_lines)
+            ).encode("ascii")
+
+
+def full_table_line(name_part):
+    """8000 calls of a second each under one name."""
+    return name_part.ljust(46) + "   8000     2:13:20       0"
+
+
+def left_out(count):
+    return "Only the first 8000 call entries are summarised: %d more were left out.\n" % count
+
+
+def hostile(title, log, warning, report):
+    """A run on the log as hostile.log, which is summarised as it stands."""
+    return Scenario(title, ["hostile.log", "c", "out.txt"],
+                    GREETING + given("hostile.log", "C", "out.txt") + "\nReading ...\n" + warning +
+                    "Sorting entries ...\nWriting results...\nWriting out.txt\n",
+                    answers=b"", report=("out.txt", report),
+                    setup=lambda folder: write_bytes(folder.at("hostile.log"), log()))
+
+
+def kept_and_left_out():
+    kept = call_line("KEPT  555-0103", "05/06/88", "10:00:00", "10:00:01")
+    return (kept * 8000 + call_line("LEFT OUT  555-0104", "07/08/88", "10:00:00", "10:00:01") *
+            92000).encode("ascii")
+
+
+HOSTILE = [
+    # 254-character pieces that each read as a call, in one line without an end
+    hostile("one 10 MB line of pieces that read as calls",
+            lambda: (call_line("ONE LONG LINE  555-0101", "01/02/88", "10:00:00",
+                               "10:00:01")[:-2].ljust(254) * 41283).encode("ascii"),
+            left_out(33283),
+            combined_report("01/02/88 to 01/02/88", [full_table_line("ONE LONG LINE  555-0101")])),
+    hostile("a 10 MB line of text, then a call",
+            lambda: b"=" * (10 << 20) + b"\r\n" + call_line(
+                "AFTER THE LINE  555-0102", "03/04/88", "11:00:00", "11:30:00").encode("ascii"),
+            "", combined_report("03/04/88 to 03/04/88",
+                                ["AFTER THE LINE  555-0102".ljust(46) + "      1     0:30:00       0"])),
+    hostile("only NUL bytes", lambda: bytes(1 << 20), "", b""),
+    hostile("100000 calls", kept_and_left_out, left_out(92000),
+            combined_report("05/06/88 to 05/06/88", [full_table_line("KEPT  555-0103")])),
+]
+
+
+def example_report(letter):
+    return read_bytes(os.path.join(SOURCE, "examples", "TELVANE." + letter + ".txt"))
+
+
+def odd_names(what, log, output, hosts=BOTH, typeable=True):
+    """The example log under an odd name, summarised into a report of an
+    odd name, both given as arguments and, where they can be typed (codes
+    32 to 126 only), answered through a pipe."""
+    def put_log(folder):
+        shutil.copyfile(os.path.join(SOURCE, "examples", "TELVANE.FON"), folder.at(log))
+    runs = [Scenario("odd names given: " + what, [log, "c", output],
+                     GREETING + given(log, "C", output) + progress(output), answers=b"",
+                     report=(output, example_report("C")), setup=put_log, hosts=hosts)]
+    if typeable:
+        runs.append(Scenario("odd names answered: " + what, [],
+                             GREETING + LOG_PROMPT + log + MENU + "M\n" + OUTPUT_PROMPT + output +
+                             "\n" + progress(output),
+                             answers=(log + "\nm\n" + output + "\n").encode("latin-1"),
+                             report=(output, example_report("M")), setup=put_log, hosts=hosts))
+    return runs
+
+
+# Windows allows neither quotes nor * ? | > in a name, and Wine hands
+# arguments over in the locale's encoding, not byte for byte.
+ODD_NAMES = (odd_names("spaces", "my calls  .log", " report one.txt") +
+             odd_names("quotes", "it's \"the\" log", "'out' \"file\"", hosts=(NATIVE,)) +
+             odd_names("a leading dash", "-calls.log", "--") +
+             odd_names("8-bit characters", "caf\xe9 \xb5\xff.log", "r\xe9sum\xe9\x80.txt",
+                       hosts=(NATIVE,), typeable=False) +
+             odd_names("shell characters", "$HOME;*?[a].log", "`x` & |y| > z", hosts=(NATIVE,)))
+
+
 # --- At a terminal
 
 def typed(title, arguments, steps, tail, status=1, report=None):
@@ -469,7 +555,7 @@ TYPED = [
           [(FROM_ARGUMENT + "C\n" + OUTPUT_PROMPT, b"out.txt\x03")], "out.txt"),
 ]
 
-SCENARIOS = DIALOGUE + BREAKS + GOLDEN + FAULTS + TYPED
+SCENARIOS = DIALOGUE + BREAKS + GOLDEN + FAULTS + HOSTILE + ODD_NAMES + TYPED
 
 
 # --- The hosts
@@ -605,11 +691,17 @@ class Folder:
             write_bytes(self.at(name), dialogue_log())
         os.mkdir(self.at("sub"))
 
+    # Names are bytes on disk: a name's characters here are its bytes.
     def at(self, name):
-        return os.path.join(self.path, name)
+        return os.path.join(self.path.encode(), name.encode("latin-1"))
 
     def names(self):
-        return sorted(os.listdir(self.path))
+        return sorted(name.decode("latin-1") for name in os.listdir(self.path.encode()))
+
+    def files(self):
+        """The names of the regular files, without links."""
+        return [name for name in self.names()
+                if os.path.isfile(self.at(name)) and not os.path.islink(self.at(name))]
 
     def remove(self):
         shutil.rmtree(self.path, ignore_errors=True)
@@ -632,6 +724,11 @@ class Ending:
     errors: bytes = b""
 
 
+def command_line(host, arguments):
+    """The host's command with the arguments, each character as its byte."""
+    return host.command + [argument.encode("latin-1") for argument in arguments]
+
+
 def run_piped(host, folder, scenario):
     """Runs with the answers in a pipe, or /dev/null as standard input."""
     if scenario.answers is None:
@@ -641,7 +738,7 @@ def run_piped(host, folder, scenario):
         os.write(sink, scenario.answers)  # short: it fits the pipe
         os.close(sink)
     try:
-        child = subprocess.Popen(host.command + scenario.arguments, cwd=folder.path,
+        child = subprocess.Popen(command_line(host, scenario.arguments), cwd=folder.path,
                                  env=host.env, stdin=source, stdout=subprocess.PIPE,
                                  stderr=subprocess.PIPE,
                                  preexec_fn=file_limiter(scenario.file_limit))
@@ -666,7 +763,7 @@ class Terminal:
         self.initial = termios.tcgetattr(slave)
         self.output = b""
         self.closed = False
-        self.child = subprocess.Popen(host.command + arguments, cwd=folder.path, env=host.env,
+        self.child = subprocess.Popen(command_line(host, arguments), cwd=folder.path, env=host.env,
                                       stdin=slave, stdout=slave, stderr=slave,
                                       start_new_session=True,
                                       preexec_fn=lambda: fcntl.ioctl(0, termios.TIOCSCTTY, 0))
@@ -745,7 +842,9 @@ def run_scenario(host, scenario):
         if scenario.setup:
             scenario.setup(folder)
         before = folder.names()
-        log_before = read_bytes(folder.at("calls.log"))
+        kept = {name: read_bytes(folder.at(name)) for name in folder.files()
+                if name not in scenario.gone and not (scenario.report and
+                                                      name == scenario.report[0])}
         problems = []
         if scenario.keys is None:
             ending = run_piped(host, folder, scenario)
@@ -761,8 +860,8 @@ def run_scenario(host, scenario):
             if read_bytes(folder.at(scenario.report[0])) != scenario.report[1]:
                 problems.append("the report differs from the expected bytes")
         expect_equal(problems, "files in sub", os.listdir(folder.at("sub")), [])
-        if read_bytes(folder.at("calls.log")) != log_before:
-            problems.append("the log was changed")
+        problems += ["%s was changed" % name for name, data in kept.items()
+                     if name in folder.files() and read_bytes(folder.at(name)) != data]
         return problems
     finally:
         folder.remove()

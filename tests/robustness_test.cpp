@@ -1,6 +1,7 @@
 // The built program under what a terminal or a script can do to it:
 // signals at every prompt, window size changes, closed standard
-// descriptors, huge and hostile logs, and names no one would choose.
+// descriptors, and a gigabyte of lines without calls. Hostile logs and
+// odd names are scenarios of tests/e2e.py, run on both hosts.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -267,71 +268,7 @@ std::string combined_report(const std::string& from, const std::string& to,
   return report;
 }
 
-
-// 8000 calls of a second each under one name.
-std::string full_table_line(const std::string& name) {
-  return padded(name, 46) + "   8000     2:13:20       0";
-}
-
-// One line of about 10 MB, without a line end, of 254-character pieces
-// that each read as a call.
-std::string line_of_pieces() {
-  return repeated(padded(call_line("ONE LONG LINE  555-0101", "01/02/88", "10:00:00", "10:00:01"), 254),
-                  41283);
-}
-
-std::string long_line_then_a_call() {
-  return std::string(10 << 20, '=') + "\r\n" +
-         call_line("AFTER THE LINE  555-0102", "03/04/88", "11:00:00", "11:30:00") + "\r\n";
-}
-
-std::string nul_bytes() { return std::string(1 << 20, '\0'); }
-
-std::string hundred_thousand_calls() {
-  const std::string kept = call_line("KEPT  555-0103", "05/06/88", "10:00:00", "10:00:01") + "\r\n";
-  const std::string left_out = call_line("LEFT OUT  555-0104", "07/08/88", "10:00:00", "10:00:01") + "\r\n";
-  return repeated(kept, 8000) + repeated(left_out, 92000);
-}
-
-struct HostileLog {
-  const char* what;
-  std::string (*make)();
-  std::string warning;  // the console line after "Reading ...", if any
-  std::string report;
-};
-
-std::string left_out_warning(long count) {
-  return "Only the first 8000 call entries are summarised: " + std::to_string(count) +
-         " more were left out.\n";
-}
-
 class HostileLogs : public Robustness {};
-
-TEST_F(HostileLogs, AreSummarisedAsTheyStand) {
-  const HostileLog logs[] = {
-      {"one 10 MB line of pieces that read as calls", line_of_pieces, left_out_warning(33283),
-       combined_report("01/02/88", "01/02/88", {full_table_line("ONE LONG LINE  555-0101")})},
-      {"a 10 MB line of text, then a call", long_line_then_a_call, "",
-       combined_report("03/04/88", "03/04/88",
-                       {padded("AFTER THE LINE  555-0102", 46) + "      1     0:30:00       0"})},
-      {"only NUL bytes", nul_bytes, "", ""},
-      {"100000 calls", hundred_thousand_calls, left_out_warning(92000),
-       combined_report("05/06/88", "05/06/88", {full_table_line("KEPT  555-0103")})},
-  };
-  for (const HostileLog& log : logs) {
-    SCOPED_TRACE(log.what);
-    put("hostile.log", log.make());
-    const std::string no_answers;
-    Ending ending = run_callsum_in(folder_.path, {"hostile.log", "c", "out.txt"},
-                                   ChildStart{&no_answers});
-    EXPECT_FALSE(ending.timed_out);
-    EXPECT_EQ(ending.status, 0);
-    std::string console = console_of_run("hostile.log", 'C', "out.txt");
-    console.insert(console.find("Sorting"), log.warning);
-    EXPECT_EQ(ending.output, console);
-    EXPECT_EQ(report("out.txt"), log.report);
-  }
-}
 
 // The peak resident set size in kilobytes of a run with these arguments,
 // or -1 when it did not end with status 0.
@@ -428,47 +365,6 @@ TEST_F(HostileLogs, AGigabyteOfLinesWithoutCallsTakesAFewMegabytes) {
               combined_report("01/01/88", "12/31/88",
                               {padded("FIRST  555-0105", 46) + "      1     0:00:10       0",
                                padded("LAST  555-0106", 46) + "      1     0:00:10       0"}));
-  }
-}
-
-// --- Names
-
-class OddNames : public Robustness {};
-
-struct OddName {
-  const char* what;
-  std::string log;
-  std::string output;
-  bool typeable;  // only codes 32 to 126 can be typed
-};
-
-TEST_F(OddNames, AreUsedExactlyAsTheyStand) {
-  const OddName names[] = {
-      {"spaces", "my calls  .log", " report one.txt", true},
-      {"quotes", "it's \"the\" log", "'out' \"file\"", true},
-      {"a leading dash", "-calls.log", "--", true},
-      {"8-bit characters", "caf\xe9 \xb5\xff.log", "r\xe9sum\xe9\x80.txt", false},
-      {"shell characters", "$HOME;*?[a].log", "`x` & |y| > z", true},
-  };
-  const std::string source = source_file("examples/TELVANE.FON");
-  for (const OddName& name : names) {
-    SCOPED_TRACE(name.what);
-    put(name.log, source);
-    const std::string no_answers;
-    const std::string answers = name.log + "\nm\n" + name.output + "\n";
-    Ending given = run_callsum_in(folder_.path, {name.log, "c", name.output},
-                                  ChildStart{&no_answers});
-    EXPECT_EQ(given.status, 0);
-    EXPECT_EQ(given.output, console_of_run(name.log, 'C', name.output));
-    EXPECT_EQ(report(name.output), source_file("examples/TELVANE.C.txt"));
-    if (name.typeable) {
-      Ending typed = run_callsum_in(folder_.path, {}, ChildStart{&answers});
-      EXPECT_EQ(typed.status, 0);
-      EXPECT_EQ(typed.output,
-                GREETING + LOG_PROMPT + name.log + MENU + "M\n" + output_and_phases(name.output));
-      EXPECT_EQ(report(name.output), source_file("examples/TELVANE.M.txt"));
-    }
-    EXPECT_EQ(report(name.log), source);
   }
 }
 
