@@ -14,6 +14,7 @@
 
 #include "calllog/call_log.h"
 #include "console/dialogue.h"
+#include "console/run.h"
 #include "fake_platform.h"
 #include "log_entries.h"
 #include "test_texts.h"

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "console/dialogue.h"
+#include "console/run.h"
 #include "fake_platform.h"
 #include "faulty_platform.h"
 #include "temp_folder.h"

@@ -1,10 +1,10 @@
-// The console dialogue: the prompts, the summary type menu, the line
-// editor and the program flow that ties the phases of a run together.
+// The console dialogue: the prompts, the summary type menu and the line
+// editor.
 #pragma once
 
 #include "console/keys.h"
 #include "platform/platform.h"
-#include "report/summary_report.h"
+#include "report/summary_type.h"
 
 namespace callsum {
 
@@ -33,9 +33,5 @@ bool choose_summary_type(Dialogue& dialogue, SummaryType& type, const char* pres
 // empty, else from the keyboard, else with the default. False when the
 // user breaks off.
 bool choose_output_name(Dialogue& dialogue, char* name, const char* argument);
-
-// The whole run for the command-line arguments; returns the exit status:
-// 0 once a report has been written, 1 otherwise.
-int run_callsum(int argc, const char* const* argv, const Platform& platform);
 
 }  // namespace callsum

@@ -5,6 +5,7 @@
 
 #include "calllog/call_log.h"
 #include "console/dialogue.h"
+#include "console/run.h"
 #include "report/summary_report.h"
 
 namespace callsum {
@@ -74,6 +75,23 @@ void warn_left_out(Dialogue& dialogue, long left_out) {
   say(dialogue, line);
 }
 
+// Creates the report, tells the console which file it writes, and writes
+// it. A report that failed half way is removed. The exit status.
+int write_report(Dialogue& dialogue, const char* output_name, const CallLog& log,
+                 SummaryType type) {
+  const Platform& platform = *dialogue.platform;
+  PlatformFile* file = platform.create_for_writing(platform.state, output_name);
+  if (file == nullptr) {
+    say_name(dialogue, "Unable to create file ", output_name, "\n");
+    return 1;
+  }
+  say_name(dialogue, "Writing ", output_name, "\n");
+  if (write_summary(platform, file, log, type)) return 0;
+  platform.remove_file(platform.state, output_name);
+  say_name(dialogue, "Unable to write file ", output_name, "\n");
+  return 1;
+}
+
 }  // namespace
 
 int run_callsum(int argc, const char* const* argv, const Platform& platform) {
@@ -108,9 +126,9 @@ int run_callsum(int argc, const char* const* argv, const Platform& platform) {
   sort_entries(*log.table, log.count, type);
 
   say(dialogue, "Writing results...\n");
-  WriteResult written = write_summary(platform, output_name, log, type);
+  int status = write_report(dialogue, output_name, log, type);
   release_call_log(platform, log);
-  return written == WriteResult::written ? 0 : 1;
+  return status;
 }
 
 }  // namespace callsum

@@ -3,7 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "calllog/call_log.h"
 #include "console/dialogue.h"
+#include "console/run.h"
 #include "dialogue_texts.h"
 #include "fake_platform.h"
 #include "test_texts.h"

@@ -1,4 +1,4 @@
-#include "console/dialogue.h"
+#include "console/run.h"
 #include "platform/platform.h"
 
 int main(int argc, char** argv) {

@@ -114,13 +114,6 @@ void report_char(Report& report, char c) {
   report.buffer[report.used++] = c;
 }
 
-void say_with_name(const Platform& platform, const char* before, const char* name,
-                   const char* after) {
-  write_console_text(platform, before);
-  write_console_text(platform, name);
-  write_console_text(platform, after);
-}
-
 // The order of an entry: the period's characters as they stand (the year,
 // then in month summaries the month; none for the Combined summary),
 // then the first ORDER_LENGTH characters folded, compared byte by byte
@@ -362,15 +355,8 @@ void write_total_line(Report& report, const char* representative, std::int64_t t
   report_text(report, line);
 }
 
-WriteResult write_summary(const Platform& platform, const char* output_name, const CallLog& log,
-                          SummaryType type) {
-  PlatformFile* file = platform.create_for_writing(platform.state, output_name);
-  if (file == nullptr) {
-    say_with_name(platform, "Unable to create file ", output_name, "\n");
-    return WriteResult::cannot_create;
-  }
-  say_with_name(platform, "Writing ", output_name, "\n");
-
+bool write_summary(const Platform& platform, PlatformFile* file, const CallLog& log,
+                   SummaryType type) {
   Report report{&platform, file, type, &log.span, {}, 0, false};
   Representative representative{};
   std::int64_t total_seconds = 0;
@@ -411,12 +397,7 @@ WriteResult write_summary(const Platform& platform, const char* output_name, con
   }
   flush_report(report);
   bool closed = platform.close_file(platform.state, file);
-  if (report.failed || !closed) {
-    platform.remove_file(platform.state, output_name);
-    say_with_name(platform, "Unable to write file ", output_name, "\n");
-    return WriteResult::write_failed;
-  }
-  return WriteResult::written;
+  return closed && !report.failed;
 }
 
 }  // namespace callsum

@@ -8,10 +8,9 @@
 
 #include "calllog/call_log.h"
 #include "platform/platform.h"
+#include "report/summary_type.h"
 
 namespace callsum {
-
-enum class SummaryType { Combined = 0, ByYear = 1, ByMonth = 2 };
 
 // Negative, zero or positive as entry a orders before, with or after b.
 int compare_entries(CallEntry a, CallEntry b, SummaryType type);
@@ -63,12 +62,10 @@ void write_section_header(Report& report, const char* text, int offset);
 void write_total_line(Report& report, const char* representative, std::int64_t total_seconds,
                       std::int16_t calls, std::int16_t not_logged, int offset);
 
-enum class WriteResult { written, cannot_create, write_failed };
-
-// Creates the report file `output_name`, writes the summary of the sorted
-// table and closes it. Tells the console which file it writes, or why it
-// could not. A report that failed half way is removed.
-WriteResult write_summary(const Platform& platform, const char* output_name, const CallLog& log,
-                          SummaryType type);
+// Writes the summary of the sorted table into `file`, a report open for
+// writing, and closes it. False when a write or the closing failed: what
+// was written is then no whole report.
+bool write_summary(const Platform& platform, PlatformFile* file, const CallLog& log,
+                   SummaryType type);
 
 }  // namespace callsum
