@@ -330,8 +330,6 @@ TEST_F(ProgramDialogue, SettlesLogTypeAndReportFromArgumentsAndAnswerLines) {
        from_argument + "M\n" + to_out, 'M', "out.txt"},
       {"a word chooses by its first letter", {"calls.log", "year", "out.txt"}, nullptr,
        from_argument + "Y\n" + to_out, 'Y', "out.txt"},
-      {"an invalid type argument is used up", {"calls.log", "x", "out.txt"}, "m\n",
-       from_argument + "M\n" + to_out, 'M', "out.txt"},
       {"three answer lines", {}, "calls.log\nm\nout.txt\n", log_line + "M\n" + to_out, 'M',
        "out.txt"},
       {"CR LF answer lines", {}, "calls.log\r\ny\r\nout.txt\r\n", log_line + "Y\n" + to_out, 'Y',
@@ -347,26 +345,11 @@ TEST_F(ProgramDialogue, SettlesLogTypeAndReportFromArgumentsAndAnswerLines) {
       {"Backspace 127 and 8 in answer lines", {}, "calls.lox\x7fg\nc\nout.tx\x08xt\n",
        LOG_PROMPT + "calls.lox\b \bg" + MENU + "C\n" + OUTPUT_PROMPT + "out.tx\b \bxt\n", 'C',
        "out.txt"},
-      {"a missing log is asked for again", {}, "missing.log\ncalls.log\nc\nout.txt\n",
-       LOG_PROMPT + "missing.log" + NOT_FOUND + log_line + "C\n" + to_out, 'C', "out.txt"},
-      {"a name of blanks is not empty", {}, "   \ncalls.log\nc\nout.txt\n",
-       LOG_PROMPT + "   " + NOT_FOUND + log_line + "C\n" + to_out, 'C', "out.txt"},
-      {"a missing log argument leads to the prompt", {"missing.log", "c", "out.txt"},
-       "calls.log\n",
-       "Log filename: missing.log" + NOT_FOUND + log_line + "C\n" + to_out, 'C', "out.txt"},
-      {"a folder is no log", {"sub", "c", "out.txt"}, "calls.log\n",
-       "Log filename: sub" + NOT_FOUND + log_line + "C\n" + to_out, 'C', "out.txt"},
       {"a log argument of 79 characters is taken", {LONGEST_NAME, "c", "out.txt"}, nullptr,
        "Log filename: " + LONGEST_NAME + MENU + "C\n" + to_out, 'C', "out.txt"},
-      {"a log argument of 80 characters is refused", {TOO_LONG_NAME, "c", "out.txt"},
-       "calls.log\n",
-       "Log filename: " + TOO_LONG_NAME + TOO_LONG + log_line + "C\n" + to_out, 'C', "out.txt"},
       {"an output argument of 79 characters is taken", {"calls.log", "c", LONGEST_REPORT},
        nullptr, from_argument + "C\n" + OUTPUT_PROMPT + LONGEST_REPORT + "\n", 'C',
        LONGEST_REPORT},
-      {"an output argument of 80 characters is asked for again",
-       {"calls.log", "c", TOO_LONG_NAME}, "out.txt\n",
-       from_argument + "C\n" + OUTPUT_PROMPT + TOO_LONG_NAME + TOO_LONG + to_out, 'C', "out.txt"},
   };
   for (const DialogueCase& test : cases) {
     SCOPED_TRACE(test.title);
@@ -383,6 +366,47 @@ TEST_F(ProgramDialogue, SettlesLogTypeAndReportFromArgumentsAndAnswerLines) {
   }
 }
 
+struct RefusedCase {
+  const char* title;
+  std::vector<std::string> arguments;
+  std::string input;
+  std::string shown;  // everything after the greeting
+};
+
+// From a pipe nothing is asked twice: what a terminal would be asked for
+// again ends the run, and the next line is never taken in its place.
+TEST_F(ProgramDialogue, APipeEndsTheRunAtARefusedArgumentOrAnswer) {
+  const std::string from_argument = "Log filename: calls.log" + MENU;
+  const std::string answers = "calls.log\nc\nout.txt\n";
+  const RefusedCase cases[] = {
+      {"a missing log argument", {"missing.log", "c", "out.txt"}, answers,
+       "Log filename: missing.log" + NOT_FOUND},
+      {"a folder argument", {"sub", "c", "out.txt"}, answers, "Log filename: sub" + NOT_FOUND},
+      {"a log argument of 80 characters", {TOO_LONG_NAME, "c", "out.txt"}, answers,
+       "Log filename: " + TOO_LONG_NAME + TOO_LONG},
+      {"an invalid type argument", {"calls.log", "x", "out.txt"}, "m\n", from_argument + "\n"},
+      {"an empty type argument", {"calls.log", "", "out.txt"}, "m\n", from_argument + "\n"},
+      {"an output argument of 80 characters", {"calls.log", "c", TOO_LONG_NAME}, "out.txt\n",
+       from_argument + "C\n" + OUTPUT_PROMPT + TOO_LONG_NAME + TOO_LONG},
+      {"an empty output argument", {"calls.log", "c", ""}, "out.txt\n",
+       from_argument + "C\n" + OUTPUT_PROMPT + "\n"},
+      {"a missing log answered", {}, "missing.log\n" + answers,
+       LOG_PROMPT + "missing.log" + NOT_FOUND},
+      {"a name of blanks answered", {}, "   \n" + answers, LOG_PROMPT + "   " + NOT_FOUND},
+      {"input ending after a missing log argument", {"missing.log"}, "",
+       "Log filename: missing.log" + NOT_FOUND},
+  };
+  for (const RefusedCase& test : cases) {
+    SCOPED_TRACE(test.title);
+    const std::vector<std::string> before = names();
+    Ending run = run_with_input(folder_, test.arguments, test.input);
+    EXPECT_FALSE(run.timed_out);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.output, GREETING + test.shown);
+    EXPECT_EQ(names(), before);
+  }
+}
+
 struct BreakCase {
   const char* title;
   std::vector<std::string> arguments;
@@ -395,8 +419,6 @@ TEST_F(ProgramDialogue, EndOfInputEscAndCtrlCBreakOffWithoutReport) {
   const BreakCase cases[] = {
       {"no input at the log prompt", {}, "", LOG_PROMPT},
       {"input ends inside the log name", {}, "calls", LOG_PROMPT + "calls"},
-      {"input ends after a missing log argument", {"missing.log"}, "",
-       "Log filename: missing.log" + NOT_FOUND + LOG_PROMPT},
       {"input ends at the menu", {}, "calls.log\n", log_line},
       {"input ends after an invalid menu key", {}, "calls.log\nx", log_line},
       {"input ends right after the menu key", {}, "calls.log\nm", log_line + "M\n" + OUTPUT_PROMPT},

@@ -453,7 +453,8 @@ TEST_F(OddNames, AreUsedExactlyAsTheyStand) {
     put(name.log, source);
     const std::string no_answers;
     const std::string answers = name.log + "\nm\n" + name.output + "\n";
-    Ending given = run_callsum_in(folder_.path, {name.log, "c", name.output},
+    // After "--" a name that begins with one is no option.
+    Ending given = run_callsum_in(folder_.path, {"--", name.log, "c", name.output},
                                   ChildStart{&no_answers});
     EXPECT_EQ(given.status, 0);
     EXPECT_EQ(given.output, console_of_run(name.log, 'C', name.output));

@@ -235,19 +235,23 @@ ANSWER_CASES = [
     ("Backspace 127 and 8", [], b"calls.lox\x7fg\nc\nout.tx\x08xt\n",
      LOG_PROMPT + "calls.lox\b \bg" + MENU + "C\n" + OUT_PROMPT + "out.tx\b \bxt\n", "C",
      "out.txt"),
-    ("a missing log is asked for again", [], b"missing.log\ncalls.log\nc\nout.txt\n",
-     LOG_PROMPT + "missing.log" + NOT_FOUND + LOG_LINE + "C\n" + TO_OUT, "C", "out.txt"),
-    ("a folder is no log", ["sub", "c", "out.txt"], b"calls.log\n",
-     "Log filename: sub" + NOT_FOUND + LOG_LINE + "C\n" + TO_OUT, "C", "out.txt"),
-    ("an invalid type argument is used up", ["calls.log", "x", "out.txt"], b"m\n",
-     from_arguments("calls.log", "M", "out.txt"), "M", "out.txt"),
+]
+
+# title, arguments, piped answers, the console after the greeting: a pipe
+# is asked nothing twice, and a refusal ends the run with status 2
+REFUSED_CASES = [
+    ("a missing log answered", [], b"missing.log\ncalls.log\nc\nout.txt\n",
+     LOG_PROMPT + "missing.log" + NOT_FOUND),
+    ("a folder is no log", ["sub", "c", "out.txt"], b"calls.log\n", "Log filename: sub" + NOT_FOUND),
+    ("a missing log argument and no input", ["missing.log", "c", "out.txt"], b"",
+     "Log filename: missing.log" + NOT_FOUND),
+    ("an invalid type argument", ["calls.log", "x", "out.txt"], b"m\n",
+     "Log filename: calls.log" + MENU + "\n"),
 ]
 
 # title, arguments, piped answers, the console after the greeting
 BREAK_CASES = [
     ("no input at the log prompt", [], b"", LOG_PROMPT),
-    ("a missing log argument and no input", ["missing.log", "c", "out.txt"], b"",
-     "Log filename: missing.log" + NOT_FOUND + LOG_PROMPT),
     ("input ends at the menu", [], b"calls.log\n", LOG_LINE),
     ("input ends inside the output name", [], b"calls.log\nc\nout.txt",
      LOG_LINE + "C\n" + OUT_PROMPT + "out.txt"),
@@ -277,6 +281,18 @@ def test_piped_answers(wine, source, tally):
             expect_equal(problems, "files", folder.names(), sorted(before + [report]))
             problems += report_problems(folder, report, example_report(source, letter))
             tally.check("piped: " + title, problems)
+
+
+def test_piped_refusals(wine, source, tally):
+    for title, arguments, answers, shown in REFUSED_CASES:
+        with dialogue_folder(source) as folder:
+            before = folder.names()
+            status, console = wine.run(folder.path, arguments, answers)
+            problems = []
+            expect_equal(problems, "status", status, 2)
+            expect_equal(problems, "console", console, on_console(GREETING + shown))
+            expect_equal(problems, "files", folder.names(), before)
+            tally.check("piped refusal: " + title, problems)
 
 
 def test_piped_breaks(wine, source, tally):
@@ -482,7 +498,8 @@ def test_console(wine, source, tally):
             tally.check("console: " + title, problems)
 
 
-TESTS = [test_needs_no_dll_beside_it, test_golden_reports, test_piped_answers, test_piped_breaks,
+TESTS = [test_needs_no_dll_beside_it, test_golden_reports, test_piped_answers, test_piped_refusals,
+         test_piped_breaks,
          test_report_not_writable, test_report_cut_short, test_report_not_creatable, test_report_is_the_log,
          test_log_not_readable, test_console]
 

@@ -2,5 +2,5 @@
 #include "platform/platform.h"
 
 int main(int argc, char** argv) {
-  return callsum::run_callsum(argc, argv, callsum::host_platform());
+  return callsum::run_callsum(argc, argv, callsum::start_host());
 }
