@@ -254,14 +254,19 @@ HANDLE open_to_inspect(const char* name, bool follow_link) {
   return CreateFileA(name, 0, SHARE_ALL, nullptr, OPEN_EXISTING, flags, nullptr);
 }
 
-// The same file is the same volume and the same file index on it.
+// The same file is the same file id on the same volume. A handle that
+// the host made from a standard stream may not know its volume (its
+// serial number reads as 0): the file id alone must then agree.
 bool same_handles(HANDLE a, HANDLE b) {
-  BY_HANDLE_FILE_INFORMATION first{};
-  BY_HANDLE_FILE_INFORMATION second{};
-  return GetFileInformationByHandle(a, &first) && GetFileInformationByHandle(b, &second) &&
-         first.dwVolumeSerialNumber == second.dwVolumeSerialNumber &&
-         first.nFileIndexHigh == second.nFileIndexHigh &&
-         first.nFileIndexLow == second.nFileIndexLow;
+  FILE_ID_INFO first{};
+  FILE_ID_INFO second{};
+  if (!GetFileInformationByHandleEx(a, FileIdInfo, &first, sizeof first) ||
+      !GetFileInformationByHandleEx(b, FileIdInfo, &second, sizeof second)) {
+    return false;
+  }
+  bool same_volume = first.VolumeSerialNumber == second.VolumeSerialNumber ||
+                     first.VolumeSerialNumber == 0 || second.VolumeSerialNumber == 0;
+  return same_volume && std::memcmp(&first.FileId, &second.FileId, sizeof first.FileId) == 0;
 }
 
 bool is_same_file(void*, PlatformFile* file, const char* name) {
