@@ -298,7 +298,9 @@ PlatformFile* create_for_writing(void*, const char* name) {
 bool write_file(void*, PlatformFile* file, const char* bytes, std::size_t count) {
   if (write_all(file->handle, bytes, count)) return true;
   DWORD error = GetLastError();
-  if (error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE) ExitProcess(1);
+  if (error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE || error == ERROR_PIPE_NOT_CONNECTED) {
+    ExitProcess(1);
+  }
   return false;
 }
 
