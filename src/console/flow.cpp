@@ -86,7 +86,7 @@ int write_report(Dialogue& dialogue, const char* output_name, const CallLog& log
     return 1;
   }
   say_name(dialogue, "Writing ", output_name, "\n");
-  if (write_summary(platform, file, log, type)) return 0;
+  if (write_summary(platform, file, log, type, ReportFormat::text)) return 0;
   platform.remove_file(platform.state, output_name);
   say_name(dialogue, "Unable to write file ", output_name, "\n");
   return 1;

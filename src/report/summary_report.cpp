@@ -1,7 +1,6 @@
 #include "report/summary_report.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 
 namespace callsum {
@@ -327,6 +326,11 @@ bool starts_new_run(const Representative& representative, const char* text, bool
   return names_differ || new_period;
 }
 
+char* report_room(Report& report, std::size_t size) {
+  if (sizeof report.buffer - report.used < size) flush_report(report);
+  return report.buffer + report.used;
+}
+
 void report_text(Report& report, const char* text) {
   for (; *text != '\0'; ++text) {
     if (*text == '\n') report_char(report, '\r');
@@ -334,30 +338,153 @@ void report_text(Report& report, const char* text) {
   }
 }
 
+char* put_number(char* at, std::int64_t value, int width, char fill) {
+  // The magnitude as an unsigned value, which the most negative one has.
+  std::uint64_t magnitude = static_cast<std::uint64_t>(value);
+  if (value < 0) magnitude = 0 - magnitude;
+  char digits[20];
+  int count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  int padding = std::max(width - count - (value < 0 ? 1 : 0), 0);
+  if (fill == ' ') at = std::fill_n(at, padding, ' ');
+  if (value < 0) *at++ = '-';
+  if (fill == '0') at = std::fill_n(at, padding, '0');
+  while (count > 0) *at++ = digits[--count];
+  return at;
+}
+
+char* put_duration(char* at, std::int64_t seconds, int hours_width) {
+  int rest = static_cast<int>(seconds % 3600);
+  at = put_number(at, seconds / 3600, hours_width, ' ');
+  *at++ = ':';
+  at = put_number(at, rest / 60, 2, '0');
+  *at++ = ':';
+  return put_number(at, rest % 60, 2, '0');
+}
+
+namespace {
+
+char* put_line_end(char* at) {
+  *at++ = '\r';
+  *at++ = '\n';
+  return at;
+}
+
+void report_end(Report& report, const char* at) {
+  report.used = static_cast<std::size_t>(at - report.buffer);
+}
+
+// Room for a total line: the name column and the widest figures.
+constexpr std::size_t TOTAL_LINE_ROOM = 128;
+
+// Room for a CSV row: every byte of the name part doubled at most, and
+// the other fields.
+constexpr std::size_t CSV_ROW_ROOM = 2 * PIECE_BUFFER_SIZE + 128;
+
+// A CSV field as RFC 4180 writes it: in double quotes when it holds a
+// comma or a double quote or begins with a blank, every double quote
+// inside doubled; every other byte as it is. A `guarded` field that
+// begins the way a spreadsheet formula does is quoted too, with an
+// apostrophe put before it, so that a spreadsheet shows it as text.
+char* put_csv_field(char* at, const char* bytes, std::size_t size, bool guarded) {
+  const char FORMULA_STARTS[] = "=+-@\t'";
+  bool formula = guarded && size > 0 &&
+                 std::memchr(FORMULA_STARTS, bytes[0], sizeof FORMULA_STARTS - 1) != nullptr;
+  bool quoted = formula || (size > 0 && bytes[0] == ' ') ||
+                std::memchr(bytes, ',', size) != nullptr || std::memchr(bytes, '"', size) != nullptr;
+  if (quoted) *at++ = '"';
+  if (formula) *at++ = '\'';
+  for (std::size_t i = 0; i < size; ++i) {
+    if (bytes[i] == '"') *at++ = '"';
+    *at++ = bytes[i];
+  }
+  if (quoted) *at++ = '"';
+  return at;
+}
+
+// The first section opens the report; a later one follows two line breaks.
+// CSV rows name their own period.
+void start_section(Report& report, const char* text, int offset, bool first) {
+  if (report.format == ReportFormat::csv) return;
+  if (!first) report_text(report, "\n\n");
+  write_section_header(report, text, offset);
+}
+
+// The total line or CSV row of the run that `representative` began.
+void end_run(Report& report, const Representative& representative, std::int64_t total_seconds,
+             std::int16_t calls, std::int16_t not_logged) {
+  if (report.format == ReportFormat::csv) {
+    write_csv_row(report, representative.text, total_seconds, calls, not_logged,
+                  representative.run_offset);
+  } else {
+    write_total_line(report, representative.text, total_seconds, calls, not_logged,
+                     representative.run_offset);
+  }
+}
+
+}  // namespace
+
 void write_section_header(Report& report, const char* text, int offset) {
   report_text(report, "\nSummary of Telvane call log ");
   write_period_line(report, text, offset);
   report_text(report, COLUMN_HEADS);
 }
 
+// "%s  %5d   %3lld:%02d:%02d   %5d" with the name part cut or padded to
+// the name column.
 void write_total_line(Report& report, const char* representative, std::int64_t total_seconds,
                       std::int16_t calls, std::int16_t not_logged, int offset) {
-  long long hours = total_seconds / 3600;
-  int rest = static_cast<int>(total_seconds % 3600);
-  char name[NAME_COLUMN + 1];
+  char* at = report_room(report, TOTAL_LINE_ROOM);
   int name_length = std::min(offset - 1, NAME_COLUMN);
-  std::memcpy(name, representative, static_cast<std::size_t>(name_length));
-  std::memset(name + name_length, ' ', static_cast<std::size_t>(NAME_COLUMN - name_length));
-  name[NAME_COLUMN] = '\0';
-  char line[160];
-  std::snprintf(line, sizeof line, "%s  %5d   %3lld:%02d:%02d   %5d\n", name, calls, hours,
-                rest / 60, rest % 60, not_logged);
-  report_text(report, line);
+  at = std::copy_n(representative, name_length, at);
+  at = std::fill_n(at, NAME_COLUMN - name_length + 2, ' ');
+  at = put_number(at, calls, 5, ' ');
+  at = std::fill_n(at, 3, ' ');
+  at = put_duration(at, total_seconds, 3);
+  at = std::fill_n(at, 3, ' ');
+  at = put_number(at, not_logged, 5, ' ');
+  report_end(report, put_line_end(at));
+}
+
+void write_csv_header(Report& report) {
+  report_text(report, "year,month,name,calls,seconds,total,not_logged\n");
+}
+
+void write_csv_row(Report& report, const char* representative, std::int64_t total_seconds,
+                   std::int16_t calls, std::int16_t not_logged, int offset) {
+  char* at = report_room(report, CSV_ROW_ROOM);
+  if (report.type != SummaryType::Combined) {
+    const char* year = year_of(representative, offset);
+    const char century_and_year[4] = {'1', '9', year[0], year[1]};
+    at = put_csv_field(at, century_and_year, 4, false);
+  }
+  *at++ = ',';
+  if (report.type == SummaryType::ByMonth) at = put_csv_field(at, month_of(representative, offset), 2, true);
+  *at++ = ',';
+  auto name_length = static_cast<std::size_t>(std::max(offset - 1, 0));
+  while (name_length > 0 && representative[name_length - 1] == ' ') --name_length;
+  at = put_csv_field(at, representative, name_length, true);
+  *at++ = ',';
+  at = put_number(at, calls, 0, ' ');
+  *at++ = ',';
+  at = put_number(at, total_seconds, 0, ' ');
+  *at++ = ',';
+  char total[48];
+  const char* total_end = put_duration(total, total_seconds, 0);
+  at = put_csv_field(at, total, static_cast<std::size_t>(total_end - total), true);
+  *at++ = ',';
+  at = put_number(at, not_logged, 0, ' ');
+  report_end(report, put_line_end(at));
 }
 
 bool write_summary(const Platform& platform, PlatformFile* file, const CallLog& log,
-                   SummaryType type) {
-  Report report{&platform, file, type, &log.span, {}, 0, false};
+                   SummaryType type, ReportFormat format) {
+  Report report{.platform = &platform, .file = file, .type = type, .format = format,
+                .span = &log.span, .buffer = {}, .used = 0, .failed = false};
+  if (format == ReportFormat::csv) write_csv_header(report);
   Representative representative{};
   std::int64_t total_seconds = 0;
   std::int16_t calls = 0;
@@ -371,7 +498,7 @@ bool write_summary(const Platform& platform, PlatformFile* file, const CallLog& 
     int offset = date_offset(log.table->slots[i]);
     if (i == 0) {
       set_representative(representative, text, offset);
-      write_section_header(report, representative.text, offset);
+      start_section(report, representative.text, offset, true);
     } else {
       bool new_period = false;
       if (!starts_new_run(representative, text, new_period, offset, type)) {
@@ -379,22 +506,15 @@ bool write_summary(const Platform& platform, PlatformFile* file, const CallLog& 
         calls = static_cast<std::int16_t>(calls + 1);
         continue;
       }
-      write_total_line(report, representative.text, total_seconds, calls, not_logged,
-                       representative.run_offset);
+      end_run(report, representative, total_seconds, calls, not_logged);
       set_representative(representative, text, offset);
-      if (new_period) {
-        report_text(report, "\n\n");
-        write_section_header(report, representative.text, offset);
-      }
+      if (new_period) start_section(report, representative.text, offset, false);
     }
     not_logged = 0;
     total_seconds = call_seconds(text, not_logged, offset);
     calls = 1;
   }
-  if (log.count > 0) {
-    write_total_line(report, representative.text, total_seconds, calls, not_logged,
-                     representative.run_offset);
-  }
+  if (log.count > 0) end_run(report, representative, total_seconds, calls, not_logged);
   flush_report(report);
   bool closed = platform.close_file(platform.state, file);
   return closed && !report.failed;

@@ -305,7 +305,7 @@ struct SummaryRun {
   bool written = false;
 
   SummaryRun(const std::vector<std::string>& lines, SummaryType type,
-             void (*prepare)(FakeHost&) = nullptr) {
+             void (*prepare)(FakeHost&) = nullptr, ReportFormat format = ReportFormat::text) {
     std::string bytes;
     for (const std::string& line : lines) bytes += line + "\r\n";
     fake.files["calls.log"] = bytes;
@@ -313,7 +313,8 @@ struct SummaryRun {
               LoadResult::loaded);
     sort_entries(*log.table, log.count, type);
     if (prepare != nullptr) prepare(fake);
-    written = write_summary(platform, platform.create_for_writing(platform.state, "out"), log, type);
+    written = write_summary(platform, platform.create_for_writing(platform.state, "out"), log, type,
+                            format);
   }
   ~SummaryRun() { release_call_log(platform, log); }
 };
@@ -372,16 +373,18 @@ struct WriteFault {
 
 TEST(WriteSummary, AFailedWriteOrCloseIsTold) {
   const WriteFault cases[] = {
-      {"disk full", [](FakeHost& fake) { fake.write_capacity = 100; }},
+      {"disk full", [](FakeHost& fake) { fake.write_capacity = 60; }},
       {"data lost on close", [](FakeHost& fake) { fake.fail_close_after_write = true; }},
   };
   for (const WriteFault& c : cases) {
-    SCOPED_TRACE(c.what);
-    SummaryRun run({call_line("ALICE", "03/14/87", "10:00:00", "10:01:00")},
-                   SummaryType::Combined, c.prepare);
-    EXPECT_FALSE(run.written);
-    EXPECT_EQ(run.fake.console, "");
-    EXPECT_EQ(run.fake.open_files, 0);
+    for (ReportFormat format : {ReportFormat::text, ReportFormat::csv}) {
+      SCOPED_TRACE(std::string(c.what) + (format == ReportFormat::csv ? ", CSV" : ", text"));
+      SummaryRun run({call_line("ALICE", "03/14/87", "10:00:00", "10:01:00")},
+                     SummaryType::Combined, c.prepare, format);
+      EXPECT_FALSE(run.written);
+      EXPECT_EQ(run.fake.console, "");
+      EXPECT_EQ(run.fake.open_files, 0);
+    }
   }
 }
 
