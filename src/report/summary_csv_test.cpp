@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "csv_reader.h"
 #include "fake_platform.h"
 #include "report/summary_report.h"
 #include "test_texts.h"
@@ -30,9 +31,9 @@ std::string printed(const char* format, auto... values) {
   return text;
 }
 
-std::string number_text(std::int64_t value, int width, char fill) {
+std::string number_text(std::int64_t value, int width) {
   char text[64];
-  return std::string(text, put_number(text, value, width, fill));
+  return std::string(text, put_number(text, value, width));
 }
 
 std::string duration_text(std::int64_t seconds, int hours_width) {
@@ -44,19 +45,18 @@ constexpr std::int64_t INT64_LOW = std::numeric_limits<std::int64_t>::min();
 constexpr std::int64_t INT64_HIGH = std::numeric_limits<std::int64_t>::max();
 
 const std::int64_t NUMBERS[] = {
-    0,      1,      -1,     9,      -9,      10,         -10,         59,         -59,
-    99,     -99,    100,    999,    -999,    1000,       9999,        -9999,      10000,
-    99999,  -99999, 100000, 32767,  -32768,  2147483647, -2147483648, INT64_HIGH, INT64_LOW,
+    0,     1,      -1,     9,     -9,     10,         -10,         59,         -59,
+    99,    -99,    100,    999,   -999,   1000,       9999,        -9999,      10000,
+    99999, -99999, 100000, 32767, -32768, 2147483647, -2147483648, INT64_HIGH, INT64_LOW,
 };
 
 TEST(PutNumber, PutsWhatPrintfPuts) {
   for (std::int64_t value : NUMBERS) {
     SCOPED_TRACE(value);
     const auto v = static_cast<long long>(value);
-    EXPECT_EQ(number_text(value, 0, ' '), printed("%lld", v));
-    EXPECT_EQ(number_text(value, 3, ' '), printed("%3lld", v));
-    EXPECT_EQ(number_text(value, 5, ' '), printed("%5lld", v));
-    EXPECT_EQ(number_text(value, 2, '0'), printed("%02lld", v));
+    EXPECT_EQ(number_text(value, 0), printed("%lld", v));
+    EXPECT_EQ(number_text(value, 3), printed("%3lld", v));
+    EXPECT_EQ(number_text(value, 5), printed("%5lld", v));
   }
 }
 
@@ -68,11 +68,10 @@ std::string printf_duration(const char* format, std::int64_t seconds) {
   return printed(format, hours, rest / 60, rest % 60);
 }
 
-const std::int64_t EDGE_TOTALS[] = {0,         59,          -59,        60,         -60,
-                                       61,        -61,         599,        -600,       3599,
-                                       -3599,     3600,        -3600,      -3661,      86399,
-                                       -270000,   3600000,     -3600000,   2899512000, -2899512000,
-                                       INT64_HIGH, INT64_LOW,  INT64_LOW + 1};
+const std::int64_t EDGE_TOTALS[] = {
+    0,       59,       -59,        60,          -60,        61,        -61,          599,
+    -600,    3599,     -3599,      3600,        -3600,      -3661,     86399,        -270000,
+    3600000, -3600000, 2899512000, -2899512000, INT64_HIGH, INT64_LOW, INT64_LOW + 1};
 
 TEST(PutDuration, PutsWhatPrintfPutsForEveryTotal) {
   std::vector<std::int64_t> totals(std::begin(EDGE_TOTALS), std::end(EDGE_TOTALS));
@@ -120,9 +119,9 @@ TEST(WriteTotalLine, PutsWhatTheOldPrintfFormatPut) {
         write_total_line(fixture.report, representative.c_str(), s, calls, not_logged, 47);
         long long hours = s / 3600;
         int rest = static_cast<int>(s % 3600);
-        ASSERT_EQ(fixture.bytes(), printed("%s  %5d   %3lld:%02d:%02d   %5d\r\n",
-                                           padded(name, 46).c_str(), calls, hours, rest / 60,
-                                           rest % 60, not_logged));
+        ASSERT_EQ(fixture.bytes(),
+                  printed("%s  %5d   %3lld:%02d:%02d   %5d\r\n", padded(name, 46).c_str(), calls,
+                          hours, rest / 60, rest % 60, not_logged));
       }
     }
   }
@@ -161,8 +160,7 @@ TEST(WriteCsvRow, QuotesAndGuardsFieldsAndKeepsEveryByte) {
       {"+", SummaryType::Combined, "+1 555 0100", "10/11/87", 0,
        ",,\"'+1 555 0100\",2,0,0:00:00,1\r\n"},
       {"-", SummaryType::Combined, "-2+3", "10/11/87", 0, ",,\"'-2+3\",2,0,0:00:00,1\r\n"},
-      {"@", SummaryType::Combined, "@SUM(A1)", "10/11/87", 0,
-       ",,\"'@SUM(A1)\",2,0,0:00:00,1\r\n"},
+      {"@", SummaryType::Combined, "@SUM(A1)", "10/11/87", 0, ",,\"'@SUM(A1)\",2,0,0:00:00,1\r\n"},
       {"a tab", SummaryType::Combined, "\tTAB", "10/11/87", 0, ",,\"'\tTAB\",2,0,0:00:00,1\r\n"},
       {"an apostrophe", SummaryType::Combined, "'quoted", "10/11/87", 0,
        ",,\"''quoted\",2,0,0:00:00,1\r\n"},
@@ -175,12 +173,11 @@ TEST(WriteCsvRow, QuotesAndGuardsFieldsAndKeepsEveryByte) {
       {"a control at the start is no formula", SummaryType::Combined, "\x01X", "10/11/87", 0,
        ",,\x01X,2,0,0:00:00,1\r\n"},
       {"a name part longer than 46, whole, without its end blanks", SummaryType::Combined,
-       long_part, "10/11/87", 0,
-       ",," + std::string(50, 'L') + "  555-0199,2,0,0:00:00,1\r\n"},
+       long_part, "10/11/87", 0, ",," + std::string(50, 'L') + "  555-0199,2,0,0:00:00,1\r\n"},
       {"a name part of blanks", SummaryType::Combined, std::string(46, ' '), "10/11/87", 0,
        ",,,2,0,0:00:00,1\r\n"},
-      {"a negative total guarded, its seconds not", SummaryType::Combined, "A", "10/11/87",
-       -3661, ",,A,2,-3661,\"'-1:-1:-1\",1\r\n"},
+      {"a negative total guarded, its seconds not", SummaryType::Combined, "A", "10/11/87", -3661,
+       ",,A,2,-3661,\"'-1:-1:-1\",1\r\n"},
       {"a total within a minute below zero", SummaryType::Combined, "A", "10/11/87", -59,
        ",,A,2,-59,0:00:-59,1\r\n"},
       {"a total beyond 32 bits", SummaryType::Combined, "A", "10/11/87", 2899512000,
@@ -198,7 +195,8 @@ TEST(WriteCsvRow, QuotesAndGuardsFieldsAndKeepsEveryByte) {
   for (const CsvRowCase& c : cases) {
     SCOPED_TRACE(c.what);
     ReportFixture fixture(c.type, ReportFormat::csv);
-    const std::string representative = padded(c.name_part, 43) + " " + c.date + " 09:00:00 09:10:00";
+    const std::string representative =
+        padded(c.name_part, 43) + " " + c.date + " 09:00:00 09:10:00";
     const int offset = static_cast<int>(padded(c.name_part, 43).size()) + 1;
     write_csv_row(fixture.report, representative.c_str(), c.seconds, 2, 1, offset);
     EXPECT_EQ(fixture.bytes(), c.row);
@@ -215,8 +213,8 @@ std::string summary_of(const std::string& log_bytes, SummaryType type, ReportFor
   EXPECT_EQ(load_call_log(platform, platform.open_for_reading(platform.state, "calls.log"), log),
             LoadResult::loaded);
   sort_entries(*log.table, log.count, type);
-  EXPECT_TRUE(
-      write_summary(platform, platform.create_for_writing(platform.state, "out"), log, type, format));
+  EXPECT_TRUE(write_summary(platform, platform.create_for_writing(platform.state, "out"), log, type,
+                            format));
   release_call_log(platform, log);
   return fake.files["out"];
 }
@@ -244,48 +242,6 @@ std::vector<std::string> crlf_lines(const std::string& text) {
     start = end + 2;
   }
   return lines;
-}
-
-// Reads CSV as RFC 4180 has it, every row ending in CR LF.
-std::vector<std::vector<std::string>> read_csv(const std::string& text) {
-  std::vector<std::vector<std::string>> rows;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    std::vector<std::string> row;
-    for (bool row_ends = false; !row_ends;) {
-      std::string field;
-      if (text[i] == '"') {
-        for (++i; i < text.size(); ++i) {
-          if (text[i] == '"' && (i + 1 == text.size() || text[i + 1] != '"')) break;
-          if (text[i] == '"') ++i;
-          field += text[i];
-        }
-        ++i;
-      } else {
-        for (; i < text.size() && text[i] != ',' && text[i] != '\r'; ++i) {
-          EXPECT_NE(text[i], '"') << "a double quote in an unquoted field";
-          field += text[i];
-        }
-      }
-      row.push_back(field);
-      if (text.compare(i, 2, "\r\n") == 0) {
-        row_ends = true;
-        i += 2;
-      } else if (i < text.size() && text[i] == ',') {
-        ++i;
-      } else {
-        ADD_FAILURE() << "a field ends in neither a comma nor CR LF at " << i;
-        return rows;
-      }
-    }
-    rows.push_back(row);
-  }
-  return rows;
-}
-
-// A field as the log has it: one leading apostrophe removed.
-std::string unguarded(const std::string& field) {
-  return !field.empty() && field[0] == '\'' ? field.substr(1) : field;
 }
 
 std::string trimmed(const std::string& text) {
@@ -336,8 +292,8 @@ std::vector<TotalLine> total_lines(const std::string& report) {
   return totals;
 }
 
-const char* const MONTH_NAMES[13] = {"",     "January", "February",  "March",   "April",
-                                     "May",  "June",    "July",      "August",  "September",
+const char* const MONTH_NAMES[13] = {"",        "January",  "February", "March",  "April",
+                                     "May",     "June",     "July",     "August", "September",
                                      "October", "November", "December"};
 
 // The heading's name of a month given by its characters in the log.
@@ -367,15 +323,15 @@ std::set<std::string> name_parts_of(const std::string& log) {
 // row: period, name, every figure, and the seconds with TOTAL.
 void expect_csv_agrees_with_text(const std::string& log, SummaryType type) {
   const std::vector<TotalLine> totals = total_lines(summary_of(log, type, ReportFormat::text));
-  const std::vector<std::vector<std::string>> rows =
-      read_csv(summary_of(log, type, ReportFormat::csv));
+  const std::optional<std::vector<CsvRow>> csv = read_csv(summary_of(log, type, ReportFormat::csv));
+  ASSERT_TRUE(csv.has_value()) << "the report is CSV";
+  const std::vector<CsvRow>& rows = *csv;
   ASSERT_FALSE(rows.empty());
-  EXPECT_EQ(rows[0], (std::vector<std::string>{"year", "month", "name", "calls", "seconds",
-                                               "total", "not_logged"}));
+  EXPECT_EQ(rows[0], (CsvRow{"year", "month", "name", "calls", "seconds", "total", "not_logged"}));
   ASSERT_EQ(rows.size(), totals.size() + 1) << "a row for every total line";
   const std::set<std::string> names = name_parts_of(log);
   for (std::size_t i = 0; i < totals.size(); ++i) {
-    const std::vector<std::string>& row = rows[i + 1];
+    const CsvRow& row = rows[i + 1];
     const TotalLine& line = totals[i];
     SCOPED_TRACE("row " + std::to_string(i + 1) + ": " + line.name);
     ASSERT_EQ(row.size(), 7u);
@@ -427,12 +383,12 @@ TEST(WriteSummary, CsvRowsAgreeWithTheTotalLinesOfTheExampleLog) {
 std::string generated_log(unsigned seed) {
   std::mt19937 random(seed);
   auto pick = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
-  const char* const odd_parts[] = {"Smith, John", "The \"Hub\"", " Leading", "=HYPERLINK(1)",
-                                   "+1 555", "-dash", "@at", "\tTab", "'apostrophe",
-                                   "\x80\xC9MILE \xFF", "a,\"b\",c"};
+  const char* const odd_parts[] = {
+      "Smith, John", "The \"Hub\"", " Leading",    "=HYPERLINK(1)",     "+1 555",   "-dash",
+      "@at",         "\tTab",       "'apostrophe", "\x80\xC9MILE \xFF", "a,\"b\",c"};
   const char* const months[] = {"01", "02", "05", " 5", "10", "12", "00", "13", "-1", "1,"};
-  const char* const times[] = {"09:00:00", "23:59:59", "00:00:30", "12:34:56", "99:00:00",
-                               "00:75:00", "  :  :  ", "1x:00:00"};
+  const char* const times[] = {"09:00:00", "23:59:59", "00:00:30", "12:34:56",
+                               "99:00:00", "00:75:00", "  :  :  ", "1x:00:00"};
   std::vector<std::string> names;
   for (int i = 0; i < 60; ++i) {
     std::string name = i % 4 == 0 ? odd_parts[pick(11)] : "NODE " + std::to_string(pick(40));
@@ -442,7 +398,8 @@ std::string generated_log(unsigned seed) {
     if (i % 6 == 0) name += std::string(static_cast<std::size_t>(pick(4)), ' ');
     names.push_back(name);
   }
-  std::string log = "NAME                          NUMBER             DATE   ONLINE  OFFLINE  ELAPSED\r\n";
+  std::string log =
+      "NAME                          NUMBER             DATE   ONLINE  OFFLINE  ELAPSED\r\n";
   for (int i = 0; i < 1500; ++i) {
     std::string name = names[static_cast<std::size_t>(pick(60))];
     if (pick(5) == 0) {
@@ -450,9 +407,10 @@ std::string generated_log(unsigned seed) {
     }
     std::string year = std::to_string(87 + pick(7));
     if (pick(50) == 0) year = "00";
-    std::string date = std::string(months[pick(10)]) + "/" + std::to_string(10 + pick(18)) + "/" + year;
-    log += padded(name, static_cast<std::size_t>(43 + pick(6))) + " " + date + " " + times[pick(8)] + " " + times[pick(8)] +
-           " 00:00:00\r\n";
+    std::string date =
+        std::string(months[pick(10)]) + "/" + std::to_string(10 + pick(18)) + "/" + year;
+    log += padded(name, static_cast<std::size_t>(43 + pick(6))) + " " + date + " " +
+           times[pick(8)] + " " + times[pick(8)] + " 00:00:00\r\n";
   }
   return log;
 }
@@ -461,7 +419,8 @@ TEST(WriteSummary, CsvRowsAgreeWithTheTotalLinesOfGeneratedLogs) {
   for (unsigned seed = 1; seed <= 6; ++seed) {
     const std::string log = generated_log(seed);
     for (SummaryType type : ALL_TYPES) {
-      SCOPED_TRACE("seed " + std::to_string(seed) + ", type " + std::to_string(static_cast<int>(type)));
+      SCOPED_TRACE("seed " + std::to_string(seed) + ", type " +
+                   std::to_string(static_cast<int>(type)));
       expect_csv_agrees_with_text(log, type);
     }
   }

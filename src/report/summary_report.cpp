@@ -326,6 +326,33 @@ bool starts_new_run(const Representative& representative, const char* text, bool
   return names_differ || new_period;
 }
 
+namespace {
+
+// 10 to the power of the index, as far as 64 bits go.
+constexpr std::uint64_t POWERS_OF_TEN[20] = {
+    1u, 10u, 100u, 1000u, 10000u, 100000u,
+    1000000u, 10000000u, 100000000u, 1000000000u, 10000000000u,
+    100000000000u, 1000000000000u, 10000000000000u, 100000000000000u,
+    1000000000000000u, 10000000000000000u, 100000000000000000u,
+    1000000000000000000u, 10000000000000000000u};
+
+// Minutes or seconds of a total, -59 to 59, as "%02d" puts them.
+char* put_two_places(char* at, int value) {
+  if (value < 0) {
+    *at++ = '-';
+    value = -value;
+    if (value < 10) {
+      *at++ = static_cast<char>('0' + value);
+      return at;
+    }
+  }
+  *at++ = static_cast<char>('0' + value / 10);
+  *at++ = static_cast<char>('0' + value % 10);
+  return at;
+}
+
+}  // namespace
+
 char* report_room(Report& report, std::size_t size) {
   if (sizeof report.buffer - report.used < size) flush_report(report);
   return report.buffer + report.used;
@@ -338,31 +365,29 @@ void report_text(Report& report, const char* text) {
   }
 }
 
-char* put_number(char* at, std::int64_t value, int width, char fill) {
+char* put_number(char* at, std::int64_t value, int width) {
   // The magnitude as an unsigned value, which the most negative one has.
   std::uint64_t magnitude = static_cast<std::uint64_t>(value);
   if (value < 0) magnitude = 0 - magnitude;
-  char digits[20];
-  int count = 0;
-  do {
-    digits[count++] = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
-  int padding = std::max(width - count - (value < 0 ? 1 : 0), 0);
-  if (fill == ' ') at = std::fill_n(at, padding, ' ');
+  int digits = 1;
+  while (digits < 20 && magnitude >= POWERS_OF_TEN[digits]) ++digits;
+  int size = digits + (value < 0 ? 1 : 0);
+  for (int i = size; i < width; ++i) *at++ = ' ';
   if (value < 0) *at++ = '-';
-  if (fill == '0') at = std::fill_n(at, padding, '0');
-  while (count > 0) *at++ = digits[--count];
-  return at;
+  char* end = at + digits;
+  for (char* digit = end; digit != at; magnitude /= 10) {
+    *--digit = static_cast<char>('0' + magnitude % 10);
+  }
+  return end;
 }
 
 char* put_duration(char* at, std::int64_t seconds, int hours_width) {
   int rest = static_cast<int>(seconds % 3600);
-  at = put_number(at, seconds / 3600, hours_width, ' ');
+  at = put_number(at, seconds / 3600, hours_width);
   *at++ = ':';
-  at = put_number(at, rest / 60, 2, '0');
+  at = put_two_places(at, rest / 60);
   *at++ = ':';
-  return put_number(at, rest % 60, 2, '0');
+  return put_two_places(at, rest % 60);
 }
 
 namespace {
@@ -394,7 +419,8 @@ char* put_csv_field(char* at, const char* bytes, std::size_t size, bool guarded)
   bool formula = guarded && size > 0 &&
                  std::memchr(FORMULA_STARTS, bytes[0], sizeof FORMULA_STARTS - 1) != nullptr;
   bool quoted = formula || (size > 0 && bytes[0] == ' ') ||
-                std::memchr(bytes, ',', size) != nullptr || std::memchr(bytes, '"', size) != nullptr;
+                std::memchr(bytes, ',', size) != nullptr ||
+                std::memchr(bytes, '"', size) != nullptr;
   if (quoted) *at++ = '"';
   if (formula) *at++ = '\'';
   for (std::size_t i = 0; i < size; ++i) {
@@ -434,18 +460,18 @@ void write_section_header(Report& report, const char* text, int offset) {
 }
 
 // "%s  %5d   %3lld:%02d:%02d   %5d" with the name part cut or padded to
-// the name column.
+// the name column. The column is copied whole, which every entry fills,
+// and the blanks put over what follows a shorter name part.
 void write_total_line(Report& report, const char* representative, std::int64_t total_seconds,
                       std::int16_t calls, std::int16_t not_logged, int offset) {
   char* at = report_room(report, TOTAL_LINE_ROOM);
-  int name_length = std::min(offset - 1, NAME_COLUMN);
-  at = std::copy_n(representative, name_length, at);
-  at = std::fill_n(at, NAME_COLUMN - name_length + 2, ' ');
-  at = put_number(at, calls, 5, ' ');
+  std::memcpy(at, representative, NAME_COLUMN);
+  for (int i = std::clamp(offset - 1, 0, NAME_COLUMN); i < NAME_COLUMN + 2; ++i) at[i] = ' ';
+  at = put_number(at + NAME_COLUMN + 2, calls, 5);
   at = std::fill_n(at, 3, ' ');
   at = put_duration(at, total_seconds, 3);
   at = std::fill_n(at, 3, ' ');
-  at = put_number(at, not_logged, 5, ' ');
+  at = put_number(at, not_logged, 5);
   report_end(report, put_line_end(at));
 }
 
@@ -462,28 +488,35 @@ void write_csv_row(Report& report, const char* representative, std::int64_t tota
     at = put_csv_field(at, century_and_year, 4, false);
   }
   *at++ = ',';
-  if (report.type == SummaryType::ByMonth) at = put_csv_field(at, month_of(representative, offset), 2, true);
+  if (report.type == SummaryType::ByMonth)
+    at = put_csv_field(at, month_of(representative, offset), 2, true);
   *at++ = ',';
   auto name_length = static_cast<std::size_t>(std::max(offset - 1, 0));
   while (name_length > 0 && representative[name_length - 1] == ' ') --name_length;
   at = put_csv_field(at, representative, name_length, true);
   *at++ = ',';
-  at = put_number(at, calls, 0, ' ');
+  at = put_number(at, calls, 0);
   *at++ = ',';
-  at = put_number(at, total_seconds, 0, ' ');
+  at = put_number(at, total_seconds, 0);
   *at++ = ',';
   char total[48];
   const char* total_end = put_duration(total, total_seconds, 0);
   at = put_csv_field(at, total, static_cast<std::size_t>(total_end - total), true);
   *at++ = ',';
-  at = put_number(at, not_logged, 0, ' ');
+  at = put_number(at, not_logged, 0);
   report_end(report, put_line_end(at));
 }
 
 bool write_summary(const Platform& platform, PlatformFile* file, const CallLog& log,
                    SummaryType type, ReportFormat format) {
-  Report report{.platform = &platform, .file = file, .type = type, .format = format,
-                .span = &log.span, .buffer = {}, .used = 0, .failed = false};
+  Report report{.platform = &platform,
+                .file = file,
+                .type = type,
+                .format = format,
+                .span = &log.span,
+                .buffer = {},
+                .used = 0,
+                .failed = false};
   if (format == ReportFormat::csv) write_csv_header(report);
   Representative representative{};
   std::int64_t total_seconds = 0;

@@ -64,9 +64,9 @@ char* report_room(Report& report, std::size_t size);
 // Writes `text` with every "\n" as CR LF.
 void report_text(Report& report, const char* text);
 
-// Puts `value` at `at` as printf's "%*lld" puts it with `width`, or
-// "%0*lld" with a `fill` of '0', and gives the end.
-char* put_number(char* at, std::int64_t value, int width, char fill);
+// Puts `value` at `at` as printf's "%*lld" puts it with `width`: right
+// aligned, blanks in front. Gives the end.
+char* put_number(char* at, std::int64_t value, int width);
 
 // Puts a total time as "%*lld:%02d:%02d" puts its hours, minutes and
 // seconds, `hours_width` wide, and gives the end. Each part of a negative
@@ -75,6 +75,8 @@ char* put_duration(char* at, std::int64_t seconds, int hours_width);
 
 void write_section_header(Report& report, const char* text, int offset);
 
+// The total line of a run; `representative` holds at least the 46
+// characters of the name column, as every call entry does.
 void write_total_line(Report& report, const char* representative, std::int64_t total_seconds,
                       std::int16_t calls, std::int16_t not_logged, int offset);
 
