@@ -3,7 +3,6 @@
 // against the total lines of the text report of the same log.
 #include <gtest/gtest.h>
 
-#include <cinttypes>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -15,6 +14,7 @@
 
 #include "csv_reader.h"
 #include "fake_platform.h"
+#include "report_fixture.h"
 #include "report/summary_report.h"
 #include "test_texts.h"
 
@@ -83,28 +83,6 @@ TEST(PutDuration, PutsWhatPrintfPutsForEveryTotal) {
   }
   EXPECT_EQ(duration_text(-3661, 3), " -1:-1:-1");
 }
-
-// Writes through a Report onto a file of the fake and returns its bytes.
-struct ReportFixture {
-  FakeHost fake;
-  Platform platform = fake.platform();
-  LogSpan span{"03/14/87", "01/02/88"};
-  Report report{};
-
-  ReportFixture(SummaryType type, ReportFormat format) {
-    report.platform = &platform;
-    report.file = platform.create_for_writing(platform.state, "out");
-    report.type = type;
-    report.format = format;
-    report.span = &span;
-  }
-  std::string bytes() {
-    platform.write_file(platform.state, report.file, report.buffer, report.used);
-    report.used = 0;
-    return fake.files["out"];
-  }
-  ~ReportFixture() { platform.close_file(platform.state, report.file); }
-};
 
 TEST(WriteTotalLine, PutsWhatTheOldPrintfFormatPut) {
   const std::int16_t counts[] = {-32768, -1, 0, 1, 99, 9999, 32767};

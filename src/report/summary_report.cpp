@@ -488,8 +488,9 @@ void write_csv_row(Report& report, const char* representative, std::int64_t tota
     at = put_csv_field(at, century_and_year, 4, false);
   }
   *at++ = ',';
-  if (report.type == SummaryType::ByMonth)
+  if (report.type == SummaryType::ByMonth) {
     at = put_csv_field(at, month_of(representative, offset), 2, true);
+  }
   *at++ = ',';
   auto name_length = static_cast<std::size_t>(std::max(offset - 1, 0));
   while (name_length > 0 && representative[name_length - 1] == ' ') --name_length;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "fake_platform.h"
+#include "report_fixture.h"
 
 namespace callsum {
 namespace {
@@ -209,27 +210,6 @@ TEST(StartsNewRun, ComparesTheNamePartAndThePeriod) {
     EXPECT_EQ(new_period, c.new_period);
   }
 }
-
-// Writes through a Report onto a file of the fake and returns its bytes.
-struct ReportFixture {
-  FakeHost fake;
-  Platform platform = fake.platform();
-  LogSpan span{"03/14/87", "01/02/88"};
-  Report report{};
-
-  explicit ReportFixture(SummaryType type) {
-    report.platform = &platform;
-    report.file = platform.create_for_writing(platform.state, "out");
-    report.type = type;
-    report.span = &span;
-  }
-  std::string bytes() {
-    platform.write_file(platform.state, report.file, report.buffer, report.used);
-    report.used = 0;
-    return fake.files["out"];
-  }
-  ~ReportFixture() { platform.close_file(platform.state, report.file); }
-};
 
 struct TotalCase {
   const char* what;
