@@ -402,6 +402,8 @@ void report_end(Report& report, const char* at) {
   report.used = static_cast<std::size_t>(at - report.buffer);
 }
 
+const char CSV_HEADER[] = "year,month,name,calls,seconds,total,not_logged\n";
+
 // Room for a total line: the name column and the widest figures.
 constexpr std::size_t TOTAL_LINE_ROOM = 128;
 
@@ -475,10 +477,6 @@ void write_total_line(Report& report, const char* representative, std::int64_t t
   report_end(report, put_line_end(at));
 }
 
-void write_csv_header(Report& report) {
-  report_text(report, "year,month,name,calls,seconds,total,not_logged\n");
-}
-
 void write_csv_row(Report& report, const char* representative, std::int64_t total_seconds,
                    std::int16_t calls, std::int16_t not_logged, int offset) {
   char* at = report_room(report, CSV_ROW_ROOM);
@@ -518,7 +516,7 @@ bool write_summary(const Platform& platform, PlatformFile* file, const CallLog& 
                 .buffer = {},
                 .used = 0,
                 .failed = false};
-  if (format == ReportFormat::csv) write_csv_header(report);
+  if (format == ReportFormat::csv) report_text(report, CSV_HEADER);
   Representative representative{};
   std::int64_t total_seconds = 0;
   std::int16_t calls = 0;

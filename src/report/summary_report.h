@@ -1,6 +1,7 @@
 // The summary report: the ordering of the entries, their grouping into
 // runs (one per name and number) and sections, the timing of each call,
-// and the report file with its headings and total lines.
+// and the report file: the text with its headings and total lines, or the
+// same totals as CSV.
 #pragma once
 
 #include <cstddef>
@@ -80,15 +81,14 @@ void write_section_header(Report& report, const char* text, int offset);
 void write_total_line(Report& report, const char* representative, std::int64_t total_seconds,
                       std::int16_t calls, std::int16_t not_logged, int offset);
 
-// The CSV form: a header row, then for each total line of the text report
-// a row of the same run's figures.
-void write_csv_header(Report& report);
-
+// The CSV row of a run, for its total line in the text report: the year
+// and the month where the summary has them, the whole name part without
+// its end blanks, the figures, and TOTAL without its padding.
 void write_csv_row(Report& report, const char* representative, std::int64_t total_seconds,
                    std::int16_t calls, std::int16_t not_logged, int offset);
 
 // Writes the summary of the sorted table into `file`, a report open for
-// writing, in `format`, and closes it. False when a write or the closing
+// writing, in `format` (CSV: a header row, then the rows), and closes it. False when a write or the closing
 // failed: what was written is then no whole report.
 bool write_summary(const Platform& platform, PlatformFile* file, const CallLog& log,
                    SummaryType type, ReportFormat format);
