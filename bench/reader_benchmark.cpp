@@ -140,7 +140,7 @@ void BM_WriteMonthlySummary(benchmark::State& state) {
   sort_entries(*loaded.log.table, loaded.log.count, SummaryType::ByMonth);
   for (auto _ : state) {
     PlatformFile* report = loaded.platform.create_for_writing(loaded.platform.state, "report");
-    write_summary(loaded.platform, report, loaded.log, SummaryType::ByMonth);
+    write_summary(loaded.platform, report, loaded.log, SummaryType::ByMonth, ReportFormat::text);
     benchmark::DoNotOptimize(loaded.fake.files["report"].size());
   }
 }

@@ -62,6 +62,7 @@ const char* stream_refusal(const CommandLine& line) {
 struct Settings {
   PlatformFile* log_file = nullptr;
   SummaryType type = SummaryType::Combined;
+  ReportFormat format = ReportFormat::text;
   char log_name[NAME_LIMIT + 1] = {};
   char output_name[NAME_LIMIT + 1] = {};
 };
@@ -113,9 +114,10 @@ void warn_left_out(Dialogue& dialogue, long left_out) {
 // Creates the named report unless it is standard output, tells the
 // console which file it writes, and writes it. A named report that
 // failed half way is removed.
-int write_report(Dialogue& dialogue, const char* output_name, PlatformFile* output,
-                 const CallLog& log, SummaryType type) {
+int write_report(Dialogue& dialogue, const Settings& settings, PlatformFile* output,
+                 const CallLog& log) {
   const Platform& platform = *dialogue.platform;
+  const char* output_name = settings.output_name;
   bool named = output == nullptr;
   PlatformFile* file = named ? platform.create_for_writing(platform.state, output_name) : output;
   if (file == nullptr) {
@@ -123,7 +125,7 @@ int write_report(Dialogue& dialogue, const char* output_name, PlatformFile* outp
     return STATUS_FAILED;
   }
   say_name(dialogue, "Writing ", output_name, "\n");
-  if (write_summary(platform, file, log, type)) return STATUS_WRITTEN;
+  if (write_summary(platform, file, log, settings.type, settings.format)) return STATUS_WRITTEN;
   if (named) platform.remove_file(platform.state, output_name);
   say_name(dialogue, "Unable to write file ", output_name, "\n");
   return STATUS_FAILED;
@@ -137,6 +139,7 @@ int summarise(const Platform& platform, const CommandLine& line) {
   say(dialogue, "callsum: calls and time on line for every name and number\n\n");
 
   Settings settings;
+  settings.format = line.csv ? ReportFormat::csv : ReportFormat::text;
   Answer settled = settle(dialogue, line, settings);
   end_dialogue(dialogue);
   if (settled != Answer::given) {
@@ -170,7 +173,7 @@ int summarise(const Platform& platform, const CommandLine& line) {
   sort_entries(*log.table, log.count, settings.type);
 
   say(dialogue, "Writing results...\n");
-  int status = write_report(dialogue, settings.output_name, output, log, settings.type);
+  int status = write_report(dialogue, settings, output, log);
   release_call_log(platform, log);
   return status;
 }

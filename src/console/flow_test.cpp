@@ -199,6 +199,26 @@ TEST(RunCallsum, WarnsWhenEntriesAreLeftOut) {
   EXPECT_NE(run.fake.files["out.txt"].find("   8000 "), std::string::npos);
 }
 
+TEST(RunCallsum, CsvIsChosenOnTheCommandLineOnly) {
+  const std::string csv =
+      "year,month,name,calls,seconds,total,not_logged\r\n"
+      ",,ALICE JONES  555-1234,1,1948,0:32:28,0\r\n"
+      ",,BOB SMITH  555-9876,1,150,0:02:30,0\r\n";
+  ProgramRun to_file;
+  to_file.keys("calls.log\nc\n\n").start({"--csv"});
+  EXPECT_EQ(to_file.status, 0);
+  EXPECT_EQ(to_file.fake.files["LOG.ALL"], csv) << "the default name is kept";
+  EXPECT_EQ(to_file.fake.console, GREETING + LOG_PROMPT + "calls.log" + MENU + "C\n" +
+                                      OUTPUT_PROMPT + "LOG.ALL\n" + PHASES + "Writing LOG.ALL\n");
+
+  ProgramRun to_output;
+  to_output.start({"calls.log", "c", "-", "--csv"});
+  EXPECT_EQ(to_output.status, 0);
+  EXPECT_EQ(to_output.fake.files[FakeHost::STANDARD_OUTPUT], csv);
+  EXPECT_EQ(to_output.fake.console, "");
+  EXPECT_TRUE(to_output.fake.errors.ends_with(PHASES + "Writing -\n"));
+}
+
 struct RefusalCase {
   const char* what;
   std::vector<const char*> arguments;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "fake_platform.h"
+#include "report_fixture.h"
 
 namespace callsum {
 namespace {
@@ -210,27 +211,6 @@ TEST(StartsNewRun, ComparesTheNamePartAndThePeriod) {
   }
 }
 
-// Writes through a Report onto a file of the fake and returns its bytes.
-struct ReportFixture {
-  FakeHost fake;
-  Platform platform = fake.platform();
-  LogSpan span{"03/14/87", "01/02/88"};
-  Report report{};
-
-  explicit ReportFixture(SummaryType type) {
-    report.platform = &platform;
-    report.file = platform.create_for_writing(platform.state, "out");
-    report.type = type;
-    report.span = &span;
-  }
-  std::string bytes() {
-    platform.write_file(platform.state, report.file, report.buffer, report.used);
-    report.used = 0;
-    return fake.files["out"];
-  }
-  ~ReportFixture() { platform.close_file(platform.state, report.file); }
-};
-
 struct TotalCase {
   const char* what;
   std::string name;
@@ -305,7 +285,7 @@ struct SummaryRun {
   bool written = false;
 
   SummaryRun(const std::vector<std::string>& lines, SummaryType type,
-             void (*prepare)(FakeHost&) = nullptr) {
+             void (*prepare)(FakeHost&) = nullptr, ReportFormat format = ReportFormat::text) {
     std::string bytes;
     for (const std::string& line : lines) bytes += line + "\r\n";
     fake.files["calls.log"] = bytes;
@@ -313,7 +293,8 @@ struct SummaryRun {
               LoadResult::loaded);
     sort_entries(*log.table, log.count, type);
     if (prepare != nullptr) prepare(fake);
-    written = write_summary(platform, platform.create_for_writing(platform.state, "out"), log, type);
+    written = write_summary(platform, platform.create_for_writing(platform.state, "out"), log, type,
+                            format);
   }
   ~SummaryRun() { release_call_log(platform, log); }
 };
@@ -372,16 +353,18 @@ struct WriteFault {
 
 TEST(WriteSummary, AFailedWriteOrCloseIsTold) {
   const WriteFault cases[] = {
-      {"disk full", [](FakeHost& fake) { fake.write_capacity = 100; }},
+      {"disk full", [](FakeHost& fake) { fake.write_capacity = 60; }},
       {"data lost on close", [](FakeHost& fake) { fake.fail_close_after_write = true; }},
   };
   for (const WriteFault& c : cases) {
-    SCOPED_TRACE(c.what);
-    SummaryRun run({call_line("ALICE", "03/14/87", "10:00:00", "10:01:00")},
-                   SummaryType::Combined, c.prepare);
-    EXPECT_FALSE(run.written);
-    EXPECT_EQ(run.fake.console, "");
-    EXPECT_EQ(run.fake.open_files, 0);
+    for (ReportFormat format : {ReportFormat::text, ReportFormat::csv}) {
+      SCOPED_TRACE(std::string(c.what) + (format == ReportFormat::csv ? ", CSV" : ", text"));
+      SummaryRun run({call_line("ALICE", "03/14/87", "10:00:00", "10:01:00")},
+                     SummaryType::Combined, c.prepare, format);
+      EXPECT_FALSE(run.written);
+      EXPECT_EQ(run.fake.console, "");
+      EXPECT_EQ(run.fake.open_files, 0);
+    }
   }
 }
 
