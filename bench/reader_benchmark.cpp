@@ -139,7 +139,8 @@ void BM_WriteMonthlySummary(benchmark::State& state) {
   if (!loaded.loaded) return state.SkipWithError("the log did not load");
   sort_entries(*loaded.log.table, loaded.log.count, SummaryType::ByMonth);
   for (auto _ : state) {
-    write_summary(loaded.platform, "report", loaded.log, SummaryType::ByMonth);
+    PlatformFile* report = loaded.platform.create_for_writing(loaded.platform.state, "report");
+    write_summary(loaded.platform, report, loaded.log, SummaryType::ByMonth, ReportFormat::text);
     benchmark::DoNotOptimize(loaded.fake.files["report"].size());
   }
 }

@@ -70,9 +70,16 @@ void begin_keys(void* state) { feed_of(state).keys_raw = feed_of(state).terminal
 void end_keys(void* state) { feed_of(state).keys_raw = false; }
 
 Platform feed_platform(KeyFeed& feed) {
-  return Platform{&feed,   write_console, read_input, input_is_terminal, erase_key, begin_keys,
-                  end_keys, nullptr,      nullptr,    nullptr,           nullptr,   nullptr,
-                  nullptr,  nullptr,      nullptr,    nullptr,           nullptr};
+  return Platform{
+      .state = &feed,
+      .write_console = write_console,
+      .write_error = write_console,
+      .read_input = read_input,
+      .input_is_terminal = input_is_terminal,
+      .erase_key = erase_key,
+      .begin_keys = begin_keys,
+      .end_keys = end_keys,
+  };
 }
 
 // Plays the echo back as a screen line would show it; false when it
@@ -115,8 +122,9 @@ void check_edit_line(Dialogue& dialogue, KeyFeed& feed) {
 
 void check_menu(Dialogue& dialogue, KeyFeed& feed) {
   const std::size_t shown = feed.console.size();
-  SummaryType type = SummaryType::Combined;
-  bool chosen = choose_summary_type(dialogue, type, "");
+  TypeChoice choice = choose_summary_type(dialogue, nullptr);
+  bool chosen = choice.answer == Answer::given;
+  SummaryType type = choice.type;
   const std::string written = feed.console.substr(shown);
   require(written.compare(0, MENU.size(), MENU) == 0, "the menu is shown before a key is read");
   const std::string answer = written.substr(MENU.size());
@@ -148,7 +156,7 @@ void check_keys(const std::uint8_t* data, std::size_t size) {
     require(feed.reads_after_end - ended_reads <= READS_AFTER_END,
             "after the end of input no call waits for more");
   }
-  platform.end_keys(platform.state);
+  end_dialogue(dialogue);
 }
 
 }  // namespace

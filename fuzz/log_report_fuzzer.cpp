@@ -3,19 +3,24 @@
 // report must keep its layout, account for every entry loaded, and stay
 // the same when the log is changed in ways that must not matter: CR LF
 // line ends, a Ctrl-Z and anything after it, lines too short to be
-// calls, and reading it as a pipe in small pieces.
+// calls, and reading it as a pipe in small pieces. The CSV form of each
+// report must hold a row for every total line, with the same figures.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "calllog/call_log.h"
 #include "console/dialogue.h"
+#include "console/run.h"
+#include "csv_reader.h"
 #include "fake_platform.h"
 #include "log_entries.h"
+#include "report/summary_report.h"
 #include "test_texts.h"
 
 namespace callsum {
@@ -78,11 +83,20 @@ std::vector<std::string> entries_loaded(const std::string& log) {
 
 // --- Reading a report back
 
+// The figures of one total line.
+struct TotalLine {
+  long long calls;
+  long long not_logged;
+  long long seconds;
+  std::string total;  // without its padding
+};
+
 struct Totals {
   long calls = 0;
   long not_logged = 0;
   long long seconds = 0;
   int sections = 0;
+  std::vector<TotalLine> lines;
 };
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
@@ -142,6 +156,8 @@ void read_total_line(const std::string& line, Totals& totals) {
   totals.calls += static_cast<long>(calls);
   totals.not_logged += static_cast<long>(not_logged);
   totals.seconds += hours * 3600 + minutes * 60 + seconds;
+  totals.lines.push_back(TotalLine{calls, not_logged, hours * 3600 + minutes * 60 + seconds,
+                                   total.substr(total.find_first_not_of(' '))});
 }
 
 const char* const MONTH_NAMES[] = {"",     "January", "February",  "March",   "April",
@@ -228,6 +244,62 @@ Totals read_report(const std::string& report, SummaryType type) {
   return totals;
 }
 
+// --- The CSV form
+
+// The CSV report of the log, written from the entries the loader gives.
+std::string csv_of(const std::string& log, SummaryType type) {
+  FakeHost fake;
+  fake.files[LOG_NAME] = log;
+  Platform platform = fake.platform();
+  CallLog loaded{};
+  require(load_call_log(platform, platform.open_for_reading(platform.state, LOG_NAME), loaded) ==
+              LoadResult::loaded,
+          "a log in memory loads");
+  sort_entries(*loaded.table, loaded.count, type);
+  require(write_summary(platform, platform.create_for_writing(platform.state, REPORT_NAME), loaded,
+                        type, ReportFormat::csv),
+          "a CSV report in memory is written");
+  release_call_log(platform, loaded);
+  require(fake.reserved_bytes == 0 && fake.open_files == 0, "the CSV run leaves nothing behind");
+  return fake.files[REPORT_NAME];
+}
+
+bool is_integer(const std::string& field) {
+  std::size_t digits = !field.empty() && field[0] == '-' ? 1 : 0;
+  return field.size() > digits &&
+         field.find_first_not_of("0123456789", digits) == std::string::npos;
+}
+
+// Checks the CSV report against the text report's total lines, row by
+// row, and gives the sum of its seconds.
+long long check_csv(const std::string& csv, const Totals& text, long loaded) {
+  const std::optional<std::vector<CsvRow>> rows = read_csv(csv);
+  require(rows.has_value(), "the CSV report is RFC 4180 CSV with CR LF rows");
+  require(!rows->empty() && (*rows)[0] == CsvRow{"year", "month", "name", "calls", "seconds",
+                                                 "total", "not_logged"},
+          "the CSV report begins with its header");
+  require(rows->size() == text.lines.size() + 1, "a CSV row for every total line");
+  long calls = 0;
+  long long seconds = 0;
+  for (std::size_t i = 1; i < rows->size(); ++i) {
+    const CsvRow& row = (*rows)[i];
+    const TotalLine& line = text.lines[i - 1];
+    require(row.size() == 7, "a CSV row has seven fields");
+    require(is_integer(row[3]) && is_integer(row[4]) && is_integer(row[6]),
+            "calls, seconds and not_logged are plain integers");
+    const long long row_calls = std::atoll(row[3].c_str());
+    const long long row_not_logged = std::atoll(row[6].c_str());
+    require(row_not_logged >= 0 && row_not_logged <= row_calls, "not_logged never exceeds calls");
+    require(row_calls == line.calls && row_not_logged == line.not_logged &&
+                std::atoll(row[4].c_str()) == line.seconds && unguarded(row[5]) == line.total,
+            "a CSV row has the figures of its total line");
+    calls += static_cast<long>(row_calls);
+    seconds += std::atoll(row[4].c_str());
+  }
+  require(calls == loaded, "the CSV calls add up to the entries loaded");
+  return seconds;
+}
+
 // --- Changes to a log that must not change its report
 
 std::string short_line_from(const std::string& log) {
@@ -283,6 +355,12 @@ void check_log(const std::string& log) {
     require(totals[t].not_logged == totals[0].not_logged && totals[t].seconds == totals[0].seconds,
             "every kind of summary adds up to the same totals");
   }
+  long long csv_seconds[3];
+  for (int t = 0; t < 3; ++t) {
+    csv_seconds[t] = check_csv(csv_of(log, static_cast<SummaryType>(t)), totals[t], loaded);
+  }
+  require(csv_seconds[1] == csv_seconds[0] && csv_seconds[2] == csv_seconds[0],
+          "the CSV seconds add up to the same for every kind of summary");
 
   require_same(reports, reports_of(with_cr_lf(log), WHOLE_FILE), "CR LF line ends change nothing");
   require_same(reports, reports_of(log + CTRL_Z + log, WHOLE_FILE),

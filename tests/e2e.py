@@ -191,11 +191,17 @@ class Scenario:
     answers: Optional[bytes] = None  # piped to standard input; None: it is /dev/null
     keys: Optional[list] = None    # typed at a terminal instead, in steps: (the console
                                    # text shown since the step before, the keys typed then)
-    report: Optional[tuple] = None  # (name, bytes) of the report the run writes
+    reports: list = ()             # (name, bytes) of each report the run writes
     gone: tuple = ()               # names of the folder that the run removes
     setup: Optional[Callable] = None  # readies the folder (a Folder) beyond the usual files
     file_limit: Optional[int] = None  # no file may grow past it: a write beyond fails
     needs: Optional[Callable] = None  # why the scenario cannot run here, or None
+    errors: str = ""               # standard error, with LF line ends
+    rest: Optional[bytes] = None   # what the run must leave unread in the pipe
+    report_on_output: Optional[bytes] = None  # standard output holds these bytes alone,
+                                   # and the console is on standard error, before `errors`
+    script: Optional[str] = None   # a shell script run instead, with the program as "$@"
+    check: Optional[Callable] = None  # the problems of the folder (a Folder) after the run
     hosts: tuple = BOTH
 
 
@@ -218,7 +224,7 @@ def settled(title, arguments, answers, shown, letter, report="out.txt", hosts=BO
     """A run whose dialogue settles the log calls.log (or TELVANE.FON),
     the summary letter and the report, and writes it."""
     return Scenario(title, arguments, GREETING + shown + progress(report), answers=answers,
-                    report=dialogue_report_as(report, letter), hosts=hosts)
+                    reports=[dialogue_report_as(report, letter)], hosts=hosts)
 
 
 DIALOGUE = [
@@ -228,8 +234,6 @@ DIALOGUE = [
             FROM_ARGUMENT + "M\n" + TO_OUT, "M"),
     settled("a word chooses by its first letter", ["calls.log", "year", "out.txt"], None,
             FROM_ARGUMENT + "Y\n" + TO_OUT, "Y"),
-    settled("an invalid type argument is used up", ["calls.log", "x", "out.txt"], b"m\n",
-            FROM_ARGUMENT + "M\n" + TO_OUT, "M"),
     settled("three answer lines", [], b"calls.log\nm\nout.txt\n", LOG_LINE + "M\n" + TO_OUT, "M"),
     settled("CR LF answer lines", [], b"calls.log\r\ny\r\nout.txt\r\n", LOG_LINE + "Y\n" + TO_OUT,
             "Y"),
@@ -244,26 +248,52 @@ DIALOGUE = [
             "LOG.ALL"),
     settled("Backspace 127 and 8 in answer lines", [], b"calls.lox\x7fg\nc\nout.tx\x08xt\n",
             LOG_PROMPT + "calls.lox\b \bg" + MENU + "C\n" + OUTPUT_PROMPT + "out.tx\b \bxt\n", "C"),
-    settled("a missing log is asked for again", [], b"missing.log\ncalls.log\nc\nout.txt\n",
-            LOG_PROMPT + "missing.log" + NOT_FOUND + LOG_LINE + "C\n" + TO_OUT, "C"),
-    settled("a name of blanks is not empty", [], b"   \ncalls.log\nc\nout.txt\n",
-            LOG_PROMPT + "   " + NOT_FOUND + LOG_LINE + "C\n" + TO_OUT, "C"),
-    settled("a missing log argument leads to the prompt", ["missing.log", "c", "out.txt"],
-            b"calls.log\n", LOG_ARGUMENT + "missing.log" + NOT_FOUND + LOG_LINE + "C\n" + TO_OUT,
-            "C"),
-    settled("a folder is no log", ["sub", "c", "out.txt"], b"calls.log\n",
-            LOG_ARGUMENT + "sub" + NOT_FOUND + LOG_LINE + "C\n" + TO_OUT, "C"),
     settled("a log argument of 79 characters is taken", [LONGEST_NAME, "c", "out.txt"], None,
             LOG_ARGUMENT + LONGEST_NAME + MENU + "C\n" + TO_OUT, "C"),
-    settled("a log argument of 80 characters is refused", [TOO_LONG_NAME, "c", "out.txt"],
-            b"calls.log\n",
-            LOG_ARGUMENT + TOO_LONG_NAME + TOO_LONG + LOG_LINE + "C\n" + TO_OUT, "C"),
     settled("an output argument of 79 characters is taken", ["calls.log", "c", LONGEST_REPORT],
             None, FROM_ARGUMENT + "C\n" + OUTPUT_PROMPT + LONGEST_REPORT + "\n", "C",
             LONGEST_REPORT),
-    settled("an output argument of 80 characters is asked for again",
-            ["calls.log", "c", TOO_LONG_NAME], b"out.txt\n",
-            FROM_ARGUMENT + "C\n" + OUTPUT_PROMPT + TOO_LONG_NAME + TOO_LONG + TO_OUT, "C"),
+]
+
+
+# --- Scripts: from a pipe nothing is asked twice
+
+ANSWERS = b"calls.log\nc\nout.txt\n"
+
+
+def refused(title, arguments, answers, shown, reason, rest=None):
+    """A run that a refused argument or answer ends with status 2: the
+    console shows the refusal, standard error why, nothing more is read
+    from the pipe (what an argument's refusal leaves is all of it) and no
+    file is made or changed."""
+    return Scenario(title, arguments, GREETING + shown, status=2, answers=answers,
+                    errors="callsum: " + reason + "\n", rest=answers if rest is None else rest)
+
+
+REFUSED = [
+    refused("a missing log argument", ["missing.log", "c", "out.txt"], ANSWERS,
+            LOG_ARGUMENT + "missing.log" + NOT_FOUND, "missing.log: no such file"),
+    refused("a folder as the log argument", ["sub", "c", "out.txt"], ANSWERS,
+            LOG_ARGUMENT + "sub" + NOT_FOUND, "sub: no such file"),
+    refused("a log argument of 80 characters", [TOO_LONG_NAME, "c", "out.txt"], ANSWERS,
+            LOG_ARGUMENT + TOO_LONG_NAME + TOO_LONG, "log name is longer than 79 characters"),
+    refused("an invalid type argument", ["calls.log", "x", "out.txt"], b"m\n",
+            FROM_ARGUMENT + "\n", "summary type must be C, Y or M"),
+    refused("an empty type argument", ["calls.log", "", "out.txt"], b"m\n",
+            FROM_ARGUMENT + "\n", "summary type must be C, Y or M"),
+    refused("an output argument of 80 characters", ["calls.log", "c", TOO_LONG_NAME],
+            b"out.txt\n", FROM_ARGUMENT + "C\n" + OUTPUT_PROMPT + TOO_LONG_NAME + TOO_LONG,
+            "report name is longer than 79 characters"),
+    refused("an empty output argument", ["calls.log", "c", ""], b"out.txt\n",
+            FROM_ARGUMENT + "C\n" + OUTPUT_PROMPT + "\n", "report name must not be empty"),
+    refused("a missing log answered", [], b"missing.log\n" + ANSWERS,
+            LOG_PROMPT + "missing.log" + NOT_FOUND, "missing.log: no such file", rest=ANSWERS),
+    refused("a name of blanks answered", [], b"   \n" + ANSWERS, LOG_PROMPT + "   " + NOT_FOUND,
+            "   : no such file", rest=ANSWERS),
+    refused("input ending after a missing log argument", ["missing.log"], b"",
+            LOG_ARGUMENT + "missing.log" + NOT_FOUND, "missing.log: no such file"),
+    refused("no input after a missing log argument", ["missing.log", "c", "out.txt"], b"",
+            LOG_ARGUMENT + "missing.log" + NOT_FOUND, "missing.log: no such file"),
 ]
 
 
@@ -275,10 +305,6 @@ def broken_off(title, arguments, answers, shown):
 BREAKS = [
     broken_off("no input at the log prompt", [], b"", LOG_PROMPT),
     broken_off("input ends inside the log name", [], b"calls", LOG_PROMPT + "calls"),
-    broken_off("input ends after a missing log argument", ["missing.log"], b"",
-               LOG_ARGUMENT + "missing.log" + NOT_FOUND + LOG_PROMPT),
-    broken_off("no input after a missing log argument", ["missing.log", "c", "out.txt"], b"",
-               LOG_ARGUMENT + "missing.log" + NOT_FOUND + LOG_PROMPT),
     broken_off("input ends at the menu", [], b"calls.log\n", LOG_LINE),
     broken_off("input ends after an invalid menu key", [], b"calls.log\nx", LOG_LINE),
     broken_off("input ends right after the menu key", [], b"calls.log\nm",
@@ -304,7 +330,7 @@ def golden_logs():
 GOLDEN = [Scenario("golden %s %s" % (os.path.basename(stem), letter),
                    [stem + ".FON", letter, "report.txt"],
                    GREETING + given(stem + ".FON", letter, "report.txt") + progress("report.txt"),
-                   report=("report.txt", read_bytes(stem + "." + letter + ".txt")))
+                   reports=[("report.txt", read_bytes(stem + "." + letter + ".txt"))])
           for stem in golden_logs() for letter in "CYM"]
 
 
@@ -394,7 +420,7 @@ FAULTS = [
            "\nReading ...\nOnly the first 8000 call entries are summarised: 37 more were left out."
            "\nSorting entries ...\nWriting results...\nWriting out.txt\n", status=0,
            setup=lambda folder: write_bytes(folder.at("calls.log"), crowded_log()),
-           report=("out.txt", crowded_report())),
+           reports=[("out.txt", crowded_report())]),
 ]
 
 
@@ -419,7 +445,7 @@ def hostile(title, log, warning, report):
     return Scenario(title, ["hostile.log", "c", "out.txt"],
                     GREETING + given("hostile.log", "C", "out.txt") + "\nReading ...\n" + warning +
                     "Sorting entries ...\nWriting results...\nWriting out.txt\n",
-                    answers=b"", report=("out.txt", report),
+                    answers=b"", reports=[("out.txt", report)],
                     setup=lambda folder: write_bytes(folder.at("hostile.log"), log()))
 
 
@@ -457,15 +483,17 @@ def odd_names(what, log, output, hosts=BOTH, typeable=True):
     32 to 126 only), answered through a pipe."""
     def put_log(folder):
         shutil.copyfile(os.path.join(SOURCE, "examples", "TELVANE.FON"), folder.at(log))
-    runs = [Scenario("odd names given: " + what, [log, "c", output],
+    # After "--" a name that begins with one is no option.
+    runs = [Scenario("odd names given: " + what, ["--", log, "c", output],
                      GREETING + given(log, "C", output) + progress(output), answers=b"",
-                     report=(output, example_report("C")), setup=put_log, hosts=hosts)]
+                     reports=[(output, example_report("C"))], setup=put_log, hosts=hosts)]
     if typeable:
         runs.append(Scenario("odd names answered: " + what, [],
                              GREETING + LOG_PROMPT + log + MENU + "M\n" + OUTPUT_PROMPT + output +
                              "\n" + progress(output),
                              answers=(log + "\nm\n" + output + "\n").encode("latin-1"),
-                             report=(output, example_report("M")), setup=put_log, hosts=hosts))
+                             reports=[(output, example_report("M"))], setup=put_log,
+                             hosts=hosts))
     return runs
 
 
@@ -485,7 +513,8 @@ def typed(title, arguments, steps, tail, status=1, report=None):
     """A run at a terminal: steps of (what is shown since the step before,
     the keys typed then), and what is shown after the last."""
     shown = GREETING + "".join(before for before, _ in steps) + tail
-    return Scenario(title, arguments, shown, status=status, keys=steps, report=report)
+    return Scenario(title, arguments, shown, status=status, keys=steps,
+                    reports=[report] if report else [])
 
 
 def key_at_the_log_prompt(key, sequence, typed_text, hosts=BOTH):
@@ -555,7 +584,7 @@ TYPED = [
           [(FROM_ARGUMENT + "C\n" + OUTPUT_PROMPT, b"out.txt\x03")], "out.txt"),
 ]
 
-SCENARIOS = DIALOGUE + BREAKS + GOLDEN + FAULTS + HOSTILE + ODD_NAMES + TYPED
+SCENARIOS = DIALOGUE + REFUSED + BREAKS + GOLDEN + FAULTS + HOSTILE + ODD_NAMES + TYPED
 
 
 # --- The hosts
@@ -722,6 +751,7 @@ class Ending:
     status: Optional[int]  # None: killed at the time limit
     output: bytes = b""
     errors: bytes = b""
+    rest: bytes = b""      # what was left unread in the pipe
 
 
 def command_line(host, arguments):
@@ -730,25 +760,34 @@ def command_line(host, arguments):
 
 
 def run_piped(host, folder, scenario):
-    """Runs with the answers in a pipe, or /dev/null as standard input."""
+    """Runs with the answers in a pipe, or /dev/null as standard input;
+    what the run leaves in the pipe is what the next command would read."""
     if scenario.answers is None:
         source = os.open(os.devnull, os.O_RDONLY)
     else:
         source, sink = os.pipe()
         os.write(sink, scenario.answers)  # short: it fits the pipe
         os.close(sink)
+    words = command_line(host, scenario.arguments)
+    if scenario.script is not None:
+        words = ["sh", "-c", scenario.script, "sh"] + words
     try:
-        child = subprocess.Popen(command_line(host, scenario.arguments), cwd=folder.path,
-                                 env=host.env, stdin=source, stdout=subprocess.PIPE,
-                                 stderr=subprocess.PIPE,
+        child = subprocess.Popen(words, cwd=folder.path, env=host.env, stdin=source,
+                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                  preexec_fn=file_limiter(scenario.file_limit))
         try:
             output, errors = child.communicate(timeout=RUN_LIMIT_S)
-            return Ending(child.returncode, output, errors)
         except subprocess.TimeoutExpired:
             child.kill()
             child.communicate()
             return Ending(None)
+        rest = b""
+        while scenario.answers is not None:
+            chunk = os.read(source, 65536)
+            if not chunk:
+                break
+            rest += chunk
+        return Ending(child.returncode, output, errors, rest)
     finally:
         os.close(source)
 
@@ -834,6 +873,20 @@ def expect_equal(problems, what, got, wanted):
         problems.append("%s: got %r, wanted %r" % (what, got, wanted))
 
 
+def console_problems(host, scenario, ending):
+    """What is wrong with the run's standard output and error."""
+    problems = []
+    console, errors = host.console(scenario.console), host.console(scenario.errors)
+    if scenario.report_on_output is not None:
+        expect_equal(problems, "the report on standard output", ending.output,
+                     scenario.report_on_output)
+        expect_equal(problems, "console on standard error", ending.errors, console + errors)
+        return problems
+    expect_equal(problems, "console", ending.output, console)
+    expect_equal(problems, "standard error", ending.errors, errors)
+    return problems
+
+
 def run_scenario(host, scenario):
     """The problems found in one run of the scenario."""
     folder = Folder()
@@ -842,26 +895,27 @@ def run_scenario(host, scenario):
         if scenario.setup:
             scenario.setup(folder)
         before = folder.names()
+        written = dict(scenario.reports)
         kept = {name: read_bytes(folder.at(name)) for name in folder.files()
-                if name not in scenario.gone and not (scenario.report and
-                                                      name == scenario.report[0])}
-        problems = []
+                if name not in scenario.gone and name not in written}
         if scenario.keys is None:
             ending = run_piped(host, folder, scenario)
-            expect_equal(problems, "console", ending.output, host.console(scenario.console))
-            expect_equal(problems, "standard error", ending.errors, b"")
+            problems = console_problems(host, scenario, ending)
+            if scenario.rest is not None:
+                expect_equal(problems, "input left for the next command", ending.rest,
+                             scenario.rest)
         else:
             ending, problems = run_typed(host, folder, scenario)
         expect_equal(problems, "status", ending.status, scenario.status)
-        added = [scenario.report[0]] if scenario.report else []
         expect_equal(problems, "files",
-                     folder.names(), sorted(set(before + added) - set(scenario.gone)))
-        if scenario.report and os.path.isfile(folder.at(scenario.report[0])):
-            if read_bytes(folder.at(scenario.report[0])) != scenario.report[1]:
-                problems.append("the report differs from the expected bytes")
+                     folder.names(), sorted(set(before + list(written)) - set(scenario.gone)))
+        problems += ["%s differs from the expected bytes" % name for name, data in written.items()
+                     if os.path.isfile(folder.at(name)) and read_bytes(folder.at(name)) != data]
         expect_equal(problems, "files in sub", os.listdir(folder.at("sub")), [])
         problems += ["%s was changed" % name for name, data in kept.items()
                      if name in folder.files() and read_bytes(folder.at(name)) != data]
+        if scenario.check:
+            problems += scenario.check(folder)
         return problems
     finally:
         folder.remove()

@@ -29,6 +29,10 @@ void write_console(void* state, const char* bytes, std::size_t count) {
   host(state).console.append(bytes, count);
 }
 
+void write_error(void* state, const char* bytes, std::size_t count) {
+  host(state).errors.append(bytes, count);
+}
+
 int read_input(void* state, int timeout_ms) {
   FakeHost& fake = host(state);
   ++fake.input_reads;
@@ -68,6 +72,21 @@ PlatformFile* open_for_reading(void* state, const char* name) {
   return handle(new FakeFile{real, 0, false});
 }
 
+PlatformFile* standard_input(void* state) {
+  return open_for_reading(state, FakeHost::STANDARD_INPUT);
+}
+
+// Standard output is open already: what it holds stays, and the report
+// comes after it.
+PlatformFile* standard_output(void* state) {
+  FakeHost& fake = host(state);
+  if (fake.fail_create) return nullptr;
+  std::string real = real_name(fake, FakeHost::STANDARD_OUTPUT);
+  fake.files[real];
+  ++fake.open_files;
+  return handle(new FakeFile{real, 0, true});
+}
+
 std::uint64_t file_size(void* state, PlatformFile* file) {
   FakeHost& fake = host(state);
   return fake.size_reads_zero ? 0 : fake.files[file_of(file).name].size();
@@ -96,6 +115,10 @@ bool is_same_file(void* state, PlatformFile* file, const char* name) {
   FakeHost& fake = host(state);
   std::string real = real_name(fake, name);
   return fake.files.count(real) != 0 && real == file_of(file).name;
+}
+
+bool same_open_files(void*, PlatformFile* a, PlatformFile* b) {
+  return file_of(a).name == file_of(b).name;
 }
 
 PlatformFile* create_for_writing(void* state, const char* name) {
@@ -150,11 +173,29 @@ void release(void* state, void* block) {
 }  // namespace
 
 Platform FakeHost::platform() {
-  return Platform{this,         write_console,   read_input,   input_is_terminal,
-                  erase_key,    begin_keys,      end_keys,     open_for_reading,
-                  file_size,    read_file,       is_same_file, create_for_writing,
-                  write_file,   close_file,      remove_file,  reserve,
-                  release};
+  return Platform{
+      .state = this,
+      .write_console = write_console,
+      .write_error = write_error,
+      .read_input = read_input,
+      .input_is_terminal = input_is_terminal,
+      .erase_key = erase_key,
+      .begin_keys = begin_keys,
+      .end_keys = end_keys,
+      .open_for_reading = open_for_reading,
+      .standard_input = standard_input,
+      .standard_output = standard_output,
+      .file_size = file_size,
+      .read_file = read_file,
+      .is_same_file = is_same_file,
+      .same_open_files = same_open_files,
+      .create_for_writing = create_for_writing,
+      .write_file = write_file,
+      .close_file = close_file,
+      .remove_file = remove_file,
+      .reserve = reserve,
+      .release = release,
+  };
 }
 
 std::string call_line(const std::string& name, const std::string& date, const std::string& on,

@@ -25,8 +25,13 @@ struct FakeHost {
   int keys_begun = 0;
 
   std::string console;
+  std::string errors;  // standard error
 
-  // Files by name. Names in `directories` open as directories do.
+  // Files by name. The standard streams, as files, are the files of these
+  // names.
+  static constexpr const char* STANDARD_INPUT = "<standard input>";
+  static constexpr const char* STANDARD_OUTPUT = "<standard output>";
+  // Names in `directories` open as directories do.
   std::map<std::string, std::string> files;
   std::vector<std::string> directories;
   // Another spelling of a file's name: alias -> name.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "console/dialogue.h"
+#include "console/run.h"
 #include "fake_platform.h"
 #include "faulty_platform.h"
 #include "temp_folder.h"
@@ -33,6 +34,7 @@ struct Scenario {
   std::string golden;   // the report of a clean run; empty: not known here
   char type;
   bool arguments;       // log, type and report given; else typed
+  bool at_terminal;     // else the keys come through a pipe, which asks nothing twice
   int status_after_refused_open;  // how the run ends when the log does not open
 };
 
@@ -53,11 +55,12 @@ std::string bare_line_feed_log() {
 std::vector<Scenario> scenarios() {
   const std::string example = source_file("examples/TELVANE.FON");
   return {
-      {"the example log, all three arguments", example, source_file("examples/TELVANE.C.txt"),
-       'C', true, 0},
-      {"the example log, answers typed", example, source_file("examples/TELVANE.M.txt"), 'M',
-       false, 1},
-      {"a bare line feed log of many names", bare_line_feed_log(), "", 'Y', true, 0},
+      {"the example log, all three arguments, at a terminal", example,
+       source_file("examples/TELVANE.C.txt"), 'C', true, true, 0},
+      {"the example log, answers piped", example, source_file("examples/TELVANE.M.txt"), 'M',
+       false, false, 2},
+      {"a bare line feed log of many names, arguments and a pipe", bare_line_feed_log(), "",
+       'Y', true, false, 2},
   };
 }
 
@@ -79,11 +82,12 @@ Outcome run_with_fault(const Scenario& scenario, const TempFolder& folder, HostC
   EXPECT_TRUE(write_whole_file(log, scenario.log));
 
   FakeHost keyboard;
+  keyboard.terminal = scenario.at_terminal;
   keyboard.type(scenario.arguments ? log + "\r" : log + "\r" + type + "\r" + output + "\r");
   Platform keys = keyboard.platform();
   Outcome outcome;
   outcome.faulty.console = &keys;
-  outcome.faulty.files = &host_platform();
+  outcome.faulty.files = &start_host();
   outcome.faulty.failing = kind;
   outcome.faulty.fail_at = fail_at;
   Platform platform = outcome.faulty.platform();

@@ -29,6 +29,11 @@ void write_console(void* state, const char* bytes, std::size_t count) {
   console_of(state).write_console(console_of(state).state, bytes, count);
 }
 
+void write_error(void* state, const char* bytes, std::size_t count) {
+  if (fails(state, HostCall::write_console)) return;
+  console_of(state).write_error(console_of(state).state, bytes, count);
+}
+
 int read_input(void* state, int timeout_ms) {
   FaultyHost& faulty = host(state);
   if (faulty.input_ended) return INPUT_END;
@@ -52,6 +57,22 @@ PlatformFile* open_for_reading(void* state, const char* name) {
   return counted_open(state, files_of(state).open_for_reading(files_of(state).state, name));
 }
 
+PlatformFile* standard_input(void* state) {
+  if (fails(state, HostCall::open_for_reading)) return nullptr;
+  return counted_open(state, files_of(state).standard_input(files_of(state).state));
+}
+
+// Standard output, when it takes the report, stands for the report created.
+PlatformFile* taken_for_writing(void* state, PlatformFile* file) {
+  if (file != nullptr) host(state).created.push_back(file);
+  return counted_open(state, file);
+}
+
+PlatformFile* standard_output(void* state) {
+  if (fails(state, HostCall::create_for_writing)) return nullptr;
+  return taken_for_writing(state, files_of(state).standard_output(files_of(state).state));
+}
+
 std::uint64_t file_size(void* state, PlatformFile* file) {
   if (fails(state, HostCall::file_size)) return 0;
   return files_of(state).file_size(files_of(state).state, file);
@@ -67,11 +88,13 @@ bool is_same_file(void* state, PlatformFile* file, const char* name) {
   return files_of(state).is_same_file(files_of(state).state, file, name);
 }
 
+bool same_open_files(void* state, PlatformFile* a, PlatformFile* b) {
+  return files_of(state).same_open_files(files_of(state).state, a, b);
+}
+
 PlatformFile* create_for_writing(void* state, const char* name) {
   if (fails(state, HostCall::create_for_writing)) return nullptr;
-  PlatformFile* file = files_of(state).create_for_writing(files_of(state).state, name);
-  if (file != nullptr) host(state).created.push_back(file);
-  return counted_open(state, file);
+  return taken_for_writing(state, files_of(state).create_for_writing(files_of(state).state, name));
 }
 
 bool write_file(void* state, PlatformFile* file, const char* bytes, std::size_t count) {
@@ -110,11 +133,29 @@ void release(void* state, void* block) {
 }  // namespace
 
 Platform FaultyHost::platform() {
-  return Platform{this,         write_console,   read_input,   input_is_terminal,
-                  erase_key,    begin_keys,      end_keys,     open_for_reading,
-                  file_size,    read_file,       is_same_file, create_for_writing,
-                  write_file,   close_file,      remove_file,  reserve,
-                  release};
+  return Platform{
+      .state = this,
+      .write_console = write_console,
+      .write_error = write_error,
+      .read_input = read_input,
+      .input_is_terminal = input_is_terminal,
+      .erase_key = erase_key,
+      .begin_keys = begin_keys,
+      .end_keys = end_keys,
+      .open_for_reading = open_for_reading,
+      .standard_input = standard_input,
+      .standard_output = standard_output,
+      .file_size = file_size,
+      .read_file = read_file,
+      .is_same_file = is_same_file,
+      .same_open_files = same_open_files,
+      .create_for_writing = create_for_writing,
+      .write_file = write_file,
+      .close_file = close_file,
+      .remove_file = remove_file,
+      .reserve = reserve,
+      .release = release,
+  };
 }
 
 const char* host_call_name(HostCall call) {

@@ -1,12 +1,15 @@
 #include "console/dialogue.h"
 
 #include <cstring>
+#include <initializer_list>
 
 namespace callsum {
 
 namespace {
 
+const char DEFAULT_LOG_NAME[] = "TELVANE.FON";
 const char DEFAULT_OUTPUT_NAME[] = "LOG.ALL";
+const char LOG_PROMPT[] = "Enter log filename <TELVANE.FON>: ";
 const char OUTPUT_PROMPT[] = "Enter output filename <LOG.ALL>: ";
 
 // Only the letters a to z have an upper case here.
@@ -14,11 +17,39 @@ int upper(int code) { return code >= 'a' && code <= 'z' ? code - 'a' + 'A' : cod
 
 bool breaks_off(int key) { return key == KEY_END || key == KEY_CTRL_C || key == KEY_ESCAPE; }
 
+bool chooses_type(int key) { return key == 'C' || key == 'Y' || key == 'M'; }
+
+// A pipe or a file answers each question once: a refusal ends the run.
+bool asks_once(const Dialogue& dialogue) { return dialogue.keys.line_input; }
+
+void write_text(const Platform& platform, bool on_error, const char* text) {
+  auto write = on_error ? platform.write_error : platform.write_console;
+  write(platform.state, text, std::strlen(text));
+}
+
+// Says why an answer is refused, after a line break that ends the prompt
+// left open, and settles the question as refused.
+Answer refuse_open_prompt(Dialogue& dialogue, const char* reason) {
+  say(dialogue, "\n");
+  say_error(*dialogue.platform, reason);
+  return Answer::refused;
+}
+
 }  // namespace
 
-Dialogue make_dialogue(const Platform& platform) { return Dialogue{&platform, make_key_decoder(platform)}; }
+Dialogue make_dialogue(const Platform& platform, bool console_on_error) {
+  return Dialogue{&platform, make_key_decoder(platform), console_on_error};
+}
 
-void say(Dialogue& dialogue, const char* text) { write_console_text(*dialogue.platform, text); }
+void end_dialogue(Dialogue& dialogue) { dialogue.platform->end_keys(dialogue.platform->state); }
+
+void say(Dialogue& dialogue, const char* text) {
+  write_text(*dialogue.platform, dialogue.console_on_error, text);
+}
+
+void say_error(const Platform& platform, const char* text, const char* more, const char* last) {
+  for (const char* part : {"callsum: ", text, more, last, "\n"}) write_text(platform, true, part);
+}
 
 bool edit_line(Dialogue& dialogue, char* buffer, int limit) {
   int n = 0;
@@ -41,51 +72,108 @@ bool edit_line(Dialogue& dialogue, char* buffer, int limit) {
   }
 }
 
-bool choose_summary_type(Dialogue& dialogue, SummaryType& type, const char* preselection) {
-  int pending = preselection[0] == '\0' ? -1 : upper(static_cast<unsigned char>(preselection[0]));
+LogChoice choose_log_file(Dialogue& dialogue, const char* argument, char* name) {
+  const Platform& platform = *dialogue.platform;
+  for (;;) {
+    bool from_argument = argument != nullptr;
+    if (from_argument) {
+      say(dialogue, "Log filename: ");
+      say(dialogue, argument);
+      if (std::strlen(argument) > NAME_LIMIT) {
+        say(dialogue, " --- name too long\n\n");
+        if (asks_once(dialogue)) {
+          say_error(platform, "log name is longer than 79 characters");
+          return {Answer::refused, nullptr};
+        }
+        argument = nullptr;
+        continue;
+      }
+      std::strcpy(name, argument);
+      argument = nullptr;
+    } else {
+      say(dialogue, LOG_PROMPT);
+      if (!edit_line(dialogue, name, NAME_LIMIT)) return {Answer::broken_off, nullptr};
+      if (name[0] == '\0') {
+        std::strcpy(name, DEFAULT_LOG_NAME);
+        say(dialogue, DEFAULT_LOG_NAME);
+      }
+    }
+    // Only an argument can stand for standard input: a "-" typed is a name.
+    PlatformFile* file = from_argument && std::strcmp(name, "-") == 0
+                             ? platform.standard_input(platform.state)
+                             : platform.open_for_reading(platform.state, name);
+    if (file != nullptr) return {Answer::given, file};
+    say(dialogue, " --- file not found\n\n");
+    if (asks_once(dialogue)) {
+      say_error(platform, name, ": no such file");
+      return {Answer::refused, nullptr};
+    }
+  }
+}
+
+bool names_summary_type(const char* argument) {
+  return chooses_type(upper(static_cast<unsigned char>(argument[0])));
+}
+
+TypeChoice choose_summary_type(Dialogue& dialogue, const char* argument) {
   say(dialogue, "\n\nChoose summary type -\n");
   say(dialogue, "  <C>ombined summary\n");
   say(dialogue, "  by <Y>ear\n");
   say(dialogue, "  by <M>onth\n\n");
   say(dialogue, "Enter C, Y, or M  <C>: ");
+  if (argument != nullptr && asks_once(dialogue) && !names_summary_type(argument)) {
+    return {refuse_open_prompt(dialogue, "summary type must be C, Y or M"), SummaryType::Combined};
+  }
+  int pending = argument == nullptr || argument[0] == '\0'
+                    ? -1
+                    : upper(static_cast<unsigned char>(argument[0]));
   for (;;) {
     bool from_keyboard = pending < 0;
     int key = from_keyboard ? upper(next_key(dialogue.keys)) : pending;
     pending = -1;
-    if (breaks_off(key)) return false;
+    if (breaks_off(key)) return {Answer::broken_off, SummaryType::Combined};
     bool enter = key == KEY_ENTER;
     if (enter) key = 'C';
-    if (key != 'C' && key != 'Y' && key != 'M') continue;
-    type = key == 'C' ? SummaryType::Combined : key == 'Y' ? SummaryType::ByYear : SummaryType::ByMonth;
+    if (!chooses_type(key)) continue;
+    SummaryType type = key == 'C'   ? SummaryType::Combined
+                       : key == 'Y' ? SummaryType::ByYear
+                                    : SummaryType::ByMonth;
     char shown[3] = {static_cast<char>(key), '\n', '\0'};
     say(dialogue, shown);
     // Line input answers one question a line: the rest of this one goes.
     if (from_keyboard && !enter) drop_rest_of_line(dialogue.keys);
-    return true;
+    return {Answer::given, type};
   }
 }
 
-bool choose_output_name(Dialogue& dialogue, char* name, const char* argument) {
+Answer choose_output_name(Dialogue& dialogue, char* name, const char* argument) {
   say(dialogue, OUTPUT_PROMPT);
   name[0] = '\0';
-  bool from_keyboard = argument[0] == '\0';
+  bool from_keyboard = argument == nullptr || argument[0] == '\0';
+  if (argument != nullptr && argument[0] == '\0' && asks_once(dialogue)) {
+    return refuse_open_prompt(dialogue, "report name must not be empty");
+  }
   if (!from_keyboard) {
     say(dialogue, argument);
     if (std::strlen(argument) > NAME_LIMIT) {
       say(dialogue, " --- name too long\n\n");
+      if (asks_once(dialogue)) {
+        say_error(*dialogue.platform, "report name is longer than 79 characters");
+        return Answer::refused;
+      }
       say(dialogue, OUTPUT_PROMPT);
       from_keyboard = true;
     } else {
       std::strcpy(name, argument);
     }
   }
-  if (from_keyboard && !edit_line(dialogue, name, NAME_LIMIT)) return false;
+  if (from_keyboard && !edit_line(dialogue, name, NAME_LIMIT)) return Answer::broken_off;
   if (name[0] == '\0') {
     std::strcpy(name, DEFAULT_OUTPUT_NAME);
     say(dialogue, DEFAULT_OUTPUT_NAME);
   }
   say(dialogue, "\n");
-  return true;
+  return Answer::given;
 }
 
 }  // namespace callsum

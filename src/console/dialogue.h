@@ -1,10 +1,10 @@
-// The console dialogue: the prompts, the summary type menu, the line
-// editor and the program flow that ties the phases of a run together.
+// The console dialogue: the prompts, the summary type menu and the line
+// editor.
 #pragma once
 
 #include "console/keys.h"
 #include "platform/platform.h"
-#include "report/summary_report.h"
+#include "report/summary_type.h"
 
 namespace callsum {
 
@@ -14,28 +14,53 @@ constexpr int NAME_LIMIT = 79;
 struct Dialogue {
   const Platform* platform;
   KeyDecoder keys;
+  bool console_on_error;  // the report goes to standard output
 };
 
-Dialogue make_dialogue(const Platform& platform);
+// A dialogue with the console on standard output, or on standard error
+// when the report takes standard output.
+Dialogue make_dialogue(const Platform& platform, bool console_on_error = false);
+
+// Gives a terminal back its own settings once no more keys are wanted.
+void end_dialogue(Dialogue& dialogue);
 
 void say(Dialogue& dialogue, const char* text);
+
+// Writes "callsum: " and the texts as one line to standard error.
+void say_error(const Platform& platform, const char* text, const char* more = "",
+               const char* last = "");
+
+// How a question was settled. From a pipe or a file nothing is asked
+// twice: what would be asked again is refused, and the run ends.
+enum class Answer { given, broken_off, refused };
 
 // Reads keys until Enter and leaves the typed text, possibly empty, in
 // buffer (at most limit characters and a terminator). False when the user
 // breaks off with Ctrl-C or Esc, or the input ends.
 bool edit_line(Dialogue& dialogue, char* buffer, int limit);
 
-// Shows the menu and sets type; the first character of preselection, if
-// any, is tried before any key. False when the user breaks off.
-bool choose_summary_type(Dialogue& dialogue, SummaryType& type, const char* preselection);
+// Settles the log file, from the argument (null when none was given; "-"
+// is standard input) and then from the keyboard, until one opens; its
+// name is left in name.
+struct LogChoice {
+  Answer answer;
+  PlatformFile* file;  // open when given
+};
+LogChoice choose_log_file(Dialogue& dialogue, const char* argument, char* name);
 
-// Shows the output prompt and fills name from argument if that is not
-// empty, else from the keyboard, else with the default. False when the
-// user breaks off.
-bool choose_output_name(Dialogue& dialogue, char* name, const char* argument);
+// Shows the menu and chooses the summary type; the first character of the
+// argument, if one was given, is tried before any key.
+struct TypeChoice {
+  Answer answer;
+  SummaryType type;
+};
+TypeChoice choose_summary_type(Dialogue& dialogue, const char* argument);
 
-// The whole run for the command-line arguments; returns the exit status:
-// 0 once a report has been written, 1 otherwise.
-int run_callsum(int argc, const char* const* argv, const Platform& platform);
+// Shows the output prompt and fills name from the argument if one was
+// given, else from the keyboard; an empty answer is the default.
+Answer choose_output_name(Dialogue& dialogue, char* name, const char* argument);
+
+// True when the first character of a summary type argument chooses a type.
+bool names_summary_type(const char* argument);
 
 }  // namespace callsum

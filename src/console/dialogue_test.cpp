@@ -55,7 +55,7 @@ TEST(EditLine, EditsTheAnswerUntilEnter) {
 
 struct MenuCase {
   const char* what;
-  const char* preselection;
+  const char* preselection;  // null: no argument
   std::string keys;
   bool chosen;
   SummaryType type;
@@ -67,13 +67,14 @@ TEST(ChooseSummaryType, TakesTheArgumentThenKeys) {
       {"the argument's first letter", "year", "", true, SummaryType::ByYear, "Y\n"},
       {"in any case", "m", "", true, SummaryType::ByMonth, "M\n"},
       {"an invalid argument is used up", "x", "c", true, SummaryType::Combined, "C\n"},
-      {"Enter chooses Combined", "", "\r", true, SummaryType::Combined, "C\n"},
-      {"other keys are ignored", "", "q 0y", true, SummaryType::ByYear, "Y\n"},
-      {"Right arrow chooses M", "", "\x1b[C", true, SummaryType::ByMonth, "M\n"},
-      {"Ctrl-C breaks off", "", "\x03" "c", false, SummaryType::Combined, ""},
-      {"Esc breaks off", "", "\x1b", false, SummaryType::Combined, ""},
+      {"an empty argument leaves it to the keys", "", "y", true, SummaryType::ByYear, "Y\n"},
+      {"Enter chooses Combined", nullptr, "\r", true, SummaryType::Combined, "C\n"},
+      {"other keys are ignored", nullptr, "q 0y", true, SummaryType::ByYear, "Y\n"},
+      {"Right arrow chooses M", nullptr, "\x1b[C", true, SummaryType::ByMonth, "M\n"},
+      {"Ctrl-C breaks off", nullptr, "\x03" "c", false, SummaryType::Combined, ""},
+      {"Esc breaks off", nullptr, "\x1b", false, SummaryType::Combined, ""},
       {"an Esc argument breaks off like the key", "\x1b", "y", false, SummaryType::Combined, ""},
-      {"end of input breaks off", "", "", false, SummaryType::Combined, ""},
+      {"end of input breaks off", nullptr, "", false, SummaryType::Combined, ""},
   };
   for (const MenuCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -82,9 +83,9 @@ TEST(ChooseSummaryType, TakesTheArgumentThenKeys) {
     fake.type(c.keys);
     Platform platform = fake.platform();
     Dialogue dialogue = make_dialogue(platform);
-    SummaryType type = SummaryType::Combined;
-    EXPECT_EQ(choose_summary_type(dialogue, type, c.preselection), c.chosen);
-    EXPECT_EQ(type, c.type);
+    TypeChoice choice = choose_summary_type(dialogue, c.preselection);
+    EXPECT_EQ(choice.answer, c.chosen ? Answer::given : Answer::broken_off);
+    EXPECT_EQ(choice.type, c.type);
     EXPECT_EQ(fake.console, MENU + c.shown);
   }
 }
@@ -94,9 +95,24 @@ TEST(ChooseSummaryType, AValidArgumentReadsNoKey) {
   fake.terminal = true;
   Platform platform = fake.platform();
   Dialogue dialogue = make_dialogue(platform);
-  SummaryType type = SummaryType::Combined;
-  EXPECT_TRUE(choose_summary_type(dialogue, type, "Y"));
+  EXPECT_EQ(choose_summary_type(dialogue, "Y").type, SummaryType::ByYear);
   EXPECT_EQ(fake.input_reads, 0);
+}
+
+// From a pipe, an argument that chooses no type is not made good by the
+// next line: the run is to end.
+TEST(ChooseSummaryType, APipeRefusesAnArgumentThatChoosesNothing) {
+  for (const char* argument : {"", "x", "\x1b", " c"}) {
+    SCOPED_TRACE(argument);
+    FakeHost fake;
+    fake.type("c\n");
+    Platform platform = fake.platform();
+    Dialogue dialogue = make_dialogue(platform);
+    EXPECT_EQ(choose_summary_type(dialogue, argument).answer, Answer::refused);
+    EXPECT_EQ(fake.console, MENU + "\n");
+    EXPECT_EQ(fake.errors, "callsum: summary type must be C, Y or M\n");
+    EXPECT_EQ(fake.input_reads, 0);
+  }
 }
 
 TEST(ChooseSummaryType, APipedAnswerTakesItsWholeLine) {
@@ -106,9 +122,8 @@ TEST(ChooseSummaryType, APipedAnswerTakesItsWholeLine) {
     fake.type(answers);
     Platform platform = fake.platform();
     Dialogue dialogue = make_dialogue(platform);
-    SummaryType type = SummaryType::Combined;
     char name[NAME_LIMIT + 1];
-    ASSERT_TRUE(choose_summary_type(dialogue, type, ""));
+    ASSERT_EQ(choose_summary_type(dialogue, nullptr).answer, Answer::given);
     ASSERT_TRUE(edit_line(dialogue, name, NAME_LIMIT));
     EXPECT_STREQ(name, "out");
   }
@@ -116,7 +131,7 @@ TEST(ChooseSummaryType, APipedAnswerTakesItsWholeLine) {
 
 struct OutputCase {
   const char* what;
-  std::string argument;
+  const char* argument;  // null: no argument
   std::string keys;
   bool named;
   std::string name;
@@ -127,12 +142,14 @@ TEST(ChooseOutputName, TakesTheArgumentTheKeysOrTheDefault) {
   const std::string long_name(80, 'r');
   const OutputCase cases[] = {
       {"the argument", "out.txt", "", true, "out.txt", OUTPUT_PROMPT + "out.txt\n"},
-      {"typed", "", "report\r", true, "report", OUTPUT_PROMPT + "report\n"},
-      {"the default", "", "\r", true, "LOG.ALL", OUTPUT_PROMPT + "LOG.ALL\n"},
-      {"blanks are a name", "", " \r", true, " ", OUTPUT_PROMPT + " \n"},
-      {"an argument too long is asked again", long_name, "short\r", true, "short",
+      {"typed", nullptr, "report\r", true, "report", OUTPUT_PROMPT + "report\n"},
+      {"an empty argument leaves it to the keys", "", "report\r", true, "report",
+       OUTPUT_PROMPT + "report\n"},
+      {"the default", nullptr, "\r", true, "LOG.ALL", OUTPUT_PROMPT + "LOG.ALL\n"},
+      {"blanks are a name", nullptr, " \r", true, " ", OUTPUT_PROMPT + " \n"},
+      {"an argument too long is asked again", long_name.c_str(), "short\r", true, "short",
        OUTPUT_PROMPT + long_name + " --- name too long\n\n" + OUTPUT_PROMPT + "short\n"},
-      {"a break at the prompt", "", "ab\x03", false, "", OUTPUT_PROMPT + "ab"},
+      {"a break at the prompt", nullptr, "ab\x03", false, "", OUTPUT_PROMPT + "ab"},
   };
   for (const OutputCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -142,7 +159,8 @@ TEST(ChooseOutputName, TakesTheArgumentTheKeysOrTheDefault) {
     Platform platform = fake.platform();
     Dialogue dialogue = make_dialogue(platform);
     char name[NAME_LIMIT + 1];
-    EXPECT_EQ(choose_output_name(dialogue, name, c.argument.c_str()), c.named);
+    EXPECT_EQ(choose_output_name(dialogue, name, c.argument),
+              c.named ? Answer::given : Answer::broken_off);
     if (c.named) {
       EXPECT_EQ(std::string(name), c.name);
     }
@@ -150,6 +168,34 @@ TEST(ChooseOutputName, TakesTheArgumentTheKeysOrTheDefault) {
     if (c.keys.empty()) {
       EXPECT_EQ(fake.input_reads, 0);
     }
+  }
+}
+
+struct RefusedOutputCase {
+  const char* what;
+  std::string argument;
+  std::string console;
+  std::string error;
+};
+
+TEST(ChooseOutputName, APipeRefusesAnArgumentThatWouldBeAskedAgain) {
+  const std::string long_name(80, 'r');
+  const RefusedOutputCase cases[] = {
+      {"empty", "", OUTPUT_PROMPT + "\n", "callsum: report name must not be empty\n"},
+      {"too long", long_name, OUTPUT_PROMPT + long_name + " --- name too long\n\n",
+       "callsum: report name is longer than 79 characters\n"},
+  };
+  for (const RefusedOutputCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeHost fake;
+    fake.type("next.txt\n");
+    Platform platform = fake.platform();
+    Dialogue dialogue = make_dialogue(platform);
+    char name[NAME_LIMIT + 1];
+    EXPECT_EQ(choose_output_name(dialogue, name, c.argument.c_str()), Answer::refused);
+    EXPECT_EQ(fake.console, c.console);
+    EXPECT_EQ(fake.errors, c.error);
+    EXPECT_EQ(fake.input_reads, 0);
   }
 }
 

@@ -1,17 +1,25 @@
-// The order of a run: greeting, log file, summary type, output name,
-// reading, sorting, writing.
+// The order of a run: the command line, the greeting, log file, summary
+// type, output name, reading, sorting, writing.
 #include <cstdio>
 #include <cstring>
 
 #include "calllog/call_log.h"
+#include "console/command_line.h"
 #include "console/dialogue.h"
+#include "console/run.h"
 #include "report/summary_report.h"
 
 namespace callsum {
 
 namespace {
 
-const char DEFAULT_LOG_NAME[] = "TELVANE.FON";
+constexpr int STATUS_WRITTEN = 0;
+constexpr int STATUS_FAILED = 1;  // the run failed or was broken off
+constexpr int STATUS_USAGE = 2;   // an unknown option or a refused argument
+
+// "-" as an argument is standard input as the log, standard output as
+// the report.
+bool is_stream(const char* name) { return name != nullptr && std::strcmp(name, "-") == 0; }
 
 void say_name(Dialogue& dialogue, const char* before, const char* name, const char* after) {
   say(dialogue, before);
@@ -19,40 +27,69 @@ void say_name(Dialogue& dialogue, const char* before, const char* name, const ch
   say(dialogue, after);
 }
 
-// Settles the log file name, from argument 1 once and then from the
-// keyboard, until a file opens. Null when the user breaks off.
-PlatformFile* open_log_file(Dialogue& dialogue, const char* argument, char* name) {
-  const Platform& platform = *dialogue.platform;
-  bool argument_tried = false;
-  for (;;) {
-    if (argument == nullptr || argument_tried) {
-      say(dialogue, "Enter log filename <TELVANE.FON>: ");
-      if (!edit_line(dialogue, name, NAME_LIMIT)) return nullptr;
-      if (name[0] == '\0') {
-        std::strcpy(name, DEFAULT_LOG_NAME);
-        say(dialogue, DEFAULT_LOG_NAME);
-      }
-    } else {
-      argument_tried = true;
-      say_name(dialogue, "Log filename: ", argument, "");
-      if (std::strlen(argument) > NAME_LIMIT) {
-        say(dialogue, " --- name too long\n\n");
-        continue;
-      }
-      std::strcpy(name, argument);
-    }
-    PlatformFile* file = platform.open_for_reading(platform.state, name);
-    if (file != nullptr) return file;
-    say(dialogue, " --- file not found\n\n");
-  }
+// --help and --version: their text on standard output, every write and
+// the closing checked.
+int print_text(const Platform& platform, const char* text) {
+  PlatformFile* output = platform.standard_output(platform.state);
+  bool written = output != nullptr &&
+                 platform.write_file(platform.state, output, text, std::strlen(text));
+  if (output != nullptr && !platform.close_file(platform.state, output)) written = false;
+  if (written) return STATUS_WRITTEN;
+  say_error(platform, "write error");
+  return STATUS_FAILED;
 }
 
-// Settles the summary type and the output name. False when the user
-// breaks off.
-bool ask_report_settings(Dialogue& dialogue, int argc, const char* const* argv,
-                         SummaryType& type, char* output_name) {
-  return choose_summary_type(dialogue, type, argc > 2 ? argv[2] : "") &&
-         choose_output_name(dialogue, output_name, argc > 3 ? argv[3] : "");
+int refuse_option(const Platform& platform, const char* option) {
+  say_error(platform, "unknown option '", option, "'");
+  const char TRY[] = "Try 'callsum --help'.\n";
+  platform.write_error(platform.state, TRY, sizeof TRY - 1);
+  return STATUS_USAGE;
+}
+
+// With the log on standard input no answer can be read: the summary type
+// and the report must be given, and valid. Null when they are.
+const char* stream_refusal(const CommandLine& line) {
+  if (!is_stream(line.names[0])) return nullptr;
+  const char* type = line.names[1];
+  const char* report = line.names[2];
+  if (type == nullptr || report == nullptr) return "with - as the log, TYPE and REPORT must be given";
+  if (!names_summary_type(type)) return "summary type must be C, Y or M";
+  if (report[0] == '\0') return "report name must not be empty";
+  if (std::strlen(report) > NAME_LIMIT) return "report name is longer than 79 characters";
+  return nullptr;
+}
+
+struct Settings {
+  PlatformFile* log_file = nullptr;
+  SummaryType type = SummaryType::Combined;
+  ReportFormat format = ReportFormat::text;
+  char log_name[NAME_LIMIT + 1] = {};
+  char output_name[NAME_LIMIT + 1] = {};
+};
+
+// Settles the log, the summary type and the output name in turn, from
+// the arguments and then the keyboard, up to the first that is not given.
+Answer settle(Dialogue& dialogue, const CommandLine& line, Settings& settings) {
+  LogChoice log = choose_log_file(dialogue, line.names[0], settings.log_name);
+  if (log.answer != Answer::given) return log.answer;
+  settings.log_file = log.file;
+  TypeChoice type = choose_summary_type(dialogue, line.names[1]);
+  if (type.answer != Answer::given) return type.answer;
+  settings.type = type.type;
+  return choose_output_name(dialogue, settings.output_name, line.names[2]);
+}
+
+// The report's own file when it is standard output, else null: a named
+// report is created once the log has been read. Sets `refused` when the
+// report would be the log itself.
+PlatformFile* open_report_stream(const Platform& platform, const Settings& settings,
+                                 bool to_output, bool& refused) {
+  PlatformFile* output = to_output ? platform.standard_output(platform.state) : nullptr;
+  refused = output != nullptr
+                ? platform.same_open_files(platform.state, settings.log_file, output)
+                : !to_output && platform.is_same_file(platform.state, settings.log_file,
+                                                      settings.output_name);
+  return output;
 }
 
 int report_not_loaded(Dialogue& dialogue, LoadResult result, const char* log_name) {
@@ -63,7 +100,7 @@ int report_not_loaded(Dialogue& dialogue, LoadResult result, const char* log_nam
   } else {
     say_name(dialogue, "Unable to read file ", log_name, "\n");
   }
-  return 1;
+  return STATUS_FAILED;
 }
 
 void warn_left_out(Dialogue& dialogue, long left_out) {
@@ -74,43 +111,85 @@ void warn_left_out(Dialogue& dialogue, long left_out) {
   say(dialogue, line);
 }
 
-}  // namespace
+// Creates the named report unless it is standard output, tells the
+// console which file it writes, and writes it. A named report that
+// failed half way is removed.
+int write_report(Dialogue& dialogue, const Settings& settings, PlatformFile* output,
+                 const CallLog& log) {
+  const Platform& platform = *dialogue.platform;
+  const char* output_name = settings.output_name;
+  bool named = output == nullptr;
+  PlatformFile* file = named ? platform.create_for_writing(platform.state, output_name) : output;
+  if (file == nullptr) {
+    say_name(dialogue, "Unable to create file ", output_name, "\n");
+    return STATUS_FAILED;
+  }
+  say_name(dialogue, "Writing ", output_name, "\n");
+  if (write_summary(platform, file, log, settings.type, settings.format)) return STATUS_WRITTEN;
+  if (named) platform.remove_file(platform.state, output_name);
+  say_name(dialogue, "Unable to write file ", output_name, "\n");
+  return STATUS_FAILED;
+}
 
-int run_callsum(int argc, const char* const* argv, const Platform& platform) {
-  Dialogue dialogue = make_dialogue(platform);
+// The dialogue, then reading, sorting and writing the report.
+int summarise(const Platform& platform, const CommandLine& line) {
+  const bool to_output = is_stream(line.names[2]);
+  Dialogue dialogue = make_dialogue(platform, to_output);
   say(dialogue, "\nTelvane call log summary V 1.01  5/88\n");
   say(dialogue, "callsum: calls and time on line for every name and number\n\n");
 
-  char log_name[NAME_LIMIT + 1];
-  char output_name[NAME_LIMIT + 1];
-  SummaryType type = SummaryType::Combined;
-  PlatformFile* log_file = open_log_file(dialogue, argc > 1 ? argv[1] : nullptr, log_name);
-  bool settled = log_file != nullptr &&
-                 ask_report_settings(dialogue, argc, argv, type, output_name);
-  platform.end_keys(platform.state);
-  if (!settled) {
-    if (log_file != nullptr) platform.close_file(platform.state, log_file);
-    return 1;
+  Settings settings;
+  settings.format = line.csv ? ReportFormat::csv : ReportFormat::text;
+  Answer settled = settle(dialogue, line, settings);
+  end_dialogue(dialogue);
+  if (settled != Answer::given) {
+    if (settings.log_file != nullptr) platform.close_file(platform.state, settings.log_file);
+    return settled == Answer::refused ? STATUS_USAGE : STATUS_FAILED;
   }
-  if (platform.is_same_file(platform.state, log_file, output_name)) {
-    say_name(dialogue, "Unable to create file ", output_name, ": it is the log file\n");
-    platform.close_file(platform.state, log_file);
-    return 1;
+  bool same_file = false;
+  PlatformFile* output = open_report_stream(platform, settings, to_output, same_file);
+  if (to_output && output == nullptr) {
+    platform.close_file(platform.state, settings.log_file);
+    say_name(dialogue, "Unable to create file ", settings.output_name, "\n");
+    return STATUS_FAILED;
+  }
+  if (same_file) {
+    say_name(dialogue, "Unable to create file ", settings.output_name, ": it is the log file\n");
+    platform.close_file(platform.state, settings.log_file);
+    if (output != nullptr) platform.close_file(platform.state, output);
+    return STATUS_FAILED;
   }
 
   say(dialogue, "\nReading ...\n");
   CallLog log{};
-  LoadResult loaded = load_call_log(platform, log_file, log);
-  if (loaded != LoadResult::loaded) return report_not_loaded(dialogue, loaded, log_name);
+  LoadResult loaded = load_call_log(platform, settings.log_file, log);
+  if (loaded != LoadResult::loaded) {
+    if (output != nullptr) platform.close_file(platform.state, output);
+    return report_not_loaded(dialogue, loaded, settings.log_name);
+  }
   if (log.left_out > 0) warn_left_out(dialogue, log.left_out);
 
   say(dialogue, "Sorting entries ...\n");
-  sort_entries(*log.table, log.count, type);
+  sort_entries(*log.table, log.count, settings.type);
 
   say(dialogue, "Writing results...\n");
-  WriteResult written = write_summary(platform, output_name, log, type);
+  int status = write_report(dialogue, settings, output, log);
   release_call_log(platform, log);
-  return written == WriteResult::written ? 0 : 1;
+  return status;
+}
+
+}  // namespace
+
+int run_callsum(int argc, const char* const* argv, const Platform& platform) {
+  CommandLine line = read_command_line(argc, argv);
+  if (line.unknown_option != nullptr) return refuse_option(platform, line.unknown_option);
+  if (line.help) return print_text(platform, USAGE_TEXT);
+  if (line.version) return print_text(platform, VERSION_TEXT);
+  if (const char* refusal = stream_refusal(line)) {
+    say_error(platform, refusal);
+    return STATUS_USAGE;
+  }
+  return summarise(platform, line);
 }
 
 }  // namespace callsum

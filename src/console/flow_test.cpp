@@ -3,7 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "calllog/call_log.h"
+#include "console/command_line.h"
 #include "console/dialogue.h"
+#include "console/run.h"
 #include "dialogue_texts.h"
 #include "fake_platform.h"
 #include "test_texts.h"
@@ -58,7 +61,7 @@ TEST(RunCallsum, AllThreeArgumentsReadNoKey) {
 
 TEST(RunCallsum, AsksForWhatTheArgumentsLeaveOpen) {
   ProgramRun run;
-  run.keys("nope\rcalls.log\rm\rout.txt\r").start({"missing.log"});
+  run.at_terminal().keys("nope\rcalls.log\rmout.txt\r").start({"missing.log"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.fake.console,
             GREETING + "Log filename: missing.log --- file not found\n\n" + LOG_PROMPT +
@@ -79,7 +82,7 @@ TEST(RunCallsum, EmptyAnswersTakeTheDefaults) {
 
 TEST(RunCallsum, AMissingDefaultLogIsAskedForAgain) {
   ProgramRun run;
-  run.keys("\r\x1b").start({});
+  run.at_terminal().keys("\r\x1b").start({});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.fake.console,
             GREETING + LOG_PROMPT + "TELVANE.FON --- file not found\n\n" + LOG_PROMPT);
@@ -89,7 +92,7 @@ TEST(RunCallsum, ADirectoryIsNoLog) {
   ProgramRun run;
   run.fake.files["folder"] = "";
   run.fake.directories.push_back("folder");
-  run.keys("calls.log\r").start({"folder", "c", "out.txt"});
+  run.at_terminal().keys("calls.log\r").start({"folder", "c", "out.txt"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.fake.console.find("Log filename: folder --- file not found\n\n" + LOG_PROMPT +
                                   "calls.log" + MENU),
@@ -100,7 +103,7 @@ TEST(RunCallsum, ALogNameTooLongIsNeverCut) {
   const std::string long_name(80, 'n');
   ProgramRun run;
   run.fake.files[long_name.substr(0, 79)] = LOG;
-  run.keys("calls.log\r").start({long_name.c_str(), "c", "out.txt"});
+  run.at_terminal().keys("calls.log\r").start({long_name.c_str(), "c", "out.txt"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.fake.console.rfind(GREETING + "Log filename: " + long_name +
                                        " --- name too long\n\n" + LOG_PROMPT + "calls.log" + MENU,
@@ -194,6 +197,197 @@ TEST(RunCallsum, WarnsWhenEntriesAreLeftOut) {
                 "Sorting entries ...\n"),
             std::string::npos);
   EXPECT_NE(run.fake.files["out.txt"].find("   8000 "), std::string::npos);
+}
+
+TEST(RunCallsum, CsvIsChosenOnTheCommandLineOnly) {
+  const std::string csv =
+      "year,month,name,calls,seconds,total,not_logged\r\n"
+      ",,ALICE JONES  555-1234,1,1948,0:32:28,0\r\n"
+      ",,BOB SMITH  555-9876,1,150,0:02:30,0\r\n";
+  ProgramRun to_file;
+  to_file.keys("calls.log\nc\n\n").start({"--csv"});
+  EXPECT_EQ(to_file.status, 0);
+  EXPECT_EQ(to_file.fake.files["LOG.ALL"], csv) << "the default name is kept";
+  EXPECT_EQ(to_file.fake.console, GREETING + LOG_PROMPT + "calls.log" + MENU + "C\n" +
+                                      OUTPUT_PROMPT + "LOG.ALL\n" + PHASES + "Writing LOG.ALL\n");
+
+  ProgramRun to_output;
+  to_output.start({"calls.log", "c", "-", "--csv"});
+  EXPECT_EQ(to_output.status, 0);
+  EXPECT_EQ(to_output.fake.files[FakeHost::STANDARD_OUTPUT], csv);
+  EXPECT_EQ(to_output.fake.console, "");
+  EXPECT_TRUE(to_output.fake.errors.ends_with(PHASES + "Writing -\n"));
+}
+
+struct RefusalCase {
+  const char* what;
+  std::vector<const char*> arguments;
+  std::string keys;     // the piped answers
+  std::string shown;    // the console after the greeting
+  std::string error;    // standard error
+  int keys_read;        // bytes of input taken
+};
+
+// From a pipe, whatever a terminal would be asked again ends the run with
+// status 2 and a line on standard error, reading nothing more.
+TEST(RunCallsum, APipeEndsTheRunAtTheFirstRefusal) {
+  const std::string too_long(80, 'n');
+  const std::string from_argument = "Log filename: calls.log" + MENU;
+  const RefusalCase cases[] = {
+      {"a log argument that does not open", {"missing.log", "c", "out.txt"}, "calls.log\n",
+       "Log filename: missing.log --- file not found\n\n",
+       "callsum: missing.log: no such file\n", 0},
+      {"a log argument too long", {too_long.c_str(), "c", "out.txt"}, "calls.log\n",
+       "Log filename: " + too_long + " --- name too long\n\n",
+       "callsum: log name is longer than 79 characters\n", 0},
+      {"a type argument that chooses nothing", {"calls.log", "x", "out.txt"}, "m\n",
+       from_argument + "\n", "callsum: summary type must be C, Y or M\n", 0},
+      {"an empty report argument", {"calls.log", "y", ""}, "out.txt\n",
+       from_argument + "Y\n" + OUTPUT_PROMPT + "\n", "callsum: report name must not be empty\n",
+       0},
+      {"a typed log that does not open", {}, "nope\ncalls.log\n",
+       LOG_PROMPT + "nope --- file not found\n\n", "callsum: nope: no such file\n", 5},
+  };
+  for (const RefusalCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    ProgramRun run;
+    run.keys(c.keys).start(c.arguments);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.fake.console, GREETING + c.shown);
+    EXPECT_EQ(run.fake.errors, c.error);
+    EXPECT_EQ(run.fake.input_position, static_cast<std::size_t>(c.keys_read));
+    EXPECT_EQ(run.fake.files.size(), 1u) << "no report";
+    EXPECT_EQ(run.fake.open_files, 0);
+  }
+}
+
+struct OptionCase {
+  const char* what;
+  std::vector<const char*> arguments;
+  int status;
+  std::string output;  // standard output
+  std::string error;   // standard error
+};
+
+TEST(RunCallsum, OptionsComeBeforeEverythingElse) {
+  const std::string unknown = "callsum: unknown option '--x'\nTry 'callsum --help'.\n";
+  const OptionCase cases[] = {
+      {"--help", {"--help"}, 0, USAGE_TEXT, ""},
+      {"--version", {"--version"}, 0, "callsum " CALLSUM_TEST_VERSION "\n", ""},
+      {"--help wins over --version", {"--version", "--help"}, 0, USAGE_TEXT, ""},
+      {"options anywhere before --", {"calls.log", "c", "--help", "out.txt"}, 0, USAGE_TEXT, ""},
+      {"an unknown option wins over --help", {"--help", "--x"}, 2, "", unknown},
+      {"an unknown option among names", {"calls.log", "--x", "c", "out.txt"}, 2, "", unknown},
+      {"no abbreviation", {"--hel"}, 2, "", "callsum: unknown option '--hel'\nTry 'callsum --help'.\n"},
+      {"no value", {"--help=1"}, 2, "",
+       "callsum: unknown option '--help=1'\nTry 'callsum --help'.\n"},
+  };
+  for (const OptionCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    ProgramRun run;
+    run.start(c.arguments);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.fake.console, "") << "no greeting";
+    EXPECT_EQ(run.fake.files[FakeHost::STANDARD_OUTPUT], c.output);
+    EXPECT_EQ(run.fake.errors, c.error);
+    EXPECT_EQ(run.fake.input_reads, 0);
+    EXPECT_EQ(run.fake.open_files, 0);
+  }
+}
+
+TEST(RunCallsum, AFailedWriteOfTheHelpIsStatus1) {
+  ProgramRun run;
+  run.fake.write_capacity = 10;
+  run.start({"--help"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.fake.errors, "callsum: write error\n");
+}
+
+// Names after "--", and names of one dash, are names, never options.
+TEST(RunCallsum, NamesThatLookLikeOptions) {
+  for (const char* name : {"--help", "-h", "-V", "-x.fon"}) {
+    SCOPED_TRACE(name);
+    ProgramRun run;
+    run.fake.files[name] = LOG;
+    run.start({"--", name, "c", "--version"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.fake.files["--version"], REPORT);
+    EXPECT_EQ(run.fake.errors, "");
+  }
+  ProgramRun single_dash;
+  single_dash.fake.files["-h"] = LOG;
+  single_dash.start({"-h", "c", "out.txt"});
+  EXPECT_EQ(single_dash.status, 0);
+  EXPECT_EQ(single_dash.fake.files["out.txt"], REPORT);
+}
+
+TEST(RunCallsum, StandardInputAsTheLogAndStandardOutputAsTheReport) {
+  ProgramRun run;
+  run.fake.files[FakeHost::STANDARD_INPUT] = LOG;
+  run.start({"-", "c", "-"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.fake.files[FakeHost::STANDARD_OUTPUT], REPORT);
+  EXPECT_EQ(run.fake.console, "") << "standard output holds the report alone";
+  EXPECT_EQ(run.fake.errors, GREETING + "Log filename: -" + MENU + "C\n" + OUTPUT_PROMPT +
+                                 "-\n" + PHASES + "Writing -\n");
+  EXPECT_EQ(run.fake.files.count("-"), 0u) << "no file named -";
+  EXPECT_EQ(run.fake.input_reads, 0);
+  EXPECT_EQ(run.fake.open_files, 0);
+}
+
+TEST(RunCallsum, AReportOnStandardOutputThatFailsIsToldAndNothingRemoved) {
+  ProgramRun run;
+  run.fake.write_capacity = 10;
+  run.start({"calls.log", "c", "-"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(run.fake.errors.ends_with("Writing -\nUnable to write file -\n"));
+  EXPECT_EQ(run.fake.files.count(FakeHost::STANDARD_OUTPUT), 1u) << "a stream is not removed";
+  EXPECT_EQ(run.fake.open_files, 0);
+}
+
+TEST(RunCallsum, TheLogOnStandardInputNeedsTheOtherArguments) {
+  const std::vector<const char*> refused[] = {
+      {"-"}, {"-", "c"}, {"-", "x", "out.txt"}, {"-", "c", ""}, {"-", "", "out.txt"},
+  };
+  for (const std::vector<const char*>& arguments : refused) {
+    SCOPED_TRACE(arguments.size());
+    ProgramRun run;
+    run.fake.files[FakeHost::STANDARD_INPUT] = LOG;
+    run.at_terminal().keys("c\rout.txt\r").start(arguments);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.fake.console, "") << "refused before the greeting";
+    EXPECT_TRUE(run.fake.errors.starts_with("callsum: ")) << run.fake.errors;
+    EXPECT_EQ(run.fake.input_reads, 0);
+  }
+}
+
+TEST(RunCallsum, AStreamThatIsTheLogIsRefused) {
+  struct StreamCase {
+    const char* what;
+    std::vector<const char*> arguments;
+    const char* alias;  // a name that is the same file as `real`
+    const char* real;
+    const char* refused;
+  } cases[] = {
+      {"the report on standard output", {"calls.log", "c", "-"}, FakeHost::STANDARD_OUTPUT,
+       "calls.log", "-"},
+      {"the log on standard input", {"-", "c", "x"}, "x", FakeHost::STANDARD_INPUT, "x"},
+  };
+  for (const StreamCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    ProgramRun run;
+    run.fake.files[FakeHost::STANDARD_INPUT] = LOG;
+    run.fake.aliases[c.alias] = c.real;
+    run.start(c.arguments);
+    EXPECT_EQ(run.status, 1);
+    const std::string& console = std::string(c.refused) == "-" ? run.fake.errors : run.fake.console;
+    EXPECT_TRUE(console.ends_with(std::string("Unable to create file ") + c.refused +
+                                  ": it is the log file\n"))
+        << console;
+    EXPECT_EQ(run.fake.files["calls.log"], LOG);
+    EXPECT_EQ(run.fake.files[FakeHost::STANDARD_INPUT], LOG);
+    EXPECT_EQ(run.fake.open_files, 0);
+  }
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-#include "console/dialogue.h"
+#include "console/run.h"
 #include "platform/platform.h"
 
 int main(int argc, char** argv) {
-  return callsum::run_callsum(argc, argv, callsum::host_platform());
+  return callsum::run_callsum(argc, argv, callsum::start_host());
 }

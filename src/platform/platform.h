@@ -6,7 +6,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
 namespace callsum {
 
@@ -29,10 +28,15 @@ struct Platform {
   // is best effort: a failed write is dropped without a report.
   void (*write_console)(void* state, const char* bytes, std::size_t count);
 
+  // The same for standard error: the console when the report goes to
+  // standard output, and the command's own error lines.
+  void (*write_error)(void* state, const char* bytes, std::size_t count);
+
   // Reads one byte of keyboard input, waiting at most timeout_ms
   // milliseconds (a negative wait has no limit). Returns the byte 0..255,
   // INPUT_TIMEOUT, or INPUT_END at the end of input or on a read error;
-  // once INPUT_END has been returned it is returned again.
+  // once INPUT_END has been returned it is returned again. Nothing is
+  // read ahead: what the run does not ask for stays for the next reader.
   int (*read_input)(void* state, int timeout_ms);
 
   // True when keyboard input is a terminal; false for a pipe or a file,
@@ -59,8 +63,14 @@ struct Platform {
   // opened or is a directory.
   PlatformFile* (*open_for_reading)(void* state, const char* name);
 
-  // The size of an open file as seeking to its end reports it, the read
-  // position left at the start. 0 when it has none (a pipe or a device).
+  // Standard input as a log to read, and standard output as a report to
+  // write; closing them closes the streams. Null when that fails.
+  PlatformFile* (*standard_input)(void* state);
+  PlatformFile* (*standard_output)(void* state);
+
+  // The bytes of an open file from its read position on, as seeking to
+  // its end reports them, the position left where it was. 0 when it has
+  // none (a pipe or a device).
   std::uint64_t (*file_size)(void* state, PlatformFile* file);
 
   // Reads up to capacity bytes. ok with *count above 0; end at the end of
@@ -72,11 +82,16 @@ struct Platform {
   // (the same file by identity, whatever the spelling of its path).
   bool (*is_same_file)(void* state, PlatformFile* file, const char* name);
 
+  // True when both open files are the very same regular file.
+  bool (*same_open_files)(void* state, PlatformFile* a, PlatformFile* b);
+
   // Creates a named file for writing, or empties the file of that name.
   // Null when that fails.
   PlatformFile* (*create_for_writing)(void* state, const char* name);
 
   // Writes all the bytes; false when any of them could not be written.
+  // A pipe whose reader has gone away ends the process quietly, as it
+  // ends any writer to such a pipe on the host.
   bool (*write_file)(void* state, PlatformFile* file, const char* bytes, std::size_t count);
 
   // Closes a file. False when closing reports that written data was lost.
@@ -93,12 +108,11 @@ struct Platform {
   void (*release)(void* state, void* block);
 };
 
-// The record for the host this program was built for.
-const Platform& host_platform();
-
-// Writes a terminated text to the console.
-inline void write_console_text(const Platform& platform, const char* text) {
-  platform.write_console(platform.state, text, std::strlen(text));
-}
+// Readies the process for the run (a closed standard stream is opened on
+// the null device, so that no file takes its place; a console whose
+// reader has gone away fails quietly instead of ending the run) and
+// returns the record for the host this program was built for. Called once,
+// first thing.
+const Platform& start_host();
 
 }  // namespace callsum

@@ -31,10 +31,6 @@ struct termios saved_terminal;
 volatile sig_atomic_t keys_active = 0;
 struct sigaction saved_actions[GUARDED_COUNT];
 
-// Keyboard bytes read ahead of the dialogue.
-unsigned char input_buffer[256];
-ssize_t input_position = 0;
-ssize_t input_filled = 0;
 bool input_ended = false;
 
 void restore_terminal_and_end(int signal_number) {
@@ -47,33 +43,40 @@ void restore_terminal_and_end(int signal_number) {
   raise(signal_number);  // delivered with its default effect on return
 }
 
-void write_console(void*, const char* bytes, std::size_t count) {
+// False when a byte could not be written.
+bool write_all(int descriptor, const char* bytes, std::size_t count) {
   while (count > 0) {
-    ssize_t written = write(STDOUT_FILENO, bytes, count);
+    ssize_t written = write(descriptor, bytes, count);
     if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;
+    if (written <= 0) return false;
     bytes += written;
     count -= static_cast<std::size_t>(written);
   }
+  return true;
 }
 
+void write_console(void*, const char* bytes, std::size_t count) {
+  write_all(STDOUT_FILENO, bytes, count);
+}
+
+void write_error(void*, const char* bytes, std::size_t count) {
+  write_all(STDERR_FILENO, bytes, count);
+}
+
+// One byte a read: a pipe keeps what the run does not take.
 int read_input(void*, int timeout_ms) {
-  while (input_position == input_filled) {
+  for (;;) {
     if (input_ended) return INPUT_END;
     struct pollfd wanted {STDIN_FILENO, POLLIN, 0};
     int ready = poll(&wanted, 1, timeout_ms);
     if (ready < 0 && errno == EINTR) continue;
     if (ready == 0) return INPUT_TIMEOUT;
-    ssize_t count = ready < 0 ? -1 : read(STDIN_FILENO, input_buffer, sizeof input_buffer);
+    unsigned char byte = 0;
+    ssize_t count = ready < 0 ? -1 : read(STDIN_FILENO, &byte, 1);
     if (count < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-    if (count <= 0) {
-      input_ended = true;
-      return INPUT_END;
-    }
-    input_position = 0;
-    input_filled = count;
+    if (count == 1) return byte;
+    input_ended = true;
   }
-  return input_buffer[input_position++];
 }
 
 bool input_is_terminal(void*) { return isatty(STDIN_FILENO) == 1; }
@@ -133,10 +136,15 @@ PlatformFile* open_for_reading(void*, const char* name) {
   return wrap(descriptor);
 }
 
+PlatformFile* standard_input(void*) { return wrap(dup(STDIN_FILENO)); }
+
+PlatformFile* standard_output(void*) { return wrap(dup(STDOUT_FILENO)); }
+
 std::uint64_t file_size(void*, PlatformFile* file) {
+  off_t start = lseek(file->descriptor, 0, SEEK_CUR);
   off_t end = lseek(file->descriptor, 0, SEEK_END);
-  lseek(file->descriptor, 0, SEEK_SET);
-  return end > 0 ? static_cast<std::uint64_t>(end) : 0;
+  if (start >= 0) lseek(file->descriptor, start, SEEK_SET);
+  return start >= 0 && end > start ? static_cast<std::uint64_t>(end - start) : 0;
 }
 
 ReadStatus read_file(void*, PlatformFile* file, char* buffer, std::size_t capacity,
@@ -158,19 +166,27 @@ bool is_same_file(void*, PlatformFile* file, const char* name) {
          open_file.st_dev == named.st_dev && open_file.st_ino == named.st_ino;
 }
 
+bool same_open_files(void*, PlatformFile* a, PlatformFile* b) {
+  struct stat first {};
+  struct stat second {};
+  return fstat(a->descriptor, &first) == 0 && fstat(b->descriptor, &second) == 0 &&
+         S_ISREG(first.st_mode) && first.st_dev == second.st_dev &&
+         first.st_ino == second.st_ino;
+}
+
 PlatformFile* create_for_writing(void*, const char* name) {
   return wrap(open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
 }
 
+// SIGPIPE is ignored for the console's sake; a report whose reader has
+// gone away ends the run by it all the same, as it ends any other writer.
 bool write_file(void*, PlatformFile* file, const char* bytes, std::size_t count) {
-  while (count > 0) {
-    ssize_t written = write(file->descriptor, bytes, count);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    bytes += written;
-    count -= static_cast<std::size_t>(written);
+  if (write_all(file->descriptor, bytes, count)) return true;
+  if (errno == EPIPE) {
+    signal(SIGPIPE, SIG_DFL);
+    raise(SIGPIPE);
   }
-  return true;
+  return false;
 }
 
 bool close_file(void*, PlatformFile* file) {
@@ -222,31 +238,43 @@ void release(void*, void* block) { std::free(block); }
 // file the program opens: keys would be read from the log, or console
 // lines written into the report. Each closed one is opened on /dev/null
 // instead (the lowest free descriptor is the one opened).
-bool open_closed_standard_descriptors() {
+void open_closed_standard_descriptors() {
   for (int descriptor = STDIN_FILENO; descriptor <= STDERR_FILENO; ++descriptor) {
     if (fcntl(descriptor, F_GETFD) == -1 && errno == EBADF) {
       open("/dev/null", descriptor == STDIN_FILENO ? O_RDONLY : O_WRONLY);
     }
   }
-  return true;
 }
 
 const Platform POSIX_PLATFORM = {
-    nullptr,     write_console, read_input,         input_is_terminal, erase_key,
-    begin_keys,  end_keys,      open_for_reading,   file_size,         read_file,
-    is_same_file, create_for_writing, write_file,   close_file,        remove_file,
-    reserve,     release,
+    .state = nullptr,
+    .write_console = write_console,
+    .write_error = write_error,
+    .read_input = read_input,
+    .input_is_terminal = input_is_terminal,
+    .erase_key = erase_key,
+    .begin_keys = begin_keys,
+    .end_keys = end_keys,
+    .open_for_reading = open_for_reading,
+    .standard_input = standard_input,
+    .standard_output = standard_output,
+    .file_size = file_size,
+    .read_file = read_file,
+    .is_same_file = is_same_file,
+    .same_open_files = same_open_files,
+    .create_for_writing = create_for_writing,
+    .write_file = write_file,
+    .close_file = close_file,
+    .remove_file = remove_file,
+    .reserve = reserve,
+    .release = release,
 };
 
 }  // namespace
 
-const Platform& host_platform() {
-  // A console whose reader has gone away must not end the run half way
-  // through a report: its writes fail quietly instead.
-  static const bool pipe_ignored = signal(SIGPIPE, SIG_IGN) != SIG_ERR;
-  static const bool descriptors_open = open_closed_standard_descriptors();
-  (void)pipe_ignored;
-  (void)descriptors_open;
+const Platform& start_host() {
+  signal(SIGPIPE, SIG_IGN);
+  open_closed_standard_descriptors();
   return POSIX_PLATFORM;
 }
 

@@ -28,13 +28,9 @@ constexpr DWORD SHARE_ALL = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELE
 DWORD saved_console_mode = 0;
 std::atomic<bool> keys_active{false};
 
-// Keyboard bytes of a pipe or a file, read ahead of the dialogue.
-unsigned char input_buffer[256];
-DWORD input_position = 0;
-DWORD input_filled = 0;
 bool input_ended = false;
 
-HANDLE standard_input() { return GetStdHandle(STD_INPUT_HANDLE); }
+HANDLE input_handle() { return GetStdHandle(STD_INPUT_HANDLE); }
 
 bool write_all(HANDLE handle, const char* bytes, std::size_t count) {
   while (count > 0) {
@@ -48,8 +44,7 @@ bool write_all(HANDLE handle, const char* bytes, std::size_t count) {
 }
 
 // Line breaks on the console are CR LF, as everywhere on this host.
-void write_console(void*, const char* bytes, std::size_t count) {
-  HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+void write_lines(HANDLE output, const char* bytes, std::size_t count) {
   while (count > 0) {
     const char* found = static_cast<const char*>(std::memchr(bytes, '\n', count));
     std::size_t line = found == nullptr ? count : static_cast<std::size_t>(found - bytes);
@@ -58,6 +53,14 @@ void write_console(void*, const char* bytes, std::size_t count) {
     bytes += line + 1;
     count -= line + 1;
   }
+}
+
+void write_console(void*, const char* bytes, std::size_t count) {
+  write_lines(GetStdHandle(STD_OUTPUT_HANDLE), bytes, count);
+}
+
+void write_error(void*, const char* bytes, std::size_t count) {
+  write_lines(GetStdHandle(STD_ERROR_HANDLE), bytes, count);
 }
 
 // --- Keys from the console
@@ -78,7 +81,7 @@ ConsoleKey console_key(const KEY_EVENT_RECORD& event) {
 
 // Any event that is no key leaves *key as it is.
 KeyWait next_console_event(void*, int timeout_ms, ConsoleKey* key) {
-  HANDLE input = standard_input();
+  HANDLE input = input_handle();
   DWORD wait = timeout_ms < 0 ? INFINITE : static_cast<DWORD>(timeout_ms);
   DWORD ready = WaitForSingleObject(input, wait);
   if (ready == WAIT_TIMEOUT) return KeyWait::timeout;
@@ -112,25 +115,23 @@ bool bytes_come_within(HANDLE input, int timeout_ms) {
   }
 }
 
+// One byte a read: a pipe keeps what the run does not take.
 int read_stream(int timeout_ms) {
-  HANDLE input = standard_input();
-  while (input_position == input_filled) {
-    if (input_ended) return INPUT_END;
-    if (timeout_ms >= 0 && !bytes_come_within(input, timeout_ms)) return INPUT_TIMEOUT;
-    DWORD got = 0;
-    if (!ReadFile(input, input_buffer, sizeof input_buffer, &got, nullptr) || got == 0) {
-      input_ended = true;
-      return INPUT_END;
-    }
-    input_position = 0;
-    input_filled = got;
+  HANDLE input = input_handle();
+  if (input_ended) return INPUT_END;
+  if (timeout_ms >= 0 && !bytes_come_within(input, timeout_ms)) return INPUT_TIMEOUT;
+  unsigned char byte = 0;
+  DWORD got = 0;
+  if (!ReadFile(input, &byte, 1, &got, nullptr) || got == 0) {
+    input_ended = true;
+    return INPUT_END;
   }
-  return input_buffer[input_position++];
+  return byte;
 }
 
 bool input_is_terminal(void*) {
   DWORD mode = 0;
-  return GetConsoleMode(standard_input(), &mode) != 0;
+  return GetConsoleMode(input_handle(), &mode) != 0;
 }
 
 int read_input(void* state, int timeout_ms) {
@@ -142,7 +143,7 @@ int read_input(void* state, int timeout_ms) {
 int erase_key(void* state) { return input_is_terminal(state) ? 8 : 127; }
 
 void restore_console_mode() {
-  if (keys_active.exchange(false)) SetConsoleMode(standard_input(), saved_console_mode);
+  if (keys_active.exchange(false)) SetConsoleMode(input_handle(), saved_console_mode);
 }
 
 // Puts a Ctrl-C key into the console's input, as if it had been typed.
@@ -157,7 +158,7 @@ bool type_ctrl_c() {
   key.uChar.AsciiChar = 3;
   key.dwControlKeyState = LEFT_CTRL_PRESSED;
   DWORD written = 0;
-  return WriteConsoleInputA(standard_input(), &record, 1, &written) && written == 1;
+  return WriteConsoleInputA(input_handle(), &record, 1, &written) && written == 1;
 }
 
 // While a key is awaited, a Ctrl-C event is the Ctrl-C key: some consoles
@@ -171,7 +172,7 @@ BOOL WINAPI on_console_event(DWORD event) {
 }
 
 void begin_keys(void*) {
-  HANDLE input = standard_input();
+  HANDLE input = input_handle();
   if (keys_active || !GetConsoleMode(input, &saved_console_mode)) return;
   const DWORD cooked = ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT | ENABLE_PROCESSED_INPUT |
                        ENABLE_VIRTUAL_TERMINAL_INPUT;
@@ -205,12 +206,32 @@ PlatformFile* open_for_reading(void*, const char* name) {
                           FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
+// A standard stream is duplicated, so that closing the file leaves the
+// stream's own handle in place.
+PlatformFile* duplicate_standard(DWORD which) {
+  HANDLE process = GetCurrentProcess();
+  HANDLE copy = INVALID_HANDLE_VALUE;
+  if (!DuplicateHandle(process, GetStdHandle(which), process, &copy, 0, FALSE,
+                       DUPLICATE_SAME_ACCESS)) {
+    return nullptr;
+  }
+  return wrap(copy);
+}
+
+PlatformFile* standard_input(void*) { return duplicate_standard(STD_INPUT_HANDLE); }
+
+PlatformFile* standard_output(void*) { return duplicate_standard(STD_OUTPUT_HANDLE); }
+
 std::uint64_t file_size(void*, PlatformFile* file) {
+  LARGE_INTEGER none{};
   LARGE_INTEGER start{};
   LARGE_INTEGER end{};
-  bool sought = SetFilePointerEx(file->handle, start, &end, FILE_END) != 0;
+  if (!SetFilePointerEx(file->handle, none, &start, FILE_CURRENT)) return 0;
+  bool sought = SetFilePointerEx(file->handle, none, &end, FILE_END) != 0;
   SetFilePointerEx(file->handle, start, nullptr, FILE_BEGIN);
-  return sought && end.QuadPart > 0 ? static_cast<std::uint64_t>(end.QuadPart) : 0;
+  return sought && end.QuadPart > start.QuadPart
+             ? static_cast<std::uint64_t>(end.QuadPart - start.QuadPart)
+             : 0;
 }
 
 // A pipe whose writer has gone has come to its end.
@@ -233,19 +254,31 @@ HANDLE open_to_inspect(const char* name, bool follow_link) {
   return CreateFileA(name, 0, SHARE_ALL, nullptr, OPEN_EXISTING, flags, nullptr);
 }
 
-// The same file is the same volume and the same file index on it.
+// The same file is the same file id on the same volume. A handle that
+// the host made from a standard stream may not know its volume (its
+// serial number reads as 0): the file id alone must then agree.
+bool same_handles(HANDLE a, HANDLE b) {
+  FILE_ID_INFO first{};
+  FILE_ID_INFO second{};
+  if (!GetFileInformationByHandleEx(a, FileIdInfo, &first, sizeof first) ||
+      !GetFileInformationByHandleEx(b, FileIdInfo, &second, sizeof second)) {
+    return false;
+  }
+  bool same_volume = first.VolumeSerialNumber == second.VolumeSerialNumber ||
+                     first.VolumeSerialNumber == 0 || second.VolumeSerialNumber == 0;
+  return same_volume && std::memcmp(&first.FileId, &second.FileId, sizeof first.FileId) == 0;
+}
+
 bool is_same_file(void*, PlatformFile* file, const char* name) {
   HANDLE named = open_to_inspect(name, true);
   if (named == INVALID_HANDLE_VALUE) return false;
-  BY_HANDLE_FILE_INFORMATION open_file{};
-  BY_HANDLE_FILE_INFORMATION named_file{};
-  bool same = GetFileInformationByHandle(file->handle, &open_file) &&
-              GetFileInformationByHandle(named, &named_file) &&
-              open_file.dwVolumeSerialNumber == named_file.dwVolumeSerialNumber &&
-              open_file.nFileIndexHigh == named_file.nFileIndexHigh &&
-              open_file.nFileIndexLow == named_file.nFileIndexLow;
+  bool same = same_handles(file->handle, named);
   CloseHandle(named);
   return same;
+}
+
+bool same_open_files(void*, PlatformFile* a, PlatformFile* b) {
+  return GetFileType(a->handle) == FILE_TYPE_DISK && same_handles(a->handle, b->handle);
 }
 
 // An existing file keeps its attributes and is emptied; a device is not.
@@ -261,8 +294,14 @@ PlatformFile* create_for_writing(void*, const char* name) {
   return wrap(handle);
 }
 
+// A report whose reader has gone away ends the run quietly.
 bool write_file(void*, PlatformFile* file, const char* bytes, std::size_t count) {
-  return write_all(file->handle, bytes, count);
+  if (write_all(file->handle, bytes, count)) return true;
+  DWORD error = GetLastError();
+  if (error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE || error == ERROR_PIPE_NOT_CONNECTED) {
+    ExitProcess(1);
+  }
+  return false;
 }
 
 bool close_file(void*, PlatformFile* file) {
@@ -294,14 +333,31 @@ void* reserve(void*, std::size_t size) { return std::malloc(size); }
 void release(void*, void* block) { std::free(block); }
 
 const Platform WINDOWS_PLATFORM = {
-    nullptr,      write_console, read_input,         input_is_terminal, erase_key,
-    begin_keys,   end_keys,      open_for_reading,   file_size,         read_file,
-    is_same_file, create_for_writing, write_file,    close_file,        remove_file,
-    reserve,      release,
+    .state = nullptr,
+    .write_console = write_console,
+    .write_error = write_error,
+    .read_input = read_input,
+    .input_is_terminal = input_is_terminal,
+    .erase_key = erase_key,
+    .begin_keys = begin_keys,
+    .end_keys = end_keys,
+    .open_for_reading = open_for_reading,
+    .standard_input = standard_input,
+    .standard_output = standard_output,
+    .file_size = file_size,
+    .read_file = read_file,
+    .is_same_file = is_same_file,
+    .same_open_files = same_open_files,
+    .create_for_writing = create_for_writing,
+    .write_file = write_file,
+    .close_file = close_file,
+    .remove_file = remove_file,
+    .reserve = reserve,
+    .release = release,
 };
 
 }  // namespace
 
-const Platform& host_platform() { return WINDOWS_PLATFORM; }
+const Platform& start_host() { return WINDOWS_PLATFORM; }
 
 }  // namespace callsum

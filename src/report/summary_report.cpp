@@ -1,7 +1,6 @@
 #include "report/summary_report.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 
 namespace callsum {
@@ -112,13 +111,6 @@ void flush_report(Report& report) {
 void report_char(Report& report, char c) {
   if (report.used == sizeof report.buffer) flush_report(report);
   report.buffer[report.used++] = c;
-}
-
-void say_with_name(const Platform& platform, const char* before, const char* name,
-                   const char* after) {
-  write_console_text(platform, before);
-  write_console_text(platform, name);
-  write_console_text(platform, after);
 }
 
 // The order of an entry: the period's characters as they stand (the year,
@@ -334,6 +326,38 @@ bool starts_new_run(const Representative& representative, const char* text, bool
   return names_differ || new_period;
 }
 
+namespace {
+
+// 10 to the power of the index, as far as 64 bits go.
+constexpr std::uint64_t POWERS_OF_TEN[20] = {
+    1u, 10u, 100u, 1000u, 10000u, 100000u,
+    1000000u, 10000000u, 100000000u, 1000000000u, 10000000000u,
+    100000000000u, 1000000000000u, 10000000000000u, 100000000000000u,
+    1000000000000000u, 10000000000000000u, 100000000000000000u,
+    1000000000000000000u, 10000000000000000000u};
+
+// Minutes or seconds of a total, -59 to 59, as "%02d" puts them.
+char* put_two_places(char* at, int value) {
+  if (value < 0) {
+    *at++ = '-';
+    value = -value;
+    if (value < 10) {
+      *at++ = static_cast<char>('0' + value);
+      return at;
+    }
+  }
+  *at++ = static_cast<char>('0' + value / 10);
+  *at++ = static_cast<char>('0' + value % 10);
+  return at;
+}
+
+}  // namespace
+
+char* report_room(Report& report, std::size_t size) {
+  if (sizeof report.buffer - report.used < size) flush_report(report);
+  return report.buffer + report.used;
+}
+
 void report_text(Report& report, const char* text) {
   for (; *text != '\0'; ++text) {
     if (*text == '\n') report_char(report, '\r');
@@ -341,37 +365,158 @@ void report_text(Report& report, const char* text) {
   }
 }
 
+char* put_number(char* at, std::int64_t value, int width) {
+  // The magnitude as an unsigned value, which the most negative one has.
+  std::uint64_t magnitude = static_cast<std::uint64_t>(value);
+  if (value < 0) magnitude = 0 - magnitude;
+  int digits = 1;
+  while (digits < 20 && magnitude >= POWERS_OF_TEN[digits]) ++digits;
+  int size = digits + (value < 0 ? 1 : 0);
+  for (int i = size; i < width; ++i) *at++ = ' ';
+  if (value < 0) *at++ = '-';
+  char* end = at + digits;
+  for (char* digit = end; digit != at; magnitude /= 10) {
+    *--digit = static_cast<char>('0' + magnitude % 10);
+  }
+  return end;
+}
+
+char* put_duration(char* at, std::int64_t seconds, int hours_width) {
+  int rest = static_cast<int>(seconds % 3600);
+  at = put_number(at, seconds / 3600, hours_width);
+  *at++ = ':';
+  at = put_two_places(at, rest / 60);
+  *at++ = ':';
+  return put_two_places(at, rest % 60);
+}
+
+namespace {
+
+char* put_line_end(char* at) {
+  *at++ = '\r';
+  *at++ = '\n';
+  return at;
+}
+
+void report_end(Report& report, const char* at) {
+  report.used = static_cast<std::size_t>(at - report.buffer);
+}
+
+const char CSV_HEADER[] = "year,month,name,calls,seconds,total,not_logged\n";
+
+// Room for a total line: the name column and the widest figures.
+constexpr std::size_t TOTAL_LINE_ROOM = 128;
+
+// Room for a CSV row: every byte of the name part doubled at most, and
+// the other fields.
+constexpr std::size_t CSV_ROW_ROOM = 2 * PIECE_BUFFER_SIZE + 128;
+
+// A CSV field as RFC 4180 writes it: in double quotes when it holds a
+// comma or a double quote or begins with a blank, every double quote
+// inside doubled; every other byte as it is. A `guarded` field that
+// begins the way a spreadsheet formula does is quoted too, with an
+// apostrophe put before it, so that a spreadsheet shows it as text.
+char* put_csv_field(char* at, const char* bytes, std::size_t size, bool guarded) {
+  const char FORMULA_STARTS[] = "=+-@\t'";
+  bool formula = guarded && size > 0 &&
+                 std::memchr(FORMULA_STARTS, bytes[0], sizeof FORMULA_STARTS - 1) != nullptr;
+  bool quoted = formula || (size > 0 && bytes[0] == ' ') ||
+                std::memchr(bytes, ',', size) != nullptr ||
+                std::memchr(bytes, '"', size) != nullptr;
+  if (quoted) *at++ = '"';
+  if (formula) *at++ = '\'';
+  for (std::size_t i = 0; i < size; ++i) {
+    if (bytes[i] == '"') *at++ = '"';
+    *at++ = bytes[i];
+  }
+  if (quoted) *at++ = '"';
+  return at;
+}
+
+// The first section opens the report; a later one follows two line breaks.
+// CSV rows name their own period.
+void start_section(Report& report, const char* text, int offset, bool first) {
+  if (report.format == ReportFormat::csv) return;
+  if (!first) report_text(report, "\n\n");
+  write_section_header(report, text, offset);
+}
+
+// The total line or CSV row of the run that `representative` began.
+void end_run(Report& report, const Representative& representative, std::int64_t total_seconds,
+             std::int16_t calls, std::int16_t not_logged) {
+  if (report.format == ReportFormat::csv) {
+    write_csv_row(report, representative.text, total_seconds, calls, not_logged,
+                  representative.run_offset);
+  } else {
+    write_total_line(report, representative.text, total_seconds, calls, not_logged,
+                     representative.run_offset);
+  }
+}
+
+}  // namespace
+
 void write_section_header(Report& report, const char* text, int offset) {
   report_text(report, "\nSummary of Telvane call log ");
   write_period_line(report, text, offset);
   report_text(report, COLUMN_HEADS);
 }
 
+// "%s  %5d   %3lld:%02d:%02d   %5d" with the name part cut or padded to
+// the name column. The column is copied whole, which every entry fills,
+// and the blanks put over what follows a shorter name part.
 void write_total_line(Report& report, const char* representative, std::int64_t total_seconds,
                       std::int16_t calls, std::int16_t not_logged, int offset) {
-  long long hours = total_seconds / 3600;
-  int rest = static_cast<int>(total_seconds % 3600);
-  char name[NAME_COLUMN + 1];
-  int name_length = std::min(offset - 1, NAME_COLUMN);
-  std::memcpy(name, representative, static_cast<std::size_t>(name_length));
-  std::memset(name + name_length, ' ', static_cast<std::size_t>(NAME_COLUMN - name_length));
-  name[NAME_COLUMN] = '\0';
-  char line[160];
-  std::snprintf(line, sizeof line, "%s  %5d   %3lld:%02d:%02d   %5d\n", name, calls, hours,
-                rest / 60, rest % 60, not_logged);
-  report_text(report, line);
+  char* at = report_room(report, TOTAL_LINE_ROOM);
+  std::memcpy(at, representative, NAME_COLUMN);
+  for (int i = std::clamp(offset - 1, 0, NAME_COLUMN); i < NAME_COLUMN + 2; ++i) at[i] = ' ';
+  at = put_number(at + NAME_COLUMN + 2, calls, 5);
+  at = std::fill_n(at, 3, ' ');
+  at = put_duration(at, total_seconds, 3);
+  at = std::fill_n(at, 3, ' ');
+  at = put_number(at, not_logged, 5);
+  report_end(report, put_line_end(at));
 }
 
-WriteResult write_summary(const Platform& platform, const char* output_name, const CallLog& log,
-                          SummaryType type) {
-  PlatformFile* file = platform.create_for_writing(platform.state, output_name);
-  if (file == nullptr) {
-    say_with_name(platform, "Unable to create file ", output_name, "\n");
-    return WriteResult::cannot_create;
+void write_csv_row(Report& report, const char* representative, std::int64_t total_seconds,
+                   std::int16_t calls, std::int16_t not_logged, int offset) {
+  char* at = report_room(report, CSV_ROW_ROOM);
+  if (report.type != SummaryType::Combined) {
+    const char* year = year_of(representative, offset);
+    const char century_and_year[4] = {'1', '9', year[0], year[1]};
+    at = put_csv_field(at, century_and_year, 4, false);
   }
-  say_with_name(platform, "Writing ", output_name, "\n");
+  *at++ = ',';
+  if (report.type == SummaryType::ByMonth) {
+    at = put_csv_field(at, month_of(representative, offset), 2, true);
+  }
+  *at++ = ',';
+  auto name_length = static_cast<std::size_t>(std::max(offset - 1, 0));
+  while (name_length > 0 && representative[name_length - 1] == ' ') --name_length;
+  at = put_csv_field(at, representative, name_length, true);
+  *at++ = ',';
+  at = put_number(at, calls, 0);
+  *at++ = ',';
+  at = put_number(at, total_seconds, 0);
+  *at++ = ',';
+  char total[48];
+  const char* total_end = put_duration(total, total_seconds, 0);
+  at = put_csv_field(at, total, static_cast<std::size_t>(total_end - total), true);
+  *at++ = ',';
+  at = put_number(at, not_logged, 0);
+  report_end(report, put_line_end(at));
+}
 
-  Report report{&platform, file, type, &log.span, {}, 0, false};
+bool write_summary(const Platform& platform, PlatformFile* file, const CallLog& log,
+                   SummaryType type, ReportFormat format) {
+  Report report{.platform = &platform,
+                .file = file,
+                .type = type,
+                .format = format,
+                .span = &log.span,
+                .buffer = {},
+                .used = 0,
+                .failed = false};
+  if (format == ReportFormat::csv) report_text(report, CSV_HEADER);
   Representative representative{};
   std::int64_t total_seconds = 0;
   std::int16_t calls = 0;
@@ -385,7 +530,7 @@ WriteResult write_summary(const Platform& platform, const char* output_name, con
     int offset = date_offset(log.table->slots[i]);
     if (i == 0) {
       set_representative(representative, text, offset);
-      write_section_header(report, representative.text, offset);
+      start_section(report, representative.text, offset, true);
     } else {
       bool new_period = false;
       if (!starts_new_run(representative, text, new_period, offset, type)) {
@@ -393,30 +538,18 @@ WriteResult write_summary(const Platform& platform, const char* output_name, con
         calls = static_cast<std::int16_t>(calls + 1);
         continue;
       }
-      write_total_line(report, representative.text, total_seconds, calls, not_logged,
-                       representative.run_offset);
+      end_run(report, representative, total_seconds, calls, not_logged);
       set_representative(representative, text, offset);
-      if (new_period) {
-        report_text(report, "\n\n");
-        write_section_header(report, representative.text, offset);
-      }
+      if (new_period) start_section(report, representative.text, offset, false);
     }
     not_logged = 0;
     total_seconds = call_seconds(text, not_logged, offset);
     calls = 1;
   }
-  if (log.count > 0) {
-    write_total_line(report, representative.text, total_seconds, calls, not_logged,
-                     representative.run_offset);
-  }
+  if (log.count > 0) end_run(report, representative, total_seconds, calls, not_logged);
   flush_report(report);
   bool closed = platform.close_file(platform.state, file);
-  if (report.failed || !closed) {
-    platform.remove_file(platform.state, output_name);
-    say_with_name(platform, "Unable to write file ", output_name, "\n");
-    return WriteResult::write_failed;
-  }
-  return WriteResult::written;
+  return closed && !report.failed;
 }
 
 }  // namespace callsum

@@ -1,6 +1,7 @@
 // The summary report: the ordering of the entries, their grouping into
 // runs (one per name and number) and sections, the timing of each call,
-// and the report file with its headings and total lines.
+// and the report file: the text with its headings and total lines, or the
+// same totals as CSV.
 #pragma once
 
 #include <cstddef>
@@ -8,10 +9,10 @@
 
 #include "calllog/call_log.h"
 #include "platform/platform.h"
+#include "report/report_format.h"
+#include "report/summary_type.h"
 
 namespace callsum {
-
-enum class SummaryType { Combined = 0, ByYear = 1, ByMonth = 2 };
 
 // Negative, zero or positive as entry a orders before, with or after b.
 int compare_entries(CallEntry a, CallEntry b, SummaryType type);
@@ -44,31 +45,52 @@ void set_representative(Representative& representative, const char* text, int of
 bool starts_new_run(const Representative& representative, const char* text, bool& new_period,
                     int entry_offset, SummaryType type);
 
-// The report file being written. Every "\n" becomes CR LF. Output is
-// gathered and written in blocks; the first failed write is remembered.
+// The report file being written. Output is gathered and written in
+// blocks; the first failed write is remembered.
 struct Report {
   const Platform* platform;
   PlatformFile* file;
   SummaryType type;
+  ReportFormat format;
   const LogSpan* span;
   char buffer[16384];
   std::size_t used;
   bool failed;
 };
 
+// Room for `size` more bytes at the end of the buffer, which is written
+// out first when it has less; the caller sets `used` past what it put.
+char* report_room(Report& report, std::size_t size);
+
+// Writes `text` with every "\n" as CR LF.
 void report_text(Report& report, const char* text);
+
+// Puts `value` at `at` as printf's "%*lld" puts it with `width`: right
+// aligned, blanks in front. Gives the end.
+char* put_number(char* at, std::int64_t value, int width);
+
+// Puts a total time as "%*lld:%02d:%02d" puts its hours, minutes and
+// seconds, `hours_width` wide, and gives the end. Each part of a negative
+// total is negative: -3661 seconds are "-1:-1:-1".
+char* put_duration(char* at, std::int64_t seconds, int hours_width);
 
 void write_section_header(Report& report, const char* text, int offset);
 
+// The total line of a run; `representative` holds at least the 46
+// characters of the name column, as every call entry does.
 void write_total_line(Report& report, const char* representative, std::int64_t total_seconds,
                       std::int16_t calls, std::int16_t not_logged, int offset);
 
-enum class WriteResult { written, cannot_create, write_failed };
+// The CSV row of a run, for its total line in the text report: the year
+// and the month where the summary has them, the whole name part without
+// its end blanks, the figures, and TOTAL without its padding.
+void write_csv_row(Report& report, const char* representative, std::int64_t total_seconds,
+                   std::int16_t calls, std::int16_t not_logged, int offset);
 
-// Creates the report file `output_name`, writes the summary of the sorted
-// table and closes it. Tells the console which file it writes, or why it
-// could not. A report that failed half way is removed.
-WriteResult write_summary(const Platform& platform, const char* output_name, const CallLog& log,
-                          SummaryType type);
+// Writes the summary of the sorted table into `file`, a report open for
+// writing, in `format` (CSV: a header row, then the rows), and closes it. False when a write or the closing
+// failed: what was written is then no whole report.
+bool write_summary(const Platform& platform, PlatformFile* file, const CallLog& log,
+                   SummaryType type, ReportFormat format);
 
 }  // namespace callsum

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "fake_platform.h"
+#include "report_fixture.h"
 
 namespace callsum {
 namespace {
@@ -210,27 +211,6 @@ TEST(StartsNewRun, ComparesTheNamePartAndThePeriod) {
   }
 }
 
-// Writes through a Report onto a file of the fake and returns its bytes.
-struct ReportFixture {
-  FakeHost fake;
-  Platform platform = fake.platform();
-  LogSpan span{"03/14/87", "01/02/88"};
-  Report report{};
-
-  explicit ReportFixture(SummaryType type) {
-    report.platform = &platform;
-    report.file = platform.create_for_writing(platform.state, "out");
-    report.type = type;
-    report.span = &span;
-  }
-  std::string bytes() {
-    platform.write_file(platform.state, report.file, report.buffer, report.used);
-    report.used = 0;
-    return fake.files["out"];
-  }
-  ~ReportFixture() { platform.close_file(platform.state, report.file); }
-};
-
 struct TotalCase {
   const char* what;
   std::string name;
@@ -302,10 +282,10 @@ struct SummaryRun {
   FakeHost fake;
   Platform platform = fake.platform();
   CallLog log{};
-  WriteResult result{};
+  bool written = false;
 
   SummaryRun(const std::vector<std::string>& lines, SummaryType type,
-             void (*prepare)(FakeHost&) = nullptr) {
+             void (*prepare)(FakeHost&) = nullptr, ReportFormat format = ReportFormat::text) {
     std::string bytes;
     for (const std::string& line : lines) bytes += line + "\r\n";
     fake.files["calls.log"] = bytes;
@@ -313,7 +293,8 @@ struct SummaryRun {
               LoadResult::loaded);
     sort_entries(*log.table, log.count, type);
     if (prepare != nullptr) prepare(fake);
-    result = write_summary(platform, "out", log, type);
+    written = write_summary(platform, platform.create_for_writing(platform.state, "out"), log, type,
+                            format);
   }
   ~SummaryRun() { release_call_log(platform, log); }
 };
@@ -326,8 +307,7 @@ TEST(WriteSummary, WritesOneHeadingAndOneLinePerNameForTheWholeLog) {
                   call_line("ALICE", "01/05/88", "08:00:00", "bad time"),
                   call_line("Alice", "01/06/88", "08:00:00", "09:00:00")},
                  SummaryType::Combined);
-  EXPECT_EQ(run.result, WriteResult::written);
-  EXPECT_EQ(run.fake.console, "Writing out\n");
+  EXPECT_TRUE(run.written);
   EXPECT_EQ(run.fake.files["out"],
             std::string("\r\nSummary of Telvane call log from 02/01/88 to 01/06/88\r\n\r\n") +
                 COLUMN_HEADS + padded("ALICE") + "      3     1:02:30       1\r\n" +
@@ -361,8 +341,7 @@ TEST(WriteSummary, SumsTheTotalsOfManyLongCallsExactly) {
 
 TEST(WriteSummary, AnEmptyLogGivesAnEmptyReport) {
   SummaryRun run({"a short line"}, SummaryType::Combined);
-  EXPECT_EQ(run.result, WriteResult::written);
-  EXPECT_EQ(run.fake.console, "Writing out\n");
+  EXPECT_TRUE(run.written);
   ASSERT_EQ(run.fake.files.count("out"), 1u);
   EXPECT_EQ(run.fake.files["out"], "");
 }
@@ -370,27 +349,22 @@ TEST(WriteSummary, AnEmptyLogGivesAnEmptyReport) {
 struct WriteFault {
   const char* what;
   void (*prepare)(FakeHost&);
-  WriteResult result;
-  const char* console;
 };
 
-TEST(WriteSummary, AFailedReportIsReportedAndRemoved) {
+TEST(WriteSummary, AFailedWriteOrCloseIsTold) {
   const WriteFault cases[] = {
-      {"cannot create", [](FakeHost& fake) { fake.fail_create = true; },
-       WriteResult::cannot_create, "Unable to create file out\n"},
-      {"disk full", [](FakeHost& fake) { fake.write_capacity = 100; }, WriteResult::write_failed,
-       "Writing out\nUnable to write file out\n"},
-      {"data lost on close", [](FakeHost& fake) { fake.fail_close_after_write = true; },
-       WriteResult::write_failed, "Writing out\nUnable to write file out\n"},
+      {"disk full", [](FakeHost& fake) { fake.write_capacity = 60; }},
+      {"data lost on close", [](FakeHost& fake) { fake.fail_close_after_write = true; }},
   };
   for (const WriteFault& c : cases) {
-    SCOPED_TRACE(c.what);
-    SummaryRun run({call_line("ALICE", "03/14/87", "10:00:00", "10:01:00")},
-                   SummaryType::Combined, c.prepare);
-    EXPECT_EQ(run.result, c.result);
-    EXPECT_EQ(run.fake.console, c.console);
-    EXPECT_EQ(run.fake.files.count("out"), 0u);
-    EXPECT_EQ(run.fake.open_files, 0);
+    for (ReportFormat format : {ReportFormat::text, ReportFormat::csv}) {
+      SCOPED_TRACE(std::string(c.what) + (format == ReportFormat::csv ? ", CSV" : ", text"));
+      SummaryRun run({call_line("ALICE", "03/14/87", "10:00:00", "10:01:00")},
+                     SummaryType::Combined, c.prepare, format);
+      EXPECT_FALSE(run.written);
+      EXPECT_EQ(run.fake.console, "");
+      EXPECT_EQ(run.fake.open_files, 0);
+    }
   }
 }
 
