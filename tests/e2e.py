@@ -20,8 +20,10 @@ Usage: e2e.py PROGRAM            the native program
 """
 
 import ast
+import csv
 import dataclasses
 import fcntl
+import io
 import os
 import re
 import resource
@@ -186,12 +188,13 @@ BOTH = (NATIVE, WINE)
 class Scenario:
     title: str
     arguments: list
-    console: str                   # everything the console shows, with LF line ends
+    console: object                # everything the console shows, with LF line ends; or a
+                                   # list of texts it shows in turn, without the greeting
     status: int = 0
     answers: Optional[bytes] = None  # piped to standard input; None: it is /dev/null
     keys: Optional[list] = None    # typed at a terminal instead, in steps: (the console
                                    # text shown since the step before, the keys typed then)
-    reports: list = ()             # (name, bytes) of each report the run writes
+    reports: list = ()             # (name, bytes or None: any) of each file the run writes
     gone: tuple = ()               # names of the folder that the run removes
     setup: Optional[Callable] = None  # readies the folder (a Folder) beyond the usual files
     file_limit: Optional[int] = None  # no file may grow past it: a write beyond fails
@@ -507,6 +510,219 @@ ODD_NAMES = (odd_names("spaces", "my calls  .log", " report one.txt") +
              odd_names("shell characters", "$HOME;*?[a].log", "`x` & |y| > z", hosts=(NATIVE,)))
 
 
+# --- Options, - for the standard streams, and scripts
+
+VERSION = re.search(r"project\(callsum VERSION ([0-9.]+)",
+                    read_bytes(os.path.join(SOURCE, "CMakeLists.txt")).decode()).group(1)
+
+# What --help must show, in turn: the synopsis, every option, the statuses.
+USAGE = ["Usage: callsum [OPTION]... [LOG [TYPE [REPORT]]]\n", "\nOptions:\n      --csv ",
+         "\n      --help ", "\n      --version ", "\n      --  ",
+         "\n\nExit status:\n  0  the report was written\n  1  the run failed or was broken off\n"
+         "  2  usage error: an unknown option or a refused argument\n"]
+
+
+def told(title, arguments, console, status=0, errors=""):
+    """A run that tells something instead of the dialogue: it reads
+    nothing from the pipe and makes no file."""
+    return Scenario(title, arguments, console, status=status, answers=ANSWERS, rest=ANSWERS,
+                    errors=errors)
+
+
+def unknown_option(option):
+    return "callsum: unknown option '%s'\nTry 'callsum --help'.\n" % option
+
+
+def log_named(name, data=None):
+    """A setup that puts the dialogue log, or data, under the name."""
+    return lambda folder: write_bytes(folder.at(name), dialogue_log() if data is None else data)
+
+
+WITH_BOTH_GIVEN = "with - as the log, TYPE and REPORT must be given"
+
+OPTIONS = [
+    told("--help", ["--help"], USAGE),
+    told("--help wins over --version", ["--version", "--help"], USAGE),
+    told("--help among the names", ["calls.log", "c", "--help", "out.txt"], USAGE),
+    told("--version", ["--version"], "callsum " + VERSION + "\n"),
+    told("--version after the names", ["calls.log", "c", "out.txt", "--version"],
+         "callsum " + VERSION + "\n"),
+    told("an unknown option", ["--x"], "", 2, unknown_option("--x")),
+    told("an unknown option among the names", ["calls.log", "--x", "c", "out.txt"], "", 2,
+         unknown_option("--x")),
+    told("an unknown option wins over --help", ["--help", "--x"], "", 2, unknown_option("--x")),
+    told("no abbreviation", ["--hel"], "", 2, unknown_option("--hel")),
+    told("no value", ["--help=1"], "", 2, unknown_option("--help=1")),
+    told("- as the log and no type or report", ["-"], "", 2, "callsum: " + WITH_BOTH_GIVEN + "\n"),
+    told("- as the log and no report", ["-", "c"], "", 2, "callsum: " + WITH_BOTH_GIVEN + "\n"),
+    told("- as the log and a refused type", ["-", "x", "out.txt"], "", 2,
+         "callsum: summary type must be C, Y or M\n"),
+    told("- as the log and an empty report name", ["-", "c", ""], "", 2,
+         "callsum: report name must not be empty\n"),
+    Scenario("-- before names that begin with --", ["--", "--help", "c", "--version"],
+             GREETING + given("--help", "C", "--version") + progress("--version"),
+             setup=log_named("--help"), reports=[dialogue_report_as("--version", "C")]),
+    Scenario("options after --", ["calls.log", "--", "m", "--x"],
+             GREETING + given("calls.log", "M", "--x") + progress("--x"),
+             reports=[dialogue_report_as("--x", "M")]),
+    Scenario("-h and -V are names", ["-h", "y", "-V"],
+             GREETING + given("-h", "Y", "-V") + progress("-V"),
+             setup=log_named("-h"), reports=[dialogue_report_as("-V", "Y")]),
+    Scenario("- as the log from a pipe", ["-", "c", "out.txt"],
+             GREETING + given("-", "C", "out.txt") + progress("out.txt"), answers=dialogue_log(),
+             rest=b"", reports=[dialogue_report_as("out.txt", "C")]),
+    Scenario("- typed at a prompt is a file", [], GREETING + LOG_PROMPT + "-" + MENU + "M\n" +
+             TO_OUT + progress("out.txt"), answers=b"-\nm\nout.txt\n",
+             setup=log_named("-"), reports=[dialogue_report_as("out.txt", "M")]),
+    Scenario("- typed as the report is a file", [],
+             GREETING + LOG_LINE + "C\n" + OUTPUT_PROMPT + "-\n" + progress("-"),
+             answers=b"calls.log\nc\n-\n", reports=[dialogue_report_as("-", "C")]),
+    Scenario("./- is the file -", ["./-", "c", "out.txt"],
+             GREETING + given("./-", "C", "out.txt") + progress("out.txt"), setup=log_named("-"),
+             reports=[dialogue_report_as("out.txt", "C")]),
+    Scenario("- as the log and the report", ["-", "y", "-"],
+             GREETING + given("-", "Y", "-") + progress("-"), answers=dialogue_log(),
+             report_on_output=dialogue_report("Y")),
+    Scenario("the example as - in a pipe", [os.path.join(SOURCE, "examples", "TELVANE.FON"),
+                                             "m", "-"],
+             GREETING + given(os.path.join(SOURCE, "examples", "TELVANE.FON"), "M", "-") +
+             progress("-"), report_on_output=example_report("M")),
+] + [Scenario("- as the report, " + letter, ["calls.log", letter, "-"],
+              GREETING + given("calls.log", letter, "-") + progress("-"),
+              report_on_output=dialogue_report(letter)) for letter in "CYM"]
+
+
+# Each log of the loop gets its own report; the missing one ends its own
+# run with status 2 and leaves the list to the loop.
+LOOP = ('while read log; do "$@" "$log" C "$log.rep"; echo "$log $?" >>statuses.txt; done')
+
+
+def loop_logs(folder):
+    write_bytes(folder.at("first.log"), dialogue_log())
+    shutil.copyfile(os.path.join(SOURCE, "examples", "TELVANE.FON"), folder.at("second.log"))
+
+
+def many_names_log():
+    """8000 calls, each to a name of its own: a report far larger than a
+    pipe holds."""
+    return "".join(call_line("NAME %04d  555-%04d" % (i, i), "01/02/88", "10:00:00", "10:00:01")
+                   for i in range(8000)).encode("ascii")
+
+
+SCRIPTS = [
+    Scenario("a while read loop", [],
+             GREETING + given("first.log", "C", "first.log.rep") + progress("first.log.rep") +
+             GREETING + LOG_ARGUMENT + "missing.log" + NOT_FOUND +
+             GREETING + given("second.log", "C", "second.log.rep") + progress("second.log.rep"),
+             answers=b"first.log\nmissing.log\nsecond.log\n", script=LOOP, setup=loop_logs,
+             errors="callsum: missing.log: no such file\n", rest=b"",
+             reports=[dialogue_report_as("first.log.rep", "C"),
+                      ("second.log.rep", example_report("C")),
+                      ("statuses.txt", b"first.log 0\nmissing.log 2\nsecond.log 0\n")]),
+    Scenario("--help into a full device", [], "", status=1, script='"$@" --help >/dev/full',
+             errors="callsum: write error\n"),
+    Scenario("--version into a full device", [], "", status=1, script='"$@" --version >/dev/full',
+             errors="callsum: write error\n"),
+    Scenario("the report on standard output is the log", [], "", status=1,
+             script='"$@" calls.log c - >>calls.log',
+             errors=GREETING + given("calls.log", "C", "-") +
+             "Unable to create file -: it is the log file\n"),
+    Scenario("the report is the log on standard input", [], GREETING + given("-", "C", "calls.log") +
+             "Unable to create file calls.log: it is the log file\n", status=1,
+             script='"$@" - c calls.log <calls.log'),
+    # A reader that goes away ends the run as it ends cat: by SIGPIPE.
+    Scenario("the reader of the report goes away", [], "",
+             script='{ "$@" many.log c -; echo $? >status.txt; } | head -c 100 >/dev/null',
+             errors=GREETING + given("many.log", "C", "-") + progress("-"),
+             setup=log_named("many.log", many_names_log()),
+             reports=[("status.txt", b"141\n")], hosts=(NATIVE,)),
+]
+
+
+# --- CSV
+
+CSV_HEADER = ["year", "month", "name", "calls", "seconds", "total", "not_logged"]
+SECTION_TITLE = "Summary of Telvane call log "
+
+
+def text_totals(report):
+    """The total lines of a text report: (section title, name part,
+    calls, total, not logged)."""
+    totals, section = [], None
+    for line in report.decode("latin-1").split("\r\n"):
+        if line.startswith(SECTION_TITLE):
+            section = line[len(SECTION_TITLE):]
+        elif section is not None and len(line) > 46 and not line.startswith("NAME "):
+            calls, total, not_logged = line[46:].split()
+            totals.append((section, line[:46].rstrip(), int(calls), total, int(not_logged)))
+    return totals
+
+
+def unguarded(field):
+    """A field's text without the apostrophe that guards it from being
+    read as a formula."""
+    return field[1:] if field.startswith("'") else field
+
+
+def seconds_of(total):
+    hours, minutes, seconds = (int(part) for part in total.split(":"))
+    return hours * 3600 + minutes * 60 + seconds
+
+
+def csv_problems(data, text_report, letter):
+    """What the CSV read back by Python's csv module does not share with
+    the text report's total lines, row by row."""
+    if data.count(b"\n") != data.count(b"\r\n") or not data.endswith(b"\r\n"):
+        return ["a row does not end in CR LF"]
+    rows = list(csv.reader(io.StringIO(data.decode("latin-1"), newline="")))
+    totals = text_totals(text_report)
+    problems = []
+    expect_equal(problems, "header", rows[0], CSV_HEADER)
+    expect_equal(problems, "rows", len(rows) - 1, len(totals))
+    for number, (row, total_line) in enumerate(zip(rows[1:], totals), 1):
+        year, month, name, calls, seconds, total, not_logged = row
+        section, text_name, text_calls, text_total, text_not_logged = total_line
+        got = (unguarded(name)[:46].rstrip(), int(calls), int(seconds), unguarded(total),
+               int(not_logged), year, month == "")
+        wanted = (text_name, text_calls, seconds_of(text_total), text_total, text_not_logged,
+                  "" if letter == "C" else section.split()[-1], letter != "M")
+        expect_equal(problems, "row %d" % number, got, wanted)
+        # By month, a row's month changes where the text report's section does.
+        if letter == "M" and number > 1:
+            expect_equal(problems, "row %d begins a section" % number,
+                         (year, month) != tuple(rows[number - 1][:2]),
+                         section != totals[number - 2][0])
+    return problems
+
+
+def csv_run(title, arguments, letter, log="calls.log", text_report=None):
+    """A run that writes out.csv, which must agree with the text report."""
+    text_report = text_report or dialogue_report(letter)
+    return Scenario(title, arguments, GREETING + given(log, letter, "out.csv") +
+                    progress("out.csv"), reports=[("out.csv", None)],
+                    check=lambda folder: csv_problems(read_bytes(folder.at("out.csv")),
+                                                      text_report, letter))
+
+
+EXAMPLE = os.path.join(SOURCE, "examples", "TELVANE.FON")
+
+CSV = [csv_run("CSV by %s, --csv first" % letter, ["--csv", "calls.log", letter, "out.csv"], letter)
+       for letter in "CYM"] + [
+    csv_run("CSV, --csv among the names", ["calls.log", "--csv", "y", "out.csv"], "Y"),
+    csv_run("CSV, --csv last", ["calls.log", "m", "out.csv", "--csv"], "M"),
+] + [csv_run("CSV of the example by " + letter, [EXAMPLE, letter, "out.csv", "--csv"], letter,
+             log=EXAMPLE, text_report=example_report(letter)) for letter in "CYM"] + [
+    Scenario("CSV on standard output is the CSV file", [],
+             GREETING + given("calls.log", "M", "out.csv") + progress("out.csv"),
+             script='"$@" --csv calls.log m - | cat >piped.csv && "$@" --csv calls.log m out.csv',
+             errors=GREETING + given("calls.log", "M", "-") + progress("-"),
+             reports=[("out.csv", None), ("piped.csv", None)],
+             check=lambda folder: (["piped.csv differs from out.csv"] if read_bytes(
+                 folder.at("piped.csv")) != read_bytes(folder.at("out.csv")) else []) +
+             csv_problems(read_bytes(folder.at("piped.csv")), dialogue_report("M"), "M")),
+]
+
+
 # --- At a terminal
 
 def typed(title, arguments, steps, tail, status=1, report=None):
@@ -584,7 +800,8 @@ TYPED = [
           [(FROM_ARGUMENT + "C\n" + OUTPUT_PROMPT, b"out.txt\x03")], "out.txt"),
 ]
 
-SCENARIOS = DIALOGUE + REFUSED + BREAKS + GOLDEN + FAULTS + HOSTILE + ODD_NAMES + TYPED
+SCENARIOS = (DIALOGUE + REFUSED + BREAKS + GOLDEN + FAULTS + HOSTILE + ODD_NAMES + OPTIONS +
+             SCRIPTS + CSV + TYPED)
 
 
 # --- The hosts
@@ -876,14 +1093,31 @@ def expect_equal(problems, what, got, wanted):
 def console_problems(host, scenario, ending):
     """What is wrong with the run's standard output and error."""
     problems = []
-    console, errors = host.console(scenario.console), host.console(scenario.errors)
+    errors = host.console(scenario.errors)
+    console = b"" if isinstance(scenario.console, list) else host.console(scenario.console)
     if scenario.report_on_output is not None:
         expect_equal(problems, "the report on standard output", ending.output,
                      scenario.report_on_output)
         expect_equal(problems, "console on standard error", ending.errors, console + errors)
         return problems
-    expect_equal(problems, "console", ending.output, console)
+    if isinstance(scenario.console, list):
+        problems += pieces_problems(ending.output, [host.console(text) for text in scenario.console])
+    else:
+        expect_equal(problems, "console", ending.output, console)
     expect_equal(problems, "standard error", ending.errors, errors)
+    return problems
+
+
+def pieces_problems(output, pieces):
+    """What is wrong with an output that must hold the pieces in turn and
+    no greeting."""
+    problems = ["the greeting is shown"] if GREETING.encode("ascii") in output else []
+    at = 0
+    for piece in pieces:
+        found = output.find(piece, at)
+        if found < 0:
+            return problems + ["%r is missing after %r in %r" % (piece, output[:at], output)]
+        at = found + len(piece)
     return problems
 
 
@@ -910,7 +1144,8 @@ def run_scenario(host, scenario):
         expect_equal(problems, "files",
                      folder.names(), sorted(set(before + list(written)) - set(scenario.gone)))
         problems += ["%s differs from the expected bytes" % name for name, data in written.items()
-                     if os.path.isfile(folder.at(name)) and read_bytes(folder.at(name)) != data]
+                     if data is not None and os.path.isfile(folder.at(name)) and
+                     read_bytes(folder.at(name)) != data]
         expect_equal(problems, "files in sub", os.listdir(folder.at("sub")), [])
         problems += ["%s was changed" % name for name, data in kept.items()
                      if name in folder.files() and read_bytes(folder.at(name)) != data]
@@ -927,7 +1162,8 @@ def placed_in(scenario, folder_path):
         return (text.replace(WINDOWS_FOLDER, "Z:" + folder_path.replace("/", "\\"))
                 .replace("FOLDER/", folder_path + "/"))
     return dataclasses.replace(scenario, arguments=[placed(a) for a in scenario.arguments],
-                               console=placed(scenario.console))
+                               console=[placed(text) for text in scenario.console]
+                               if isinstance(scenario.console, list) else placed(scenario.console))
 
 
 # --- The program stands alone
