@@ -522,11 +522,15 @@ USAGE = ["Usage: callsum [OPTION]... [LOG [TYPE [REPORT]]]\n", "\nOptions:\n    
          "  2  usage error: an unknown option or a refused argument\n"]
 
 
-def told(title, arguments, console, status=0, errors=""):
+def told(title, arguments, console, status=0, errors="", output=None):
     """A run that tells something instead of the dialogue: it reads
     nothing from the pipe and makes no file."""
     return Scenario(title, arguments, console, status=status, answers=ANSWERS, rest=ANSWERS,
-                    errors=errors)
+                    errors=errors, report_on_output=output)
+
+
+# The version is written as a report is: the same bytes on both hosts.
+VERSION_TEXT = ("callsum " + VERSION + "\n").encode("ascii")
 
 
 def unknown_option(option):
@@ -544,9 +548,9 @@ OPTIONS = [
     told("--help", ["--help"], USAGE),
     told("--help wins over --version", ["--version", "--help"], USAGE),
     told("--help among the names", ["calls.log", "c", "--help", "out.txt"], USAGE),
-    told("--version", ["--version"], "callsum " + VERSION + "\n"),
-    told("--version after the names", ["calls.log", "c", "out.txt", "--version"],
-         "callsum " + VERSION + "\n"),
+    told("--version", ["--version"], "", output=VERSION_TEXT),
+    told("--version after the names", ["calls.log", "c", "out.txt", "--version"], "",
+         output=VERSION_TEXT),
     told("an unknown option", ["--x"], "", 2, unknown_option("--x")),
     told("an unknown option among the names", ["calls.log", "--x", "c", "out.txt"], "", 2,
          unknown_option("--x")),
@@ -630,13 +634,15 @@ SCRIPTS = [
     Scenario("the report is the log on standard input", [], GREETING + given("-", "C", "calls.log") +
              "Unable to create file calls.log: it is the log file\n", status=1,
              script='"$@" - c calls.log <calls.log'),
-    # A reader that goes away ends the run as it ends cat: by SIGPIPE.
+] + [
+    # A reader that goes away ends the run quietly: by SIGPIPE, as it ends
+    # cat, and on Windows with status 1.
     Scenario("the reader of the report goes away", [], "",
              script='{ "$@" many.log c -; echo $? >status.txt; } | head -c 100 >/dev/null',
              errors=GREETING + given("many.log", "C", "-") + progress("-"),
              setup=log_named("many.log", many_names_log()),
-             reports=[("status.txt", b"141\n")], hosts=(NATIVE,)),
-]
+             reports=[("status.txt", status)], hosts=(host,))
+    for host, status in [(NATIVE, b"141\n"), (WINE, b"1\n")]]
 
 
 # --- CSV
@@ -1101,7 +1107,9 @@ def console_problems(host, scenario, ending):
         expect_equal(problems, "console on standard error", ending.errors, console + errors)
         return problems
     if isinstance(scenario.console, list):
-        problems += pieces_problems(ending.output, [host.console(text) for text in scenario.console])
+        # The usage text is written as a report is: the same bytes on both hosts.
+        problems += pieces_problems(ending.output,
+                                    [text.encode("latin-1") for text in scenario.console])
     else:
         expect_equal(problems, "console", ending.output, console)
     expect_equal(problems, "standard error", ending.errors, errors)
