@@ -223,11 +223,11 @@ FROM_ARGUMENT = LOG_ARGUMENT + "calls.log" + MENU
 TO_OUT = OUTPUT_PROMPT + "out.txt\n"
 
 
-def settled(title, arguments, answers, shown, letter, report="out.txt", hosts=BOTH):
+def settled(title, arguments, answers, shown, letter, report="out.txt"):
     """A run whose dialogue settles the log calls.log (or TELVANE.FON),
     the summary letter and the report, and writes it."""
     return Scenario(title, arguments, GREETING + shown + progress(report), answers=answers,
-                    reports=[dialogue_report_as(report, letter)], hosts=hosts)
+                    reports=[dialogue_report_as(report, letter)])
 
 
 DIALOGUE = [
@@ -387,7 +387,9 @@ def the_log_itself(report, log="calls.log", hosts=BOTH):
                   setup=links_to_the_log, hosts=hosts)
 
 
-# The folder's path on Wine's drive Z:, with backslashes; filled in at the start.
+# Where a scenario names FOLDER/, the whole path of its run's folder
+# stands; Wine names that folder WINDOWS_FOLDER, on drive Z: with
+# backslashes.
 WINDOWS_FOLDER = "Z:\\FOLDER"
 
 FAULTS = [
@@ -396,9 +398,8 @@ FAULTS = [
     # A report cut short is removed, through a link too: the links stay, and
     # the files they lead to go.
     not_writable("out.txt", file_limit=100),
-    not_writable("link.txt", file_limit=100, setup=links_to_reports, hosts=(NATIVE,)),
-    not_writable("old-link.txt", file_limit=100, setup=links_to_reports, gone=("old.txt",),
-                 hosts=(NATIVE,)),
+    not_writable("link.txt", file_limit=100, setup=links_to_reports),
+    not_writable("old-link.txt", file_limit=100, setup=links_to_reports, gone=("old.txt",)),
     not_creatable("nodir/out.txt"),
     not_creatable("calls.log/out.txt"),
     not_creatable("sub"),
@@ -408,9 +409,9 @@ FAULTS = [
     the_log_itself("./calls.log"),
     the_log_itself("sub/../calls.log"),
     the_log_itself("hard.log"),
-    the_log_itself("soft.log", hosts=(NATIVE,)),
-    the_log_itself("calls.log", log="soft.log", hosts=(NATIVE,)),
-    the_log_itself("FOLDER/calls.log", hosts=(NATIVE,)),
+    the_log_itself("soft.log"),
+    the_log_itself("calls.log", log="soft.log"),
+    the_log_itself("FOLDER/calls.log"),
     the_log_itself(".\\calls.log", hosts=(WINE,)),
     the_log_itself("sub\\..\\calls.log", hosts=(WINE,)),
     the_log_itself("CALLS.LOG", hosts=(WINE,)),
@@ -476,6 +477,9 @@ HOSTILE = [
 ]
 
 
+EXAMPLE = os.path.join(SOURCE, "examples", "TELVANE.FON")
+
+
 def example_report(letter):
     return read_bytes(os.path.join(SOURCE, "examples", "TELVANE." + letter + ".txt"))
 
@@ -485,7 +489,7 @@ def odd_names(what, log, output, hosts=BOTH, typeable=True):
     odd name, both given as arguments and, where they can be typed (codes
     32 to 126 only), answered through a pipe."""
     def put_log(folder):
-        shutil.copyfile(os.path.join(SOURCE, "examples", "TELVANE.FON"), folder.at(log))
+        shutil.copyfile(EXAMPLE, folder.at(log))
     # After "--" a name that begins with one is no option.
     runs = [Scenario("odd names given: " + what, ["--", log, "c", output],
                      GREETING + given(log, "C", output) + progress(output), answers=b"",
@@ -587,10 +591,9 @@ OPTIONS = [
     Scenario("- as the log and the report", ["-", "y", "-"],
              GREETING + given("-", "Y", "-") + progress("-"), answers=dialogue_log(),
              report_on_output=dialogue_report("Y")),
-    Scenario("the example as - in a pipe", [os.path.join(SOURCE, "examples", "TELVANE.FON"),
-                                             "m", "-"],
-             GREETING + given(os.path.join(SOURCE, "examples", "TELVANE.FON"), "M", "-") +
-             progress("-"), report_on_output=example_report("M")),
+    Scenario("the example as - in a pipe", [EXAMPLE, "m", "-"],
+             GREETING + given(EXAMPLE, "M", "-") + progress("-"),
+             report_on_output=example_report("M")),
 ] + [Scenario("- as the report, " + letter, ["calls.log", letter, "-"],
               GREETING + given("calls.log", letter, "-") + progress("-"),
               report_on_output=dialogue_report(letter)) for letter in "CYM"]
@@ -598,12 +601,12 @@ OPTIONS = [
 
 # Each log of the loop gets its own report; the missing one ends its own
 # run with status 2 and leaves the list to the loop.
-LOOP = ('while read log; do "$@" "$log" C "$log.rep"; echo "$log $?" >>statuses.txt; done')
+LOOP = 'while read log; do "$@" "$log" C "$log.rep"; echo "$log $?" >>statuses.txt; done'
 
 
 def loop_logs(folder):
     write_bytes(folder.at("first.log"), dialogue_log())
-    shutil.copyfile(os.path.join(SOURCE, "examples", "TELVANE.FON"), folder.at("second.log"))
+    shutil.copyfile(EXAMPLE, folder.at("second.log"))
 
 
 def many_names_log():
@@ -703,21 +706,21 @@ def csv_problems(data, text_report, letter):
 
 def csv_run(title, arguments, letter, log="calls.log", text_report=None):
     """A run that writes out.csv, which must agree with the text report."""
-    text_report = text_report or dialogue_report(letter)
+    text_report = dialogue_report(letter) if text_report is None else text_report
     return Scenario(title, arguments, GREETING + given(log, letter, "out.csv") +
                     progress("out.csv"), reports=[("out.csv", None)],
                     check=lambda folder: csv_problems(read_bytes(folder.at("out.csv")),
                                                       text_report, letter))
 
 
-EXAMPLE = os.path.join(SOURCE, "examples", "TELVANE.FON")
-
 CSV = [csv_run("CSV by %s, --csv first" % letter, ["--csv", "calls.log", letter, "out.csv"], letter)
        for letter in "CYM"] + [
     csv_run("CSV, --csv among the names", ["calls.log", "--csv", "y", "out.csv"], "Y"),
     csv_run("CSV, --csv last", ["calls.log", "m", "out.csv", "--csv"], "M"),
-] + [csv_run("CSV of the example by " + letter, [EXAMPLE, letter, "out.csv", "--csv"], letter,
-             log=EXAMPLE, text_report=example_report(letter)) for letter in "CYM"] + [
+] + [csv_run("CSV of %s by %s" % (os.path.basename(stem), letter),
+             [stem + ".FON", letter, "out.csv", "--csv"], letter, log=stem + ".FON",
+             text_report=read_bytes(stem + "." + letter + ".txt"))
+     for stem in golden_logs() for letter in "CYM"] + [
     Scenario("CSV on standard output is the CSV file", [],
              GREETING + given("calls.log", "M", "out.csv") + progress("out.csv"),
              script='"$@" --csv calls.log m - | cat >piped.csv && "$@" --csv calls.log m out.csv',
