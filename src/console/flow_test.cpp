@@ -14,8 +14,6 @@
 namespace callsum {
 namespace {
 
-const std::string PHASES = "\nReading ...\nSorting entries ...\nWriting results...\n";
-
 const std::string ALICE = call_line("ALICE JONES  555-1234", "03/14/87", "09:15:02", "09:47:30");
 const std::string BOB = call_line("BOB SMITH  555-9876", "12/31/87", "23:59:00", "00:01:30");
 const std::string LOG = ALICE + "\r\n" + BOB + "\r\n";
