@@ -2,9 +2,10 @@
 """End-to-end scenarios: the built program in a temporary folder.
 
 One table of runs, each with its arguments, its answers piped in or its
-keys typed at a pseudo-terminal, and what must come of it: the console
-byte for byte, the exit status, standard error, the report and every
-other file of the folder. The same table runs against the native program
+keys typed at a pseudo-terminal (or a shell script that runs it), and
+what must come of it: the console byte for byte, the exit status,
+standard error, what is left in the pipe for the next command, the
+report and every other file of the folder. The same table runs against the native program
 and against callsum.exe under Wine, headless in a prefix of its own. The
 console there ends its lines in CR LF, and a pseudo-terminal becomes a
 Windows console whose screen is drawn with cursor control, so only the
@@ -1217,9 +1218,9 @@ def main():
         if on_wine:
             tally("callsum.exe needs no DLL beside it", needs_no_dll_beside_it(host.exe))
         for scenario in SCENARIOS:
-            why_not = scenario.needs() if scenario.needs else None
             if host.name not in scenario.hosts:
                 continue
+            why_not = scenario.needs() if scenario.needs else None
             if why_not:
                 skipped += 1
                 print("SKIP %s: %s" % (scenario.title, why_not))
