@@ -16,7 +16,6 @@ namespace {
 // The log's own column heading line holds this text.
 const char HEADING_MARK[] = "ONLINE  OFFLINE  ELAPSED";
 
-constexpr std::int16_t SHORTEST_ENTRY = 54;  // characters, line feed included
 constexpr char CTRL_Z = 26;
 constexpr std::size_t READ_BUFFER_SIZE = 16384;
 
@@ -170,9 +169,9 @@ void recognise_entry(char* entry, std::int16_t& length, bool& accepted) {
   const char* slash = std::strchr(text + DATE_SEARCH_START, '/');
   if (slash == nullptr) return;
   int s = static_cast<int>(slash - text);
-  if (s + 3 >= length || text[s + 3] != '/') return;
-  if (s + 9 >= length || text[s + 9] != ':') return;
-  reinterpret_cast<unsigned char*>(entry)[0] = static_cast<unsigned char>(s - 2);
+  if (s + SECOND_SLASH_AT >= length || text[s + SECOND_SLASH_AT] != '/') return;
+  if (s + TIME_COLON_AT >= length || text[s + TIME_COLON_AT] != ':') return;
+  reinterpret_cast<unsigned char*>(entry)[0] = static_cast<unsigned char>(s - DATE_BEFORE_SLASH);
   accepted = true;
 }
 
