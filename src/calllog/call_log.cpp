@@ -3,10 +3,6 @@
 #include <cstring>
 #include <new>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "calllog/line_scan.h"
 
 namespace callsum {
@@ -15,6 +11,8 @@ namespace {
 
 // The log's own column heading line holds this text.
 const char HEADING_MARK[] = "ONLINE  OFFLINE  ELAPSED";
+
+bool holds_heading_mark(const char* text) { return std::strstr(text, HEADING_MARK) != nullptr; }
 
 constexpr char CTRL_Z = 26;
 constexpr std::size_t READ_BUFFER_SIZE = 16384;
@@ -27,53 +25,6 @@ constexpr std::size_t LARGEST_BLOCK = std::size_t{MAX_ENTRIES} * (PIECE_LIMIT + 
 // Growth starts at this size, so a log whose size reads as 0 (a pipe)
 // does not grow a few bytes at a time.
 constexpr std::size_t SMALLEST_GROWTH = 64 * 1024;
-
-// A line that is no heading seldom holds the heading's first 'O', its
-// first 'F' and its 'D' as far apart as they stand in it: only where all
-// three stand is the whole heading text compared.
-constexpr int HEADING_LENGTH = sizeof HEADING_MARK - 1;
-constexpr int SECOND_LETTER_AT = 9;   // the first 'F'
-constexpr int THIRD_LETTER_AT = 23;   // the 'D'
-static_assert(SHORTEST_ENTRY >= HEADING_LENGTH + 15, "an entry is long enough for the search");
-
-// Bit k set when the heading may begin at at[k], for k from 0 to 15;
-// reads at[0] to at[15 + THIRD_LETTER_AT].
-unsigned heading_starts_in_16(const char* at) {
-#if defined(__SSE2__)
-  auto equal = [at](int offset) {
-    return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at + offset)),
-                          _mm_set1_epi8(HEADING_MARK[offset]));
-  };
-  __m128i starts =
-      _mm_and_si128(_mm_and_si128(equal(0), equal(SECOND_LETTER_AT)), equal(THIRD_LETTER_AT));
-  return static_cast<unsigned>(_mm_movemask_epi8(starts));
-#else
-  unsigned starts = 0;
-  for (int k = 0; k < 16; ++k) {
-    if (at[k] == HEADING_MARK[0] && at[k + SECOND_LETTER_AT] == HEADING_MARK[SECOND_LETTER_AT] &&
-        at[k + THIRD_LETTER_AT] == HEADING_MARK[THIRD_LETTER_AT]) {
-      starts |= 1u << k;
-    }
-  }
-  return starts;
-#endif
-}
-
-// Whether the text of `length` characters holds the heading text:
-// sixteen places at a time, the last sixteen overlapping those before
-// them. Reads text[0] to text[length - 1] only, so the text needs no
-// terminator, but `length` must be at least HEADING_LENGTH + 15, which
-// every text long enough to be an entry is.
-bool holds_heading_mark(const char* text, int length) {
-  const int last = length - HEADING_LENGTH - 15;  // the last sixteen places start here
-  for (int i = 0;; i += 16) {
-    if (i > last) i = last;
-    for (unsigned starts = heading_starts_in_16(text + i); starts != 0; starts &= starts - 1) {
-      if (std::memcmp(text + i + __builtin_ctz(starts), HEADING_MARK, HEADING_LENGTH) == 0) return true;
-    }
-    if (i == last) return false;
-  }
-}
 
 // Fills the reader's buffer; false once the text has ended or failed. A
 // Ctrl-Z ends the text: the buffer ends before it and nothing more is read.
@@ -165,7 +116,7 @@ void recognise_entry(char* entry, std::int16_t& length, bool& accepted) {
   length = static_cast<std::int16_t>(std::strlen(text));
   accepted = false;
   if (length < SHORTEST_ENTRY) return;
-  if (holds_heading_mark(text, length)) return;
+  if (holds_heading_mark(text)) return;
   const char* slash = std::strchr(text + DATE_SEARCH_START, '/');
   if (slash == nullptr) return;
   int s = static_cast<int>(slash - text);
