@@ -376,11 +376,7 @@ WriteResult write_summary(const Platform& platform, const char* output_name, con
   std::int64_t total_seconds = 0;
   std::int16_t calls = 0;
   std::int16_t not_logged = 0;
-  constexpr int LOOK_AHEAD = 8;
   for (int i = 0; i < log.count; ++i) {
-    // In their sorted order the entries lie all over the block: each is
-    // fetched from memory a few entries before it is needed.
-    if (i + LOOK_AHEAD < log.count) __builtin_prefetch(log.table->slots[i + LOOK_AHEAD].at);
     const char* text = entry_text(log.table->slots[i]);
     int offset = date_offset(log.table->slots[i]);
     if (i == 0) {
