@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <new>
+#include <string_view>
 
 #include "calllog/line_scan.h"
 
@@ -12,7 +13,9 @@ namespace {
 // The log's own column heading line holds this text.
 const char HEADING_MARK[] = "ONLINE  OFFLINE  ELAPSED";
 
-bool holds_heading_mark(const char* text) { return std::strstr(text, HEADING_MARK) != nullptr; }
+bool holds_heading_mark(const char* text, int length) {
+  return std::string_view(text, static_cast<std::size_t>(length)).find(HEADING_MARK) != std::string_view::npos;
+}
 
 constexpr char CTRL_Z = 26;
 constexpr std::size_t READ_BUFFER_SIZE = 16384;
@@ -116,7 +119,7 @@ void recognise_entry(char* entry, std::int16_t& length, bool& accepted) {
   length = static_cast<std::int16_t>(std::strlen(text));
   accepted = false;
   if (length < SHORTEST_ENTRY) return;
-  if (holds_heading_mark(text)) return;
+  if (holds_heading_mark(text, length)) return;
   const char* slash = std::strchr(text + DATE_SEARCH_START, '/');
   if (slash == nullptr) return;
   int s = static_cast<int>(slash - text);
