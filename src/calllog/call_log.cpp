@@ -97,7 +97,7 @@ bool make_room(const Platform& platform, Storage& storage, EntryTable& table, in
 // Copies an accepted piece behind the entries stored so far. A text that
 // ends in its line feed is ended by it; any other is followed by a
 // terminator of its own, so it never runs into the next entry.
-CallEntry store_entry(Storage& storage, const char* piece, std::int16_t length) {
+CallEntry store_entry(Storage& storage, const char* piece, int length) {
   char* at = storage.block + storage.used;
   std::size_t entry_size = 1 + static_cast<std::size_t>(length);
   std::memcpy(at, piece, entry_size);
@@ -114,19 +114,19 @@ void copy_date(char* date, CallEntry entry) {
 
 }  // namespace
 
-void recognise_entry(char* entry, std::int16_t& length, bool& accepted) {
+Judgement recognise_entry(char* entry) {
   const char* text = entry + 1;
-  length = static_cast<std::int16_t>(std::strlen(text));
-  accepted = false;
-  if (length < SHORTEST_ENTRY) return;
-  if (holds_heading_mark(text, length)) return;
+  const int length = static_cast<int>(std::strlen(text));
+  const Judgement refused{length, false};
+  if (length < SHORTEST_ENTRY) return refused;
+  if (holds_heading_mark(text, length)) return refused;
   const char* slash = std::strchr(text + DATE_SEARCH_START, '/');
-  if (slash == nullptr) return;
+  if (slash == nullptr) return refused;
   int s = static_cast<int>(slash - text);
-  if (s + SECOND_SLASH_AT >= length || text[s + SECOND_SLASH_AT] != '/') return;
-  if (s + TIME_COLON_AT >= length || text[s + TIME_COLON_AT] != ':') return;
+  if (s + SECOND_SLASH_AT >= length || text[s + SECOND_SLASH_AT] != '/') return refused;
+  if (s + TIME_COLON_AT >= length || text[s + TIME_COLON_AT] != ':') return refused;
   reinterpret_cast<unsigned char*>(entry)[0] = static_cast<unsigned char>(s - DATE_BEFORE_SLASH);
-  accepted = true;
+  return Judgement{length, true};
 }
 
 std::int16_t text_length(const char* text) {
@@ -207,20 +207,18 @@ LoadResult load_call_log(const Platform& platform, PlatformFile* log_file, CallL
       result = LoadResult::read_failed;
       break;
     }
-    std::int16_t length = 0;
-    bool accepted = false;
-    recognise_entry(piece, length, accepted);
-    if (!accepted) continue;
+    const Judgement judgement = recognise_entry(piece);
+    if (!judgement.accepted) continue;
     if (count == MAX_ENTRIES) {
       ++log.left_out;
       continue;
     }
     if (!make_room(platform, storage, *table, count,
-                   storage.used + 1 + static_cast<std::size_t>(length) + 1)) {
+                   storage.used + 1 + static_cast<std::size_t>(judgement.length) + 1)) {
       result = LoadResult::out_of_memory;
       break;
     }
-    table->slots[count] = store_entry(storage, piece, length);
+    table->slots[count] = store_entry(storage, piece, judgement.length);
     if (count == 0) copy_date(log.span.first_date, table->slots[0]);
     ++count;
   }

@@ -66,10 +66,16 @@ struct CallLog {
 
 enum class LoadResult { loaded, out_of_memory, read_failed };
 
-// Examines the text that begins one byte after `entry` and ends at its
-// terminator. Sets `length` to its characters, a final line feed included,
-// and `accepted`; when it accepts, writes the date_offset into entry[0].
-void recognise_entry(char* entry, std::int16_t& length, bool& accepted);
+// The judge's verdict on a text: its characters, a final line feed
+// included, and whether it is an entry.
+struct Judgement {
+  int length;
+  bool accepted;
+};
+
+// Judges the text that begins one byte after `entry` and ends at its
+// terminator; when it accepts, writes the date_offset into entry[0].
+Judgement recognise_entry(char* entry);
 
 // Splits a log into pieces the way the loader reads it: carriage returns
 // dropped, Ctrl-Z ending the text, a piece ending after its line feed or
