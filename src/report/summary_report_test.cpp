@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -179,15 +180,7 @@ struct RandomTable {
   std::vector<CallEntry> entries;
 };
 
-struct Random {
-  std::uint64_t state;
-  std::uint32_t next(std::uint32_t bound) {
-    state = state * 6364136223846793005u + 1442695040888963407u;
-    return static_cast<std::uint32_t>((state >> 33) % bound);
-  }
-};
-
-RandomTable random_table(Random& random, int count) {
+RandomTable random_table(std::mt19937& random, int count) {
   const std::string long_name(50, 'L');
   const std::string names[] = {
       "ALICE 555-0101", "alice 555-0101", "Alice 555-0101", "BOB 555-0102", "[BOB]", "{bob}",
@@ -198,9 +191,9 @@ RandomTable random_table(Random& random, int count) {
   const char* const years[] = {"86", "87", "88", "00", "9 "};
   RandomTable table;
   for (int i = 0; i < count; ++i) {
-    std::string name = names[random.next(sizeof names / sizeof names[0])];
-    std::string date = std::string(months[random.next(7)]) + "/" + std::to_string(10 + random.next(18)) +
-                       "/" + years[random.next(5)];
+    std::string name = names[random() % (sizeof names / sizeof names[0])];
+    std::string date = std::string(months[random() % 7]) + "/" + std::to_string(10 + random() % 18) +
+                       "/" + years[random() % 5];
     std::string text = call_line(name, date, "09:00:00", "09:10:00") + "\n";
     int offset = static_cast<int>(text.find('/')) - 2;
     table.texts.push_back(std::string(1, static_cast<char>(offset)) + text);
@@ -210,7 +203,7 @@ RandomTable random_table(Random& random, int count) {
 }
 
 TEST(SortEntries, OrdersAsAStableSortByCompareEntries) {
-  Random random{1987};
+  std::mt19937 random{1987};
   const int sizes[] = {0, 1, 2, 17, 300, 1000, MAX_ENTRIES};
   for (SummaryType type : {SummaryType::Combined, SummaryType::ByYear, SummaryType::ByMonth}) {
     for (int size : sizes) {
