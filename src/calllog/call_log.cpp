@@ -2,7 +2,6 @@
 
 #include <cstring>
 #include <new>
-#include <string_view>
 
 #include "calllog/line_scan.h"
 
@@ -13,9 +12,7 @@ namespace {
 // The log's own column heading line holds this text.
 const char HEADING_MARK[] = "ONLINE  OFFLINE  ELAPSED";
 
-bool holds_heading_mark(const char* text, int length) {
-  return std::string_view(text, static_cast<std::size_t>(length)).find(HEADING_MARK) != std::string_view::npos;
-}
+bool holds_heading_mark(const char* text) { return std::strstr(text, HEADING_MARK) != nullptr; }
 
 constexpr char CTRL_Z = 26;
 constexpr std::size_t READ_BUFFER_SIZE = 16384;
@@ -119,7 +116,7 @@ Judgement recognise_entry(char* entry) {
   const int length = static_cast<int>(std::strlen(text));
   const Judgement refused{length, false};
   if (length < SHORTEST_ENTRY) return refused;
-  if (holds_heading_mark(text, length)) return refused;
+  if (holds_heading_mark(text)) return refused;
   const char* slash = std::strchr(text + DATE_SEARCH_START, '/');
   if (slash == nullptr) return refused;
   int s = static_cast<int>(slash - text);
