@@ -151,7 +151,7 @@ std::uint64_t folded_word(std::uint64_t word) {
 
 // The eight bytes from `bytes` as a number that orders as they do, the
 // first byte the highest.
-std::uint64_t ordered_word(const unsigned char* bytes) {
+std::uint64_t ordered_word(const char* bytes) {
   std::uint64_t word = word_of(bytes);
 #if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
   word = __builtin_bswap64(word);
@@ -159,21 +159,34 @@ std::uint64_t ordered_word(const unsigned char* bytes) {
   return word;
 }
 
+// The two characters at `chars` as the high bytes of a 32-bit number.
+std::uint64_t pair_bits(const char* chars) {
+  return std::uint64_t{static_cast<unsigned char>(chars[0])} << 24 |
+         std::uint64_t{static_cast<unsigned char>(chars[1])} << 16;
+}
+
+// The key's words are put together in registers: each takes the last
+// half of one folded word of the text and the first half of the next.
 SortKey sort_key_of(CallEntry entry, SummaryType type) {
+  static_assert(PERIOD_LENGTH == 4 && ORDER_LENGTH % 8 <= 4 && KEY_WORDS == ORDER_LENGTH / 8 + 1,
+                "the halves fit the key's words");
   const char* text = entry_text(entry);
   int offset = date_offset(entry);
-  unsigned char bytes[KEY_WORDS * 8] = {};
-  if (type != SummaryType::Combined) std::memcpy(bytes, year_of(text, offset), 2);
-  if (type == SummaryType::ByMonth) std::memcpy(bytes + 2, month_of(text, offset), 2);
-  unsigned char* name = bytes + PERIOD_LENGTH;
+  std::uint64_t half = 0;  // the high half of the next word of the key
+  if (type != SummaryType::Combined) half = pair_bits(year_of(text, offset));
+  if (type == SummaryType::ByMonth) half |= pair_bits(month_of(text, offset)) >> 16;
+  SortKey key;
   constexpr int WHOLE_WORDS = ORDER_LENGTH / 8;
   for (int i = 0; i < WHOLE_WORDS; ++i) {
-    std::uint64_t word = folded_word(word_of(text + 8 * i));
-    std::memcpy(name + 8 * i, &word, sizeof word);
+    std::uint64_t word = folded_word(ordered_word(text + 8 * i));
+    key.words[i] = half << 32 | word >> 32;
+    half = word & 0xffffffffu;
   }
-  for (int i = 8 * WHOLE_WORDS; i < ORDER_LENGTH; ++i) name[i] = static_cast<unsigned char>(folded(text[i]));
-  SortKey key;
-  for (int i = 0; i < KEY_WORDS; ++i) key.words[i] = ordered_word(bytes + 8 * i);
+  std::uint64_t rest = 0;  // the last characters, from the high bits down
+  for (int i = 8 * WHOLE_WORDS; i < ORDER_LENGTH; ++i) {
+    rest |= std::uint64_t{static_cast<unsigned char>(folded(text[i]))} << (24 - 8 * (i - 8 * WHOLE_WORDS));
+  }
+  key.words[WHOLE_WORDS] = half << 32 | rest;
   return key;
 }
 
