@@ -56,7 +56,8 @@ const char* const KINDS[] = {"BBS",      "NODE",     "DATA",  "NET",     "BOARD"
                              "MAIL HUB", "ARCHIVE",  "FORUM", "GAMES",   "LIBRARY"};
 constexpr int REAL_YEARS = 7;
 constexpr int REAL_NAME_COUNT = 300;
-static_assert(sizeof PLACES / sizeof PLACES[0] * (sizeof KINDS / sizeof KINDS[0]) == REAL_NAME_COUNT,
+static_assert(sizeof PLACES / sizeof PLACES[0] * (sizeof KINDS / sizeof KINDS[0]) ==
+                  REAL_NAME_COUNT,
               "a name for every place and kind");
 
 // The name texts in use: the few of the mixed logs, or the real log's.

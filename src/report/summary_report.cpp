@@ -184,7 +184,8 @@ SortKey sort_key_of(CallEntry entry, SummaryType type) {
   }
   std::uint64_t rest = 0;  // the last characters, from the high bits down
   for (int i = 8 * WHOLE_WORDS; i < ORDER_LENGTH; ++i) {
-    rest |= std::uint64_t{static_cast<unsigned char>(folded(text[i]))} << (24 - 8 * (i - 8 * WHOLE_WORDS));
+    const int shift = 24 - 8 * (i - 8 * WHOLE_WORDS);
+    rest |= std::uint64_t{static_cast<unsigned char>(folded(text[i]))} << shift;
   }
   key.words[WHOLE_WORDS] = half << 32 | rest;
   return key;
@@ -275,8 +276,12 @@ int compare_entries(CallEntry a, CallEntry b, SummaryType type) {
 void sort_entries(EntryTable& table, std::int16_t count, SummaryType type) {
   std::fill(sorting.hash_slots, sorting.hash_slots + HASH_SLOTS, NO_GROUP);
   sorting.groups = 0;
-  for (int i = 0; i < count; ++i) sorting.group_of[i] = group_for(sort_key_of(table.slots[i], type));
-  for (int g = 0; g < sorting.groups; ++g) sorting.groups_in_order[g] = static_cast<std::int16_t>(g);
+  for (int i = 0; i < count; ++i) {
+    sorting.group_of[i] = group_for(sort_key_of(table.slots[i], type));
+  }
+  for (int g = 0; g < sorting.groups; ++g) {
+    sorting.groups_in_order[g] = static_cast<std::int16_t>(g);
+  }
   std::sort(sorting.groups_in_order, sorting.groups_in_order + sorting.groups,
             [](std::int16_t a, std::int16_t b) {
               return compare_keys(sorting.group_keys[a], sorting.group_keys[b]) < 0;

@@ -192,8 +192,8 @@ RandomTable random_table(std::mt19937& random, int count) {
   RandomTable table;
   for (int i = 0; i < count; ++i) {
     std::string name = names[random() % (sizeof names / sizeof names[0])];
-    std::string date = std::string(months[random() % 7]) + "/" + std::to_string(10 + random() % 18) +
-                       "/" + years[random() % 5];
+    std::string date = std::string(months[random() % 7]) + "/" +
+                       std::to_string(10 + random() % 18) + "/" + years[random() % 5];
     std::string text = call_line(name, date, "09:00:00", "09:10:00") + "\n";
     int offset = static_cast<int>(text.find('/')) - 2;
     table.texts.push_back(std::string(1, static_cast<char>(offset)) + text);
@@ -218,7 +218,9 @@ TEST(SortEntries, OrdersAsAStableSortByCompareEntries) {
       std::copy(random_entries.entries.begin(), random_entries.entries.end(), table.slots);
       sort_entries(table, static_cast<std::int16_t>(size), type);
       // The very entries, so equal ones must keep their order.
-      for (int i = 0; i < size; ++i) ASSERT_EQ(table.slots[i].at, expected[static_cast<std::size_t>(i)].at) << i;
+      for (int i = 0; i < size; ++i) {
+        ASSERT_EQ(table.slots[i].at, expected[static_cast<std::size_t>(i)].at) << i;
+      }
     }
   }
 }
