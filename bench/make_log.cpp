@@ -2,6 +2,7 @@
 // it must give.
 //
 //   make_log [--plain] SIZE_MIB CALLS SEED LOG [EXPECTED_PREFIX]
+//   make_log --real CALLS SEED LOG [EXPECTED_PREFIX]
 //   make_log --single-line SIZE_MIB LOG
 //
 // The calls are spread evenly among filler lines of the kinds a log may
@@ -11,7 +12,9 @@
 // which are the ones the reader must look at closely. With
 // EXPECTED_PREFIX, the three reports go to PREFIX.C.txt, .Y.txt and
 // .M.txt, computed here from the calls as generated, independently of the
-// program. --single-line writes one line of SIZE_MIB without a line end,
+// program. --real writes a long-kept log: calls and nothing else, in date
+// order over seven years, to 300 names, some called far more often than
+// others. --single-line writes one line of SIZE_MIB without a line end,
 // which holds no call.
 #include <algorithm>
 #include <cstdint>
@@ -42,6 +45,33 @@ const char* const NAMES[] = {
 };
 constexpr int NAME_COUNT = sizeof NAMES / sizeof NAMES[0];
 
+// The real log's names: every place with every kind of board.
+const char* const PLACES[] = {
+    "HARBOR",  "RIVERSIDE", "NIGHT OWL", "PINE RIDGE", "BLUE HERON", "CRYSTAL CAVE", "MAPLE STREET",
+    "SILVER LAKE", "GRANITE PEAK", "DESERT ROSE", "NORTHWIND", "LIGHTHOUSE", "COPPER KETTLE",
+    "WILLOW CREEK", "STARGAZER", "TWIN OAKS", "RED BARN", "IRON BRIDGE", "FOX HOLLOW", "ELM GROVE",
+};
+const char* const KINDS[] = {"BBS",      "NODE",     "DATA",  "NET",     "BOARD",
+                             "ONLINE",   "EXCHANGE", "LINK",  "SYSOP",   "INFO",
+                             "MAIL HUB", "ARCHIVE",  "FORUM", "GAMES",   "LIBRARY"};
+constexpr int REAL_YEARS = 7;
+constexpr int REAL_NAME_COUNT = 300;
+static_assert(sizeof PLACES / sizeof PLACES[0] * (sizeof KINDS / sizeof KINDS[0]) ==
+                  REAL_NAME_COUNT,
+              "a name for every place and kind");
+
+// The name texts in use: the few of the mixed logs, or the real log's.
+std::vector<std::string> names_in_use(bool real) {
+  std::vector<std::string> names;
+  if (!real) return std::vector<std::string>(NAMES, NAMES + NAME_COUNT);
+  for (const char* place : PLACES) {
+    for (const char* kind : KINDS) names.push_back(std::string(place) + " " + kind);
+  }
+  return names;
+}
+
+std::vector<std::string> name_texts;
+
 const char* const MONTHS[] = {"",       "January", "February", "March",     "April",
                               "May",    "June",    "July",     "August",    "September",
                               "October", "November", "December"};
@@ -56,7 +86,7 @@ struct Call {
 std::string name_part(int name) {
   char number[16];
   std::snprintf(number, sizeof number, "555-%04d", 100 + name * 37);
-  std::string part = NAMES[name];
+  std::string part = name_texts[static_cast<std::size_t>(name)];
   part.resize(30, ' ');
   part += number;
   part.resize(46, ' ');
@@ -70,10 +100,30 @@ std::string clock_text(long seconds) {
   return text;
 }
 
-std::string call_text(Random& random, Call& call) {
+// A call of the mixed logs: any name, any month of two years.
+Call mixed_call(Random& random) {
+  Call call{};
   call.name = static_cast<int>(random.next(NAME_COUNT));
   call.month = 1 + static_cast<int>(random.next(12));
   call.year = 87 + static_cast<int>(random.next(2));
+  return call;
+}
+
+// Call `index` of the real log's `count`: the months in turn, a name
+// drawn as the cube of an even draw, so the first names come up most.
+Call real_call(Random& random, long index, long count) {
+  Call call{};
+  double draw = random.next(1u << 20) / double(1u << 20);
+  call.name = static_cast<int>(REAL_NAME_COUNT * draw * draw * draw);
+  long month = index * REAL_YEARS * 12 / count;
+  call.month = 1 + static_cast<int>(month % 12);
+  call.year = 87 + static_cast<int>(month / 12);
+  return call;
+}
+
+// The line of `call`, whose name, month and year are chosen; draws its
+// day and times.
+std::string call_text(Random& random, Call& call) {
   long on = random.next(86400);
   long length = 30 + random.next(3 * 3600);
   long off = (on + length) % 86400;
@@ -178,19 +228,26 @@ int main(int argc, char** argv) {
     return single_line(std::atol(argv[2]), argv[3]);
   }
   bool plain = argc > 1 && std::strcmp(argv[1], "--plain") == 0;
-  if (plain) {
+  bool real = argc > 1 && std::strcmp(argv[1], "--real") == 0;
+  if (plain || real) {
     --argc;
     ++argv;
   }
-  if (argc != 5 && argc != 6) {
+  // The real log has no filler: its size is that of its calls.
+  const int size_args = real ? 0 : 1;
+  if (argc != 4 + size_args && argc != 5 + size_args) {
     std::fprintf(stderr, "usage: make_log [--plain] SIZE_MIB CALLS SEED LOG [EXPECTED_PREFIX]\n"
+                         "       make_log --real CALLS SEED LOG [EXPECTED_PREFIX]\n"
                          "       make_log --single-line SIZE_MIB LOG\n");
     return 2;
   }
-  const long long size = std::atoll(argv[1]) * 1024 * 1024;
-  const long call_count = std::atol(argv[2]);
-  Random random{static_cast<std::uint64_t>(std::atoll(argv[3]))};
-  FILE* log = std::fopen(argv[4], "wb");
+  const long long size = real ? 0 : std::atoll(argv[1]) * 1024 * 1024;
+  argv += size_args;
+  argc -= size_args;
+  const long call_count = std::atol(argv[1]);
+  Random random{static_cast<std::uint64_t>(std::atoll(argv[2]))};
+  name_texts = names_in_use(real);
+  FILE* log = std::fopen(argv[3], "wb");
   if (log == nullptr) return 1;
 
   // Every call stands after about the same amount of filler.
@@ -206,7 +263,7 @@ int main(int argc, char** argv) {
                     (written >= size || written >= (i + 1) * filler_per_call + i * 86);
     std::string line;
     if (call_due) {
-      Call call{};
+      Call call = real ? real_call(random, i, call_count) : mixed_call(random);
       line = call_text(random, call);
       calls.push_back(call);
       if (first.empty()) first = line.substr(47, 8);
@@ -225,8 +282,8 @@ int main(int argc, char** argv) {
   if (std::fwrite(chunk.data(), 1, chunk.size(), log) != chunk.size() || std::fclose(log) != 0) {
     return 1;
   }
-  if (argc == 6) {
-    std::string prefix = argv[5];
+  if (argc == 5) {
+    std::string prefix = argv[4];
     for (char type : {'C', 'Y', 'M'}) {
       if (!write_file(prefix + "." + type + ".txt", report(calls, type, first, last))) return 1;
     }

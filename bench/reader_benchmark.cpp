@@ -64,10 +64,7 @@ void judge_every_piece(benchmark::State& state, const std::string& bytes) {
     char piece[PIECE_BUFFER_SIZE];
     int accepted_count = 0;
     while (read_piece(reader, piece + 1) == PieceResult::piece) {
-      std::int16_t length = 0;
-      bool accepted = false;
-      recognise_entry(piece, length, accepted);
-      accepted_count += accepted;
+      accepted_count += recognise_entry(piece).accepted;
     }
     benchmark::DoNotOptimize(accepted_count);
     platform.close_file(platform.state, file);

@@ -7,6 +7,8 @@
 #   bench/run.sh            (RUNS=9 rounds of the commands in turn, the median counts;
 #                            five times as many on the logs of 16 MiB or less)
 #   BENCH_DIR=/some/dir bench/run.sh   (where the logs go; about 3.5 GB)
+#   CALLSUM=/other/build/callsum bench/run.sh   (times that build instead,
+#                            an older one for instance)
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -18,7 +20,7 @@ trap '[[ -z "${BENCH_DIR:-}" ]] && rm -rf "$work"' EXIT
 cd "$root"
 cmake --preset bench >/dev/null
 cmake --build --preset bench >/dev/null
-callsum=$root/build-bench/callsum
+callsum=${CALLSUM:-$root/build-bench/callsum}
 make_log=$root/build-bench/bench/make_log
 
 # Generates a log with make_log's arguments and writes it to the disk,
@@ -93,7 +95,7 @@ check_reports() {
 
 echo "callsum benchmark, $(date -u +%Y-%m-%d), $(nproc) cores, median of $runs rounds ($((5 * runs)) on the small logs)"
 echo
-echo "Logs of 8000 calls among filler lines, some of them with dates and slashes:"
+echo "Logs of 8000 calls among filler lines, some of them with dates and slashes (1024 MiB: the scale log):"
 printf '%8s %9s %9s %9s %9s %9s %9s %9s %12s %12s %10s\n' \
   "MiB" "wc -l ms" "cat ms" "16K ms" "C ms" "Y ms" "M ms" "C/wc" "Y,M/C" "C ms/MiB" "peak KiB"
 for mib in 1 16 256 1024; do
@@ -126,23 +128,30 @@ echo "wc -l $wc_ms ms, 16K reads $dd_ms ms, callsum C $c_ms ms: $(ratio "$c_ms" 
 rm -f "$log"
 
 echo
-echo "A log of 8000 calls and nothing else:"
+echo "The real log: 8000 calls and nothing else, 300 names over seven years:"
 log=$work/calls.log
-generate 0 8000 3 "$log" "$work/calls"
+generate --real 8000 3 "$log" "$work/calls"
 check_reports "$log" "$work/calls"
-# Overwriting a report costs more than writing a new one on some file
+# Each run writes a new report. Overwriting one costs more on some file
 # systems (ext4 frees the old report's blocks when it is emptied, and
-# starts writing out the new text when it is closed), so both are timed.
+# starts writing out the new text when it is closed), so that is timed
+# too, for C.
 new_reports=0
-combined_new_report() {
+new_report() {
   new_reports=$((new_reports + 1))
-  summarise "$1" C "$work/new-$new_reports.txt"
+  summarise "$1" "$2" "$work/new-$new_reports.txt"
 }
-side_by_side "$log" $((5 * runs)) copy_out combined combined_new_report
-cat_ms=${MEDIAN[copy_out]} c_ms=${MEDIAN[combined]} new_ms=${MEDIAN[combined_new_report]}
+combined_new() { new_report "$1" C; }
+by_year_new() { new_report "$1" Y; }
+by_month_new() { new_report "$1" M; }
+side_by_side "$log" $((5 * runs)) copy_out combined_new by_year_new by_month_new combined
+cat_ms=${MEDIAN[copy_out]} c_ms=${MEDIAN[combined_new]} y_ms=${MEDIAN[by_year_new]}
+m_ms=${MEDIAN[by_month_new]} over_ms=${MEDIAN[combined]}
 rm -f "$work"/new-*.txt
-echo "cat $cat_ms ms, callsum C $c_ms ms: $(ratio "$c_ms" "$cat_ms") times cat;" \
-  "writing a new report $new_ms ms: $(ratio "$new_ms" "$cat_ms") times cat;" \
+echo "cat $cat_ms ms; C $c_ms ms, Y $y_ms ms, M $m_ms ms:" \
+  "$(ratio "$c_ms" "$cat_ms"), $(ratio "$y_ms" "$cat_ms"), $(ratio "$m_ms" "$cat_ms") times cat;" \
+  "M $(ratio "$m_ms" "$c_ms") times C"
+echo "C overwriting its report $over_ms ms: $(ratio "$over_ms" "$cat_ms") times cat;" \
   "peak $(peak_kib "$callsum" "$log" C "$work/out.txt") KiB"
 # The file system's own part of overwriting a report: the shell, which
 # starts no process for it, empties the report callsum has just written.

@@ -38,10 +38,8 @@ std::vector<std::string> entries_of_every_piece(const std::string& log) {
   std::vector<std::string> entries;
   char piece[PIECE_BUFFER_SIZE];
   while (read_piece(reader, piece + 1) == PieceResult::piece) {
-    std::int16_t length = 0;
-    bool accepted = false;
-    recognise_entry(piece, length, accepted);
-    if (accepted) entries.emplace_back(piece, static_cast<std::size_t>(length) + 1);
+    const Judgement judgement = recognise_entry(piece);
+    if (judgement.accepted) entries.emplace_back(piece, static_cast<std::size_t>(judgement.length) + 1);
   }
   platform.close_file(platform.state, file);
   return entries;

@@ -3,10 +3,6 @@
 #include <cstring>
 #include <new>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "calllog/line_scan.h"
 
 namespace callsum {
@@ -16,7 +12,8 @@ namespace {
 // The log's own column heading line holds this text.
 const char HEADING_MARK[] = "ONLINE  OFFLINE  ELAPSED";
 
-constexpr std::int16_t SHORTEST_ENTRY = 54;  // characters, line feed included
+bool holds_heading_mark(const char* text) { return std::strstr(text, HEADING_MARK) != nullptr; }
+
 constexpr char CTRL_Z = 26;
 constexpr std::size_t READ_BUFFER_SIZE = 16384;
 
@@ -28,53 +25,6 @@ constexpr std::size_t LARGEST_BLOCK = std::size_t{MAX_ENTRIES} * (PIECE_LIMIT + 
 // Growth starts at this size, so a log whose size reads as 0 (a pipe)
 // does not grow a few bytes at a time.
 constexpr std::size_t SMALLEST_GROWTH = 64 * 1024;
-
-// A line that is no heading seldom holds the heading's first 'O', its
-// first 'F' and its 'D' as far apart as they stand in it: only where all
-// three stand is the whole heading text compared.
-constexpr int HEADING_LENGTH = sizeof HEADING_MARK - 1;
-constexpr int SECOND_LETTER_AT = 9;   // the first 'F'
-constexpr int THIRD_LETTER_AT = 23;   // the 'D'
-static_assert(SHORTEST_ENTRY >= HEADING_LENGTH + 15, "an entry is long enough for the search");
-
-// Bit k set when the heading may begin at at[k], for k from 0 to 15;
-// reads at[0] to at[15 + THIRD_LETTER_AT].
-unsigned heading_starts_in_16(const char* at) {
-#if defined(__SSE2__)
-  auto equal = [at](int offset) {
-    return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at + offset)),
-                          _mm_set1_epi8(HEADING_MARK[offset]));
-  };
-  __m128i starts =
-      _mm_and_si128(_mm_and_si128(equal(0), equal(SECOND_LETTER_AT)), equal(THIRD_LETTER_AT));
-  return static_cast<unsigned>(_mm_movemask_epi8(starts));
-#else
-  unsigned starts = 0;
-  for (int k = 0; k < 16; ++k) {
-    if (at[k] == HEADING_MARK[0] && at[k + SECOND_LETTER_AT] == HEADING_MARK[SECOND_LETTER_AT] &&
-        at[k + THIRD_LETTER_AT] == HEADING_MARK[THIRD_LETTER_AT]) {
-      starts |= 1u << k;
-    }
-  }
-  return starts;
-#endif
-}
-
-// Whether the text of `length` characters holds the heading text:
-// sixteen places at a time, the last sixteen overlapping those before
-// them. Reads text[0] to text[length - 1] only, so the text needs no
-// terminator, but `length` must be at least HEADING_LENGTH + 15, which
-// every text long enough to be an entry is.
-bool holds_heading_mark(const char* text, int length) {
-  const int last = length - HEADING_LENGTH - 15;  // the last sixteen places start here
-  for (int i = 0;; i += 16) {
-    if (i > last) i = last;
-    for (unsigned starts = heading_starts_in_16(text + i); starts != 0; starts &= starts - 1) {
-      if (std::memcmp(text + i + __builtin_ctz(starts), HEADING_MARK, HEADING_LENGTH) == 0) return true;
-    }
-    if (i == last) return false;
-  }
-}
 
 // Fills the reader's buffer; false once the text has ended or failed. A
 // Ctrl-Z ends the text: the buffer ends before it and nothing more is read.
@@ -144,7 +94,7 @@ bool make_room(const Platform& platform, Storage& storage, EntryTable& table, in
 // Copies an accepted piece behind the entries stored so far. A text that
 // ends in its line feed is ended by it; any other is followed by a
 // terminator of its own, so it never runs into the next entry.
-CallEntry store_entry(Storage& storage, const char* piece, std::int16_t length) {
+CallEntry store_entry(Storage& storage, const char* piece, int length) {
   char* at = storage.block + storage.used;
   std::size_t entry_size = 1 + static_cast<std::size_t>(length);
   std::memcpy(at, piece, entry_size);
@@ -161,19 +111,19 @@ void copy_date(char* date, CallEntry entry) {
 
 }  // namespace
 
-void recognise_entry(char* entry, std::int16_t& length, bool& accepted) {
+Judgement recognise_entry(char* entry) {
   const char* text = entry + 1;
-  length = static_cast<std::int16_t>(std::strlen(text));
-  accepted = false;
-  if (length < SHORTEST_ENTRY) return;
-  if (holds_heading_mark(text, length)) return;
+  const int length = static_cast<int>(std::strlen(text));
+  const Judgement refused{length, false};
+  if (length < SHORTEST_ENTRY) return refused;
+  if (holds_heading_mark(text)) return refused;
   const char* slash = std::strchr(text + DATE_SEARCH_START, '/');
-  if (slash == nullptr) return;
+  if (slash == nullptr) return refused;
   int s = static_cast<int>(slash - text);
-  if (s + 3 >= length || text[s + 3] != '/') return;
-  if (s + 9 >= length || text[s + 9] != ':') return;
-  reinterpret_cast<unsigned char*>(entry)[0] = static_cast<unsigned char>(s - 2);
-  accepted = true;
+  if (s + SECOND_SLASH_AT >= length || text[s + SECOND_SLASH_AT] != '/') return refused;
+  if (s + TIME_COLON_AT >= length || text[s + TIME_COLON_AT] != ':') return refused;
+  reinterpret_cast<unsigned char*>(entry)[0] = static_cast<unsigned char>(s - DATE_BEFORE_SLASH);
+  return Judgement{length, true};
 }
 
 std::int16_t text_length(const char* text) {
@@ -254,20 +204,18 @@ LoadResult load_call_log(const Platform& platform, PlatformFile* log_file, CallL
       result = LoadResult::read_failed;
       break;
     }
-    std::int16_t length = 0;
-    bool accepted = false;
-    recognise_entry(piece, length, accepted);
-    if (!accepted) continue;
+    const Judgement judgement = recognise_entry(piece);
+    if (!judgement.accepted) continue;
     if (count == MAX_ENTRIES) {
       ++log.left_out;
       continue;
     }
     if (!make_room(platform, storage, *table, count,
-                   storage.used + 1 + static_cast<std::size_t>(length) + 1)) {
+                   storage.used + 1 + static_cast<std::size_t>(judgement.length) + 1)) {
       result = LoadResult::out_of_memory;
       break;
     }
-    table->slots[count] = store_entry(storage, piece, length);
+    table->slots[count] = store_entry(storage, piece, judgement.length);
     if (count == 0) copy_date(log.span.first_date, table->slots[0]);
     ++count;
   }

@@ -18,6 +18,19 @@ constexpr int MAX_ENTRIES = 8000;
 // The longest piece of a line that is judged on its own.
 constexpr int PIECE_LIMIT = 254;
 
+// Which pieces are call entries: a piece (its carriage returns dropped)
+// of SHORTEST_ENTRY characters or more, its line feed included, that
+// holds no column heading and whose first '/' at DATE_SEARCH_START or
+// later has a second '/' SECOND_SLASH_AT places on and the on-line
+// time's ':' TIME_COLON_AT places on. The date begins DATE_BEFORE_SLASH
+// places before that first '/'. recognise_entry is the judge; the
+// filters in front of it (line_scan.h) keep to these constants.
+constexpr int SHORTEST_ENTRY = 54;
+constexpr int DATE_SEARCH_START = 46;
+constexpr int SECOND_SLASH_AT = 3;
+constexpr int TIME_COLON_AT = 9;
+constexpr int DATE_BEFORE_SLASH = 2;
+
 // Room for a piece as recognise_entry sees it: the date_offset byte, the
 // piece and a terminator.
 constexpr int PIECE_BUFFER_SIZE = 1 + PIECE_LIMIT + 1;
@@ -53,10 +66,16 @@ struct CallLog {
 
 enum class LoadResult { loaded, out_of_memory, read_failed };
 
-// Examines the text that begins one byte after `entry` and ends at its
-// terminator. Sets `length` to its characters, a final line feed included,
-// and `accepted`; when it accepts, writes the date_offset into entry[0].
-void recognise_entry(char* entry, std::int16_t& length, bool& accepted);
+// The judge's verdict on a text: its characters, a final line feed
+// included, and whether it is an entry.
+struct Judgement {
+  int length;
+  bool accepted;
+};
+
+// Judges the text that begins one byte after `entry` and ends at its
+// terminator; when it accepts, writes the date_offset into entry[0].
+Judgement recognise_entry(char* entry);
 
 // Splits a log into pieces the way the loader reads it: carriage returns
 // dropped, Ctrl-Z ending the text, a piece ending after its line feed or

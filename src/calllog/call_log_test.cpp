@@ -46,11 +46,9 @@ TEST(RecogniseEntry, JudgesLengthHeadingAndTheDateAfterIndex46) {
     char entry[PIECE_BUFFER_SIZE] = {};
     ASSERT_LT(c.text.size(), sizeof entry - 1);
     c.text.copy(entry + 1, c.text.size());
-    std::int16_t length = -1;
-    bool accepted = !c.accepted;
-    recognise_entry(entry, length, accepted);
-    EXPECT_EQ(length, static_cast<std::int16_t>(c.text.size()));
-    EXPECT_EQ(accepted, c.accepted);
+    const Judgement judgement = recognise_entry(entry);
+    EXPECT_EQ(judgement.length, static_cast<int>(c.text.size()));
+    EXPECT_EQ(judgement.accepted, c.accepted);
     if (c.accepted) {
       EXPECT_EQ(static_cast<unsigned char>(entry[0]), c.offset);
     }
@@ -61,10 +59,7 @@ TEST(RecogniseEntry, JudgesLengthHeadingAndTheDateAfterIndex46) {
 bool accepts(const std::string& text) {
   char entry[PIECE_BUFFER_SIZE] = {};
   text.copy(entry + 1, text.size());
-  std::int16_t length = 0;
-  bool accepted = false;
-  recognise_entry(entry, length, accepted);
-  return accepted;
+  return recognise_entry(entry).accepted;
 }
 
 TEST(RecogniseEntry, RefusesTheHeadingTextAtEveryPlaceBesideTheDateAndOnlyWhole) {

@@ -3,8 +3,8 @@
 // of them is no entry, in any of its pieces.
 //
 // A mark is either
-// - a '/' with another '/' three bytes on and a ':' nine bytes on, as
-//   the first '/' of a call's date stands before its on-line time; or
+// - a '/' with another '/' and a ':' at the places after it where a
+//   call's date has its second '/' and its on-line time its ':'; or
 // - a carriage return before any byte but a line feed: dropped from a
 //   piece, it moves the bytes after it nearer the line's start, where
 //   they may join a date's first bytes.
@@ -14,12 +14,23 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "calllog/call_log.h"
+
 namespace callsum {
 
 constexpr int BLOCK = 64;
 
 // The bytes after a block that its marks depend on.
-constexpr int LOOK_AHEAD = 9;
+constexpr int LOOK_AHEAD = TIME_COLON_AT;
+static_assert(TIME_COLON_AT > SECOND_SLASH_AT, "the time's ':' is the last byte a mark reads");
+
+// Whether the byte at `at` is a mark, one byte at a time; reads at[0] to
+// at[LOOK_AHEAD].
+inline bool is_mark(const char* at) {
+  bool date = at[0] == '/' && at[SECOND_SLASH_AT] == '/' && at[TIME_COLON_AT] == ':';
+  bool moving = at[0] == '\r' && at[1] != '\n';
+  return date || moving;
+}
 
 // Scans the blocks of `bytes` from offset `from`, as long as a block and
 // its LOOK_AHEAD bytes lie before offset `to`. Returns the offset of the

@@ -15,11 +15,8 @@ std::vector<std::uint64_t> marks_one_by_one(const std::string& bytes) {
   std::vector<std::uint64_t> blocks;
   for (std::size_t block = 0; block + BLOCK + LOOK_AHEAD <= bytes.size(); block += BLOCK) {
     std::uint64_t marks = 0;
-    for (std::size_t i = 0; i < BLOCK; ++i) {
-      const char* at = bytes.data() + block + i;
-      bool date = at[0] == '/' && at[3] == '/' && at[9] == ':';
-      bool moving = at[0] == '\r' && at[1] != '\n';
-      if (date || moving) marks |= std::uint64_t{1} << i;
+    for (int i = 0; i < BLOCK; ++i) {
+      if (is_mark(bytes.data() + block + static_cast<std::size_t>(i))) marks |= std::uint64_t{1} << i;
     }
     blocks.push_back(marks);
   }

@@ -29,9 +29,12 @@ std::uint64_t line_feeds_in(std::uint64_t word) {
   return ~(((x & LOW_SEVEN) + LOW_SEVEN) | x | LOW_SEVEN);
 }
 
-// The start of the line holding `at`, no earlier than begin: eight bytes
-// at a time, as the line may begin far back.
+// The start of the line holding `at`, no earlier than begin. Where calls
+// follow one another it is begin itself, which one memchr tells;
+// otherwise the search goes back eight bytes at a time, as the line may
+// begin far back.
 const char* line_start(const char* begin, const char* at) {
+  if (std::memchr(begin, '\n', static_cast<std::size_t>(at - begin)) == nullptr) return begin;
   for (; at - begin >= 8; at -= 8) {
     std::uint64_t line_feeds = line_feeds_in(word_at(at - 8));
     if (line_feeds != 0) return at - 8 + (63 - __builtin_clzll(line_feeds)) / 8 + 1;

@@ -1,11 +1,13 @@
-// Passing over the lines of a log that cannot be call entries, a whole
-// buffer at a time, so the reader copies and judges only the few lines
-// that may be calls.
+// The filter in front of the judge: passing over the lines of a log that
+// cannot be call entries, a whole buffer at a time, so the reader copies
+// and judges only the few lines that may be calls. It may stop at a line
+// the judge refuses, but never passes over one with a piece the judge
+// would take.
 //
 // A call's date begins with the first '/' at index DATE_SEARCH_START or
-// later of a piece, with its second '/' three places on and the on-line
-// time's ':' nine places on. A piece is a part of its line with the
-// carriage returns dropped, so the date's '/' stands at least as far
+// later of a piece, with its second '/' and the on-line time's ':' at
+// their places after it (call_log.h). A piece is a part of its line with
+// the carriage returns dropped, so the date's '/' stands at least as far
 // into the line. Where no carriage return lies among the date's bytes in
 // the line, they lie there as in the piece: a mark of entry_marks.h.
 // Where one does, the last of them stands before another of the date's
@@ -14,9 +16,9 @@
 // its pieces. A NUL only cuts a piece's text shorter.
 #pragma once
 
-namespace callsum {
+#include "calllog/call_log.h"
 
-constexpr int DATE_SEARCH_START = 46;
+namespace callsum {
 
 // Scans [begin, end), where begin is the start of a line, for the next
 // line to judge in full. Returns the start of the first line that may

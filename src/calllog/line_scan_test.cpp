@@ -48,6 +48,8 @@ TEST(NextLineToJudge, StopsAtLinesThatMayHoldAnEntry) {
        std::string(45, 'c') + "\rx\n" + "abc\n", 48 + 4},
       {"a date cut off by the end of the bytes", "abc\n" + std::string(46, 'e') + "/00/0", 4},
       {"a carriage return at the end of the bytes", "abc\ndef\r", 4},
+      {"a heading with a date is passed on to the judge, which refuses it",
+       "abc\n" + std::string(46, 'h') + "/00/00 09:00:00 ONLINE  OFFLINE  ELAPSED\n", 4},
   };
   for (const ScanCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -96,6 +98,22 @@ std::string tricky_line(Random& random) {
   }
   const char* const ends[] = {"\n", "\r\n", "\r\n", "\r\r\n"};
   return line + ends[random.next(4)];
+}
+
+TEST(NextLineToJudge, NeverPassesOverALineWithAPieceTheJudgeTakes) {
+  Random random{2718};
+  int taken = 0;
+  for (int round = 0; round < 3000; ++round) {
+    const std::string line = tricky_line(random);
+    if (entries_of_every_piece(line).empty()) continue;
+    ++taken;
+    SCOPED_TRACE("round " + std::to_string(round));
+    // The line alone, and after a line that is no entry.
+    const std::string after = "no call here\r\n" + line;
+    ASSERT_EQ(next_line_to_judge(line.data(), line.data() + line.size()), line.data());
+    ASSERT_EQ(next_line_to_judge(after.data(), after.data() + after.size()) - after.data(), 14);
+  }
+  EXPECT_GT(taken, 500) << "the lines hold enough entries";
 }
 
 TEST(LoadCallLog, PassingOverLinesFindsWhatJudgingEveryPieceFinds) {

@@ -79,17 +79,32 @@ Answer settle(Dialogue& dialogue, const CommandLine& line, Settings& settings) {
   return choose_output_name(dialogue, settings.output_name, line.names[2]);
 }
 
-// The report's own file when it is standard output, else null: a named
-// report is created once the log has been read. Sets `refused` when the
-// report would be the log itself.
-PlatformFile* open_report_stream(const Platform& platform, const Settings& settings,
-                                 bool to_output, bool& refused) {
-  PlatformFile* output = to_output ? platform.standard_output(platform.state) : nullptr;
-  refused = output != nullptr
-                ? platform.same_open_files(platform.state, settings.log_file, output)
-                : !to_output && platform.is_same_file(platform.state, settings.log_file,
-                                                      settings.output_name);
-  return output;
+// Where the report goes, once it is known not to be the log: standard
+// output as a file when it takes the report, else null, as a named
+// report is created only once the log has been read.
+struct ReportTarget {
+  bool ready;  // false: the console has been told why not
+  PlatformFile* stream;
+};
+
+ReportTarget prepare_report(Dialogue& dialogue, const Settings& settings, bool to_output) {
+  const Platform& platform = *dialogue.platform;
+  PlatformFile* stream = nullptr;
+  bool same_file = false;
+  if (to_output) {
+    stream = platform.standard_output(platform.state);
+    if (stream == nullptr) {
+      say_name(dialogue, "Unable to create file ", settings.output_name, "\n");
+      return {false, nullptr};
+    }
+    same_file = platform.same_open_files(platform.state, settings.log_file, stream);
+  } else {
+    same_file = platform.is_same_file(platform.state, settings.log_file, settings.output_name);
+  }
+  if (!same_file) return {true, stream};
+  say_name(dialogue, "Unable to create file ", settings.output_name, ": it is the log file\n");
+  if (stream != nullptr) platform.close_file(platform.state, stream);
+  return {false, nullptr};
 }
 
 int report_not_loaded(Dialogue& dialogue, LoadResult result, const char* log_name) {
@@ -111,15 +126,15 @@ void warn_left_out(Dialogue& dialogue, long left_out) {
   say(dialogue, line);
 }
 
-// Creates the named report unless it is standard output, tells the
+// Creates the named report unless standard output takes it, tells the
 // console which file it writes, and writes it. A named report that
 // failed half way is removed.
-int write_report(Dialogue& dialogue, const Settings& settings, PlatformFile* output,
+int write_report(Dialogue& dialogue, const Settings& settings, PlatformFile* stream,
                  const CallLog& log) {
   const Platform& platform = *dialogue.platform;
   const char* output_name = settings.output_name;
-  bool named = output == nullptr;
-  PlatformFile* file = named ? platform.create_for_writing(platform.state, output_name) : output;
+  bool named = stream == nullptr;
+  PlatformFile* file = named ? platform.create_for_writing(platform.state, output_name) : stream;
   if (file == nullptr) {
     say_name(dialogue, "Unable to create file ", output_name, "\n");
     return STATUS_FAILED;
@@ -129,6 +144,27 @@ int write_report(Dialogue& dialogue, const Settings& settings, PlatformFile* out
   if (named) platform.remove_file(platform.state, output_name);
   say_name(dialogue, "Unable to write file ", output_name, "\n");
   return STATUS_FAILED;
+}
+
+// Reads the log, which it closes, sorts its entries and writes the report.
+int read_sort_and_write(Dialogue& dialogue, const Settings& settings, PlatformFile* stream) {
+  const Platform& platform = *dialogue.platform;
+  say(dialogue, "\nReading ...\n");
+  CallLog log{};
+  LoadResult loaded = load_call_log(platform, settings.log_file, log);
+  if (loaded != LoadResult::loaded) {
+    if (stream != nullptr) platform.close_file(platform.state, stream);
+    return report_not_loaded(dialogue, loaded, settings.log_name);
+  }
+  if (log.left_out > 0) warn_left_out(dialogue, log.left_out);
+
+  say(dialogue, "Sorting entries ...\n");
+  sort_entries(*log.table, log.count, settings.type);
+
+  say(dialogue, "Writing results...\n");
+  int status = write_report(dialogue, settings, stream, log);
+  release_call_log(platform, log);
+  return status;
 }
 
 // The dialogue, then reading, sorting and writing the report.
@@ -146,36 +182,13 @@ int summarise(const Platform& platform, const CommandLine& line) {
     if (settings.log_file != nullptr) platform.close_file(platform.state, settings.log_file);
     return settled == Answer::refused ? STATUS_USAGE : STATUS_FAILED;
   }
-  bool same_file = false;
-  PlatformFile* output = open_report_stream(platform, settings, to_output, same_file);
-  if (to_output && output == nullptr) {
+  ReportTarget target = prepare_report(dialogue, settings, to_output);
+  if (!target.ready) {
     platform.close_file(platform.state, settings.log_file);
-    say_name(dialogue, "Unable to create file ", settings.output_name, "\n");
-    return STATUS_FAILED;
-  }
-  if (same_file) {
-    say_name(dialogue, "Unable to create file ", settings.output_name, ": it is the log file\n");
-    platform.close_file(platform.state, settings.log_file);
-    if (output != nullptr) platform.close_file(platform.state, output);
     return STATUS_FAILED;
   }
 
-  say(dialogue, "\nReading ...\n");
-  CallLog log{};
-  LoadResult loaded = load_call_log(platform, settings.log_file, log);
-  if (loaded != LoadResult::loaded) {
-    if (output != nullptr) platform.close_file(platform.state, output);
-    return report_not_loaded(dialogue, loaded, settings.log_name);
-  }
-  if (log.left_out > 0) warn_left_out(dialogue, log.left_out);
-
-  say(dialogue, "Sorting entries ...\n");
-  sort_entries(*log.table, log.count, settings.type);
-
-  say(dialogue, "Writing results...\n");
-  int status = write_report(dialogue, settings, output, log);
-  release_call_log(platform, log);
-  return status;
+  return read_sort_and_write(dialogue, settings, target.stream);
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -206,31 +205,7 @@ void remove_file(void*, const char* name) {
   std::free(target);
 }
 
-// Blocks of this size or more get their pages at once where the host
-// can: far quicker than a fault for each page as it is first written,
-// and a large block is reserved to be filled.
-constexpr std::size_t WHOLE_PAGES_FROM = 64 * 1024;
-
-void give_pages(void* block, std::size_t size) {
-#if defined(MADV_POPULATE_WRITE)
-  const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-  const auto first = reinterpret_cast<std::uintptr_t>(block);
-  std::uintptr_t start = (first + page - 1) / page * page;
-  std::uintptr_t end = (first + size) / page * page;
-  // Only a matter of speed: a kernel without the call refuses it, and the
-  // pages then come one at a time.
-  if (end > start) madvise(reinterpret_cast<void*>(start), end - start, MADV_POPULATE_WRITE);
-#else
-  (void)block;
-  (void)size;
-#endif
-}
-
-void* reserve(void*, std::size_t size) {
-  void* block = std::malloc(size);
-  if (block != nullptr && size >= WHOLE_PAGES_FROM) give_pages(block, size);
-  return block;
-}
+void* reserve(void*, std::size_t size) { return std::malloc(size); }
 
 void release(void*, void* block) { std::free(block); }
 

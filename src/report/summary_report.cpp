@@ -116,14 +116,15 @@ void report_char(Report& report, char c) {
 // The order of an entry: the period's characters as they stand (the year,
 // then in month summaries the month; none for the Combined summary),
 // then the first ORDER_LENGTH characters folded, compared byte by byte
-// as unsigned values. The key holds the folded characters first and the
-// period's after them, in whole words, the bytes after both 0: the
-// grouping hashes and tests keys a word at a time.
-constexpr int PERIOD_AT = ORDER_LENGTH;
-constexpr int KEY_WORDS = (ORDER_LENGTH + 4 + 7) / 8;
+// as unsigned values. The key holds the period's characters first and
+// the folded ones after them, the bytes after both 0, as whole words that
+// order as numbers the way their bytes do: the grouping hashes and tests
+// keys a word at a time, and the sort compares them so.
+constexpr int PERIOD_LENGTH = 4;
+constexpr int KEY_WORDS = (PERIOD_LENGTH + ORDER_LENGTH + 7) / 8;
 
 struct SortKey {
-  unsigned char bytes[KEY_WORDS * 8];
+  std::uint64_t words[KEY_WORDS];
 };
 
 // `folded` for each byte of a word at once.
@@ -140,33 +141,58 @@ std::uint64_t folded_word(std::uint64_t word) {
   return word ^ (letters >> 2);  // 0x80 >> 2 is the bit of the small letters
 }
 
-void make_sort_key(CallEntry entry, SummaryType type, SortKey& key) {
+// The eight bytes from `bytes` as a number that orders as they do, the
+// first byte the highest.
+std::uint64_t ordered_word(const char* bytes) {
+  std::uint64_t word = word_of(bytes);
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  word = __builtin_bswap64(word);
+#endif
+  return word;
+}
+
+// The two characters at `chars` as the high bytes of a 32-bit number.
+std::uint64_t pair_bits(const char* chars) {
+  return std::uint64_t{static_cast<unsigned char>(chars[0])} << 24 |
+         std::uint64_t{static_cast<unsigned char>(chars[1])} << 16;
+}
+
+// The key's words are put together in registers: each takes the last
+// half of one folded word of the text and the first half of the next.
+SortKey sort_key_of(CallEntry entry, SummaryType type) {
+  static_assert(PERIOD_LENGTH == 4 && ORDER_LENGTH % 8 <= 4 && KEY_WORDS == ORDER_LENGTH / 8 + 1,
+                "the halves fit the key's words");
   const char* text = entry_text(entry);
   int offset = date_offset(entry);
+  std::uint64_t half = 0;  // the high half of the next word of the key
+  if (type != SummaryType::Combined) half = pair_bits(year_of(text, offset));
+  if (type == SummaryType::ByMonth) half |= pair_bits(month_of(text, offset)) >> 16;
+  SortKey key;
   constexpr int WHOLE_WORDS = ORDER_LENGTH / 8;
   for (int i = 0; i < WHOLE_WORDS; ++i) {
-    std::uint64_t word = folded_word(word_of(text + 8 * i));
-    std::memcpy(key.bytes + 8 * i, &word, sizeof word);
+    std::uint64_t word = folded_word(ordered_word(text + 8 * i));
+    key.words[i] = half << 32 | word >> 32;
+    half = word & 0xffffffffu;
   }
-  // The last word is put together whole, so it is read back as written.
-  unsigned char last[8] = {};
+  std::uint64_t rest = 0;  // the last characters, from the high bits down
   for (int i = 8 * WHOLE_WORDS; i < ORDER_LENGTH; ++i) {
-    last[i - 8 * WHOLE_WORDS] = static_cast<unsigned char>(folded(text[i]));
+    const int shift = 24 - 8 * (i - 8 * WHOLE_WORDS);
+    rest |= std::uint64_t{static_cast<unsigned char>(folded(text[i]))} << shift;
   }
-  unsigned char* period = last + (PERIOD_AT - 8 * WHOLE_WORDS);
-  if (type != SummaryType::Combined) std::memcpy(period, year_of(text, offset), 2);
-  if (type == SummaryType::ByMonth) std::memcpy(period + 2, month_of(text, offset), 2);
-  std::memcpy(key.bytes + 8 * WHOLE_WORDS, last, sizeof last);
+  key.words[WHOLE_WORDS] = half << 32 | rest;
+  return key;
 }
 
 int compare_keys(const SortKey& a, const SortKey& b) {
-  int by_period = std::memcmp(a.bytes + PERIOD_AT, b.bytes + PERIOD_AT, 4);
-  return by_period != 0 ? by_period : std::memcmp(a.bytes, b.bytes, ORDER_LENGTH);
+  for (int i = 0; i < KEY_WORDS; ++i) {
+    if (a.words[i] != b.words[i]) return a.words[i] < b.words[i] ? -1 : 1;
+  }
+  return 0;
 }
 
 bool same_key(const SortKey& a, const SortKey& b) {
   std::uint64_t differences = 0;
-  for (int i = 0; i < KEY_WORDS; ++i) differences |= word_of(a.bytes + 8 * i) ^ word_of(b.bytes + 8 * i);
+  for (int i = 0; i < KEY_WORDS; ++i) differences |= a.words[i] ^ b.words[i];
   return differences == 0;
 }
 
@@ -182,6 +208,7 @@ constexpr std::int16_t NO_GROUP = -1;
 
 struct Sorting {
   SortKey group_keys[MAX_ENTRIES];
+  int groups;  // the groups found so far
   std::int16_t group_of[MAX_ENTRIES];
   std::int16_t groups_in_order[MAX_ENTRIES];
   std::int16_t place_of_group[MAX_ENTRIES];
@@ -193,26 +220,26 @@ Sorting sorting;
 
 // Each word times its own odd factor, the products side by side; the
 // top bits of the sum depend on every bit of the key.
-std::uint32_t slot_of(const SortKey& key) {
+int slot_of(const SortKey& key) {
   constexpr std::uint64_t FACTORS[] = {
       0x9e3779b97f4a7c15u, 0xc2b2ae3d27d4eb4fu, 0x165667b19e3779f9u, 0xd6e8feb86659fd93u,
       0xff51afd7ed558ccdu, 0xc4ceb9fe1a85ec53u, 0x94d049bb133111ebu,
   };
   static_assert(sizeof FACTORS / sizeof FACTORS[0] == KEY_WORDS, "a factor for every word");
   std::uint64_t sum = 0;
-  for (int i = 0; i < KEY_WORDS; ++i) sum += word_of(key.bytes + 8 * i) * FACTORS[i];
-  return static_cast<std::uint32_t>(sum >> (64 - HASH_BITS));
+  for (int i = 0; i < KEY_WORDS; ++i) sum += key.words[i] * FACTORS[i];
+  return static_cast<int>(sum >> (64 - HASH_BITS));
 }
 
 // The group of `key`, a new one when no earlier entry had it.
-std::int16_t group_for(const SortKey& key, std::int16_t& groups) {
-  std::uint32_t slot = slot_of(key);
-  for (;; slot = (slot + 1) & (HASH_SLOTS - 1)) {
+std::int16_t group_for(const SortKey& key) {
+  for (int slot = slot_of(key);; slot = (slot + 1) & (HASH_SLOTS - 1)) {
     std::int16_t group = sorting.hash_slots[slot];
     if (group == NO_GROUP) {
-      sorting.hash_slots[slot] = groups;
-      sorting.group_keys[groups] = key;
-      return groups++;
+      group = static_cast<std::int16_t>(sorting.groups++);
+      sorting.hash_slots[slot] = group;
+      sorting.group_keys[group] = key;
+      return group;
     }
     if (same_key(sorting.group_keys[group], key)) return group;
   }
@@ -220,42 +247,38 @@ std::int16_t group_for(const SortKey& key, std::int16_t& groups) {
 
 // Sets each group's first place in the sorted table, from the sizes of
 // the groups before it.
-void place_groups(std::int16_t count, std::int16_t groups) {
-  std::fill(sorting.place_of_group, sorting.place_of_group + groups, std::int16_t{0});
+void place_groups(int count) {
+  std::fill(sorting.place_of_group, sorting.place_of_group + sorting.groups, std::int16_t{0});
   for (int i = 0; i < count; ++i) ++sorting.place_of_group[sorting.group_of[i]];
-  std::int16_t place = 0;
-  for (int rank = 0; rank < groups; ++rank) {
+  int place = 0;
+  for (int rank = 0; rank < sorting.groups; ++rank) {
     std::int16_t& group_place = sorting.place_of_group[sorting.groups_in_order[rank]];
-    std::int16_t size = group_place;
-    group_place = place;
-    place = static_cast<std::int16_t>(place + size);
+    int size = group_place;
+    group_place = static_cast<std::int16_t>(place);
+    place += size;
   }
 }
 
 }  // namespace
 
 int compare_entries(CallEntry a, CallEntry b, SummaryType type) {
-  SortKey a_key;
-  SortKey b_key;
-  make_sort_key(a, type, a_key);
-  make_sort_key(b, type, b_key);
-  return compare_keys(a_key, b_key);
+  return compare_keys(sort_key_of(a, type), sort_key_of(b, type));
 }
 
 void sort_entries(EntryTable& table, std::int16_t count, SummaryType type) {
   std::fill(sorting.hash_slots, sorting.hash_slots + HASH_SLOTS, NO_GROUP);
-  std::int16_t groups = 0;
+  sorting.groups = 0;
   for (int i = 0; i < count; ++i) {
-    SortKey key;
-    make_sort_key(table.slots[i], type, key);
-    sorting.group_of[i] = group_for(key, groups);
+    sorting.group_of[i] = group_for(sort_key_of(table.slots[i], type));
   }
-  for (std::int16_t g = 0; g < groups; ++g) sorting.groups_in_order[g] = g;
-  std::sort(sorting.groups_in_order, sorting.groups_in_order + groups,
+  for (int g = 0; g < sorting.groups; ++g) {
+    sorting.groups_in_order[g] = static_cast<std::int16_t>(g);
+  }
+  std::sort(sorting.groups_in_order, sorting.groups_in_order + sorting.groups,
             [](std::int16_t a, std::int16_t b) {
               return compare_keys(sorting.group_keys[a], sorting.group_keys[b]) < 0;
             });
-  place_groups(count, groups);
+  place_groups(count);
   for (int i = 0; i < count; ++i) {
     sorting.sorted[sorting.place_of_group[sorting.group_of[i]]++] = table.slots[i];
   }
@@ -521,11 +544,7 @@ bool write_summary(const Platform& platform, PlatformFile* file, const CallLog& 
   std::int64_t total_seconds = 0;
   std::int16_t calls = 0;
   std::int16_t not_logged = 0;
-  constexpr int LOOK_AHEAD = 8;
   for (int i = 0; i < log.count; ++i) {
-    // In their sorted order the entries lie all over the block: each is
-    // fetched from memory a few entries before it is needed.
-    if (i + LOOK_AHEAD < log.count) __builtin_prefetch(log.table->slots[i + LOOK_AHEAD].at);
     const char* text = entry_text(log.table->slots[i]);
     int offset = date_offset(log.table->slots[i]);
     if (i == 0) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -165,6 +168,59 @@ TEST(CompareEntries, FoldsOnlyAToZWhateverStandsBeside) {
                     folded_order(static_cast<unsigned char>(a_next),
                                  static_cast<unsigned char>(b_next)));
         }
+      }
+    }
+  }
+}
+
+// A table of random entries for the sort, drawn from names that fold
+// alike, names that agree in their first 50 characters (with their dates
+// further on), 8-bit names and odd period characters.
+struct RandomTable {
+  std::vector<std::string> texts;  // each the date_offset byte and the text
+  std::vector<CallEntry> entries;
+};
+
+RandomTable random_table(std::mt19937& random, int count) {
+  const std::string long_name(50, 'L');
+  const std::string names[] = {
+      "ALICE 555-0101", "alice 555-0101", "Alice 555-0101", "BOB 555-0102", "[BOB]", "{bob}",
+      "\xC9MILE", "\xE9mile", long_name, long_name + "1", long_name + "2", long_name + "abc",
+      std::string(49, 'L') + "l", std::string(45, 'M') + "z", std::string(45, 'M') + "Z",
+  };
+  const char* const months[] = {"01", "02", "11", "12", "00", " 5", "1a"};
+  const char* const years[] = {"86", "87", "88", "00", "9 "};
+  RandomTable table;
+  for (int i = 0; i < count; ++i) {
+    std::string name = names[random() % (sizeof names / sizeof names[0])];
+    std::string date = std::string(months[random() % 7]) + "/" +
+                       std::to_string(10 + random() % 18) + "/" + years[random() % 5];
+    std::string text = call_line(name, date, "09:00:00", "09:10:00") + "\n";
+    int offset = static_cast<int>(text.find('/')) - 2;
+    table.texts.push_back(std::string(1, static_cast<char>(offset)) + text);
+  }
+  for (const std::string& text : table.texts) table.entries.push_back(CallEntry{text.c_str()});
+  return table;
+}
+
+TEST(SortEntries, OrdersAsAStableSortByCompareEntries) {
+  std::mt19937 random{1987};
+  const int sizes[] = {0, 1, 2, 17, 300, 1000, MAX_ENTRIES};
+  for (SummaryType type : {SummaryType::Combined, SummaryType::ByYear, SummaryType::ByMonth}) {
+    for (int size : sizes) {
+      SCOPED_TRACE("type " + std::to_string(static_cast<int>(type)) + ", " + std::to_string(size) +
+                   " entries");
+      RandomTable random_entries = random_table(random, size);
+      std::vector<CallEntry> expected = random_entries.entries;
+      std::stable_sort(expected.begin(), expected.end(), [type](CallEntry a, CallEntry b) {
+        return compare_entries(a, b, type) < 0;
+      });
+      static EntryTable table;
+      std::copy(random_entries.entries.begin(), random_entries.entries.end(), table.slots);
+      sort_entries(table, static_cast<std::int16_t>(size), type);
+      // The very entries, so equal ones must keep their order.
+      for (int i = 0; i < size; ++i) {
+        ASSERT_EQ(table.slots[i].at, expected[static_cast<std::size_t>(i)].at) << i;
       }
     }
   }
