@@ -792,6 +792,14 @@ TYPED = [
     key_at_the_log_prompt("paste start", b"\x1b[200~", ""),
     # Under Wine a key next to a Ctrl-Z is lost on its way to the program.
     key_at_the_log_prompt("Ctrl-Z", b"\x1a", "", hosts=(NATIVE,)),
+    # At a terminal a refused argument is asked for again, and - as the log
+    # must have the others given there too.
+    typed("a missing log argument asked for again", ["missing.log", "c", "out.txt"],
+          [(LOG_ARGUMENT + "missing.log" + NOT_FOUND + LOG_PROMPT, b"calls.log\r")],
+          "calls.log" + MENU + "C\n" + TO_OUT + progress("out.txt"), status=0,
+          report=dialogue_report_as("out.txt", "C")),
+    Scenario("- as the log and no report at a terminal", ["-", "c"],
+             "callsum: " + WITH_BOTH_GIVEN + "\n", status=2, keys=[]),
     typed("a lone Esc after a name", [], [(LOG_PROMPT, b"calls\x1b")], "calls"),
     typed("Ctrl-C at the log prompt", [], [(LOG_PROMPT, b"calls\x03")], "calls"),
     typed("Ctrl-C after the 80th key was ignored", [],
