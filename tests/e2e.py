@@ -1144,8 +1144,8 @@ def pieces_problems(output, pieces):
 def run_scenario(host, scenario):
     """The problems found in one run of the scenario."""
     folder = Folder()
-    scenario = placed_in(scenario, folder.path)
     try:
+        scenario = placed_in(scenario, folder.path)
         if scenario.setup:
             scenario.setup(folder)
         before = folder.names()
