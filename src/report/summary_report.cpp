@@ -312,23 +312,24 @@ int two_digit_value(const char* chars, bool& bad) {
 }
 
 std::int32_t call_seconds(const char* text, std::int16_t& not_logged, int offset) {
-  int length = text_length(text);
-  bool bad = false;
-  // A field that reaches past the end of the text holds no digits.
-  auto field = [&](int position) {
-    if (position + 1 >= length) {
-      bad = true;
+  // The six fields hh:mm:ss hh:mm:ss from offset + 9, read left to right,
+  // so that nothing past the text's end is read: a call is timed only
+  // when each field is two digits, and a field past the end is none.
+  // Between two fields any character but the end will do.
+  const char* times = text + offset + 9;
+  int fields[6];
+  for (int i = 0; i < 6; ++i) {
+    const char* field = times + 3 * i;
+    bool text_ended = i > 0 && (field[-1] == '\n' || field[-1] == '\0');
+    if (text_ended || !is_digit(field[0]) || !is_digit(field[1])) {
+      not_logged = static_cast<std::int16_t>(not_logged + 1);
       return 0;
     }
-    return two_digit_value(text + position, bad);
-  };
-  std::int32_t on = field(offset + 9) * 3600 + field(offset + 12) * 60 + field(offset + 15);
-  std::int32_t off = field(offset + 18) * 3600 + field(offset + 21) * 60 + field(offset + 24);
-  if (off < on) off += SECONDS_PER_DAY;  // the call ran past midnight
-  if (bad) {
-    not_logged = static_cast<std::int16_t>(not_logged + 1);
-    return 0;
+    fields[i] = (field[0] - '0') * 10 + (field[1] - '0');
   }
+  std::int32_t on = fields[0] * 3600 + fields[1] * 60 + fields[2];
+  std::int32_t off = fields[3] * 3600 + fields[4] * 60 + fields[5];
+  if (off < on) off += SECONDS_PER_DAY;  // the call ran past midnight
   return off - on;
 }
 
