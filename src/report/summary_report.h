@@ -53,7 +53,7 @@ struct Report {
   SummaryType type;
   ReportFormat format;
   const LogSpan* span;
-  char buffer[16384];
+  char buffer[32768];
   std::size_t used;
   bool failed;
 };
