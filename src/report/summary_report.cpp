@@ -334,9 +334,7 @@ std::int32_t call_seconds(const char* text, std::int16_t& not_logged, int offset
 }
 
 void set_representative(Representative& representative, const char* text, int offset) {
-  representative.length = text_length(text);
-  std::memcpy(representative.text, text, static_cast<std::size_t>(representative.length));
-  representative.text[representative.length] = '\0';
+  representative.text = text;
   representative.run_offset = offset;
 }
 
@@ -345,7 +343,11 @@ bool starts_new_run(const Representative& representative, const char* text, bool
   new_period = compare_periods(representative.text, representative.run_offset, text,
                                entry_offset, type) != 0;
   int name_length = entry_offset - 1;
-  bool names_differ = representative.length < name_length ||
+  // An entry's text goes on past its on-line time's ':', so only a longer
+  // name part can reach past the end of the representative's.
+  const int shortest_length = representative.run_offset + DATE_BEFORE_SLASH + TIME_COLON_AT + 1;
+  bool names_differ = (name_length > shortest_length &&
+                       text_length(representative.text) < name_length) ||
                       compare_folded(representative.text, text, name_length) != 0;
   return names_differ || new_period;
 }

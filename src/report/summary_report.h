@@ -30,11 +30,10 @@ int two_digit_value(const char* chars, bool& bad);
 // when its times are unusable. `offset` is the entry's date_offset.
 std::int32_t call_seconds(const char* text, std::int16_t& not_logged, int offset);
 
-// The first entry of the current run: its text up to its line feed and
-// its date_offset.
+// The first entry of the current run: its text, which stays in place
+// while the run is written, and its date_offset.
 struct Representative {
-  char text[PIECE_BUFFER_SIZE];
-  std::int16_t length;
+  const char* text;
   int run_offset;
 };
 
