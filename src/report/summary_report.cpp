@@ -206,8 +206,16 @@ constexpr int HASH_BITS = 14;
 constexpr int HASH_SLOTS = 1 << HASH_BITS;  // above twice MAX_ENTRIES
 constexpr std::int16_t NO_GROUP = -1;
 
+// A group's key and its number. The groups themselves are put in order,
+// their numbers with them, so that the comparisons read keys that lie
+// side by side; until then groups_found[n] is group n.
+struct Group {
+  SortKey key;
+  std::int16_t number;
+};
+
 struct Sorting {
-  SortKey group_keys[MAX_ENTRIES];
+  Group groups_found[MAX_ENTRIES];
   int groups;  // the groups found so far
   std::int16_t group_of[MAX_ENTRIES];
   std::int16_t groups_in_order[MAX_ENTRIES];
@@ -238,10 +246,10 @@ std::int16_t group_for(const SortKey& key) {
     if (group == NO_GROUP) {
       group = static_cast<std::int16_t>(sorting.groups++);
       sorting.hash_slots[slot] = group;
-      sorting.group_keys[group] = key;
+      sorting.groups_found[group] = Group{key, group};
       return group;
     }
-    if (same_key(sorting.group_keys[group], key)) return group;
+    if (same_key(sorting.groups_found[group].key, key)) return group;
   }
 }
 
@@ -271,13 +279,11 @@ void sort_entries(EntryTable& table, std::int16_t count, SummaryType type) {
   for (int i = 0; i < count; ++i) {
     sorting.group_of[i] = group_for(sort_key_of(table.slots[i], type));
   }
-  for (int g = 0; g < sorting.groups; ++g) {
-    sorting.groups_in_order[g] = static_cast<std::int16_t>(g);
+  std::sort(sorting.groups_found, sorting.groups_found + sorting.groups,
+            [](const Group& a, const Group& b) { return compare_keys(a.key, b.key) < 0; });
+  for (int rank = 0; rank < sorting.groups; ++rank) {
+    sorting.groups_in_order[rank] = sorting.groups_found[rank].number;
   }
-  std::sort(sorting.groups_in_order, sorting.groups_in_order + sorting.groups,
-            [](std::int16_t a, std::int16_t b) {
-              return compare_keys(sorting.group_keys[a], sorting.group_keys[b]) < 0;
-            });
   place_groups(count);
   for (int i = 0; i < count; ++i) {
     sorting.sorted[sorting.place_of_group[sorting.group_of[i]]++] = table.slots[i];
