@@ -27,7 +27,9 @@ void sort_entries(EntryTable& table, std::int16_t count, SummaryType type);
 int two_digit_value(const char* chars, bool& bad);
 
 // The duration of one call in seconds; adds 1 to `not_logged` and gives 0
-// when its times are unusable. `offset` is the entry's date_offset.
+// when its times are unusable. `text` and `offset` are an accepted
+// entry's text and date_offset: the text goes on past the on-line time's
+// first ':'.
 std::int32_t call_seconds(const char* text, std::int16_t& not_logged, int offset);
 
 // The first entry of the current run: its text, which stays in place
