@@ -206,8 +206,16 @@ constexpr int HASH_BITS = 14;
 constexpr int HASH_SLOTS = 1 << HASH_BITS;  // above twice MAX_ENTRIES
 constexpr std::int16_t NO_GROUP = -1;
 
+// A group's key and its number. The groups themselves are put in order,
+// their numbers with them, so that the comparisons read keys that lie
+// side by side; until then groups_found[n] is group n.
+struct Group {
+  SortKey key;
+  std::int16_t number;
+};
+
 struct Sorting {
-  SortKey group_keys[MAX_ENTRIES];
+  Group groups_found[MAX_ENTRIES];
   int groups;  // the groups found so far
   std::int16_t group_of[MAX_ENTRIES];
   std::int16_t groups_in_order[MAX_ENTRIES];
@@ -238,10 +246,10 @@ std::int16_t group_for(const SortKey& key) {
     if (group == NO_GROUP) {
       group = static_cast<std::int16_t>(sorting.groups++);
       sorting.hash_slots[slot] = group;
-      sorting.group_keys[group] = key;
+      sorting.groups_found[group] = Group{key, group};
       return group;
     }
-    if (same_key(sorting.group_keys[group], key)) return group;
+    if (same_key(sorting.groups_found[group].key, key)) return group;
   }
 }
 
@@ -271,13 +279,11 @@ void sort_entries(EntryTable& table, std::int16_t count, SummaryType type) {
   for (int i = 0; i < count; ++i) {
     sorting.group_of[i] = group_for(sort_key_of(table.slots[i], type));
   }
-  for (int g = 0; g < sorting.groups; ++g) {
-    sorting.groups_in_order[g] = static_cast<std::int16_t>(g);
+  std::sort(sorting.groups_found, sorting.groups_found + sorting.groups,
+            [](const Group& a, const Group& b) { return compare_keys(a.key, b.key) < 0; });
+  for (int rank = 0; rank < sorting.groups; ++rank) {
+    sorting.groups_in_order[rank] = sorting.groups_found[rank].number;
   }
-  std::sort(sorting.groups_in_order, sorting.groups_in_order + sorting.groups,
-            [](std::int16_t a, std::int16_t b) {
-              return compare_keys(sorting.group_keys[a], sorting.group_keys[b]) < 0;
-            });
   place_groups(count);
   for (int i = 0; i < count; ++i) {
     sorting.sorted[sorting.place_of_group[sorting.group_of[i]]++] = table.slots[i];
@@ -312,30 +318,29 @@ int two_digit_value(const char* chars, bool& bad) {
 }
 
 std::int32_t call_seconds(const char* text, std::int16_t& not_logged, int offset) {
-  int length = text_length(text);
-  bool bad = false;
-  // A field that reaches past the end of the text holds no digits.
-  auto field = [&](int position) {
-    if (position + 1 >= length) {
-      bad = true;
+  // The six fields hh:mm:ss hh:mm:ss from offset + 9, read left to right,
+  // so that nothing past the text's end is read: a call is timed only
+  // when each field is two digits, and a field past the end is none.
+  // Between two fields any character but the end will do.
+  const char* times = text + offset + 9;
+  int fields[6];
+  for (int i = 0; i < 6; ++i) {
+    const char* field = times + 3 * i;
+    bool text_ended = i > 0 && (field[-1] == '\n' || field[-1] == '\0');
+    if (text_ended || !is_digit(field[0]) || !is_digit(field[1])) {
+      not_logged = static_cast<std::int16_t>(not_logged + 1);
       return 0;
     }
-    return two_digit_value(text + position, bad);
-  };
-  std::int32_t on = field(offset + 9) * 3600 + field(offset + 12) * 60 + field(offset + 15);
-  std::int32_t off = field(offset + 18) * 3600 + field(offset + 21) * 60 + field(offset + 24);
-  if (off < on) off += SECONDS_PER_DAY;  // the call ran past midnight
-  if (bad) {
-    not_logged = static_cast<std::int16_t>(not_logged + 1);
-    return 0;
+    fields[i] = (field[0] - '0') * 10 + (field[1] - '0');
   }
+  std::int32_t on = fields[0] * 3600 + fields[1] * 60 + fields[2];
+  std::int32_t off = fields[3] * 3600 + fields[4] * 60 + fields[5];
+  if (off < on) off += SECONDS_PER_DAY;  // the call ran past midnight
   return off - on;
 }
 
 void set_representative(Representative& representative, const char* text, int offset) {
-  representative.length = text_length(text);
-  std::memcpy(representative.text, text, static_cast<std::size_t>(representative.length));
-  representative.text[representative.length] = '\0';
+  representative.text = text;
   representative.run_offset = offset;
 }
 
@@ -344,7 +349,11 @@ bool starts_new_run(const Representative& representative, const char* text, bool
   new_period = compare_periods(representative.text, representative.run_offset, text,
                                entry_offset, type) != 0;
   int name_length = entry_offset - 1;
-  bool names_differ = representative.length < name_length ||
+  // An entry's text goes on past its on-line time's ':', so only a longer
+  // name part can reach past the end of the representative's.
+  const int shortest_length = representative.run_offset + DATE_BEFORE_SLASH + TIME_COLON_AT + 1;
+  bool names_differ = (name_length > shortest_length &&
+                       text_length(representative.text) < name_length) ||
                       compare_folded(representative.text, text, name_length) != 0;
   return names_differ || new_period;
 }

@@ -27,14 +27,15 @@ void sort_entries(EntryTable& table, std::int16_t count, SummaryType type);
 int two_digit_value(const char* chars, bool& bad);
 
 // The duration of one call in seconds; adds 1 to `not_logged` and gives 0
-// when its times are unusable. `offset` is the entry's date_offset.
+// when its times are unusable. `text` and `offset` are an accepted
+// entry's text and date_offset: the text goes on past the on-line time's
+// first ':'.
 std::int32_t call_seconds(const char* text, std::int16_t& not_logged, int offset);
 
-// The first entry of the current run: its text up to its line feed and
-// its date_offset.
+// The first entry of the current run: its text, which stays in place
+// while the run is written, and its date_offset.
 struct Representative {
-  char text[PIECE_BUFFER_SIZE];
-  std::int16_t length;
+  const char* text;
   int run_offset;
 };
 
@@ -53,7 +54,7 @@ struct Report {
   SummaryType type;
   ReportFormat format;
   const LogSpan* span;
-  char buffer[16384];
+  char buffer[32768];
   std::size_t used;
   bool failed;
 };
