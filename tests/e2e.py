@@ -646,7 +646,16 @@ SCRIPTS = [
              errors=GREETING + given("many.log", "C", "-") + progress("-"),
              setup=log_named("many.log", many_names_log()),
              reports=[("status.txt", status)], hosts=(host,))
-    for host, status in [(NATIVE, b"141\n"), (WINE, b"1\n")]]
+    for host, status in [(NATIVE, b"141\n"), (WINE, b"1\n")]
+] + [
+    # Started with SIGPIPE ignored, the run tells the failed write, as
+    # cat does then.
+    Scenario("the reader of the report goes away, SIGPIPE ignored", [], "",
+             script='trap "" PIPE; { "$@" many.log c -; echo $? >status.txt; } | head -c 100 >/dev/null',
+             errors=GREETING + given("many.log", "C", "-") + progress("-") +
+             "Unable to write file -\n",
+             setup=log_named("many.log", many_names_log()),
+             reports=[("status.txt", b"1\n")], hosts=(NATIVE,))]
 
 
 # --- CSV

@@ -230,6 +230,12 @@ TEST_F(ClosedDescriptors, NeverMixTheConsoleWithTheFiles) {
       {"output closed, all three arguments", all_three, "", true, false, 0, ""},
       {"output closed, answers piped", {}, "calls.log\nc\nout.txt\n", true, false, 0, ""},
       {"all three closed", all_three, nullptr, true, true, 0, ""},
+      // A closed stream is never taken for the null device.
+      {"output closed, the report to standard output", {"calls.log", "c", "-"}, "", true, false,
+       1, ""},
+      {"input closed, the log from standard input", {"-", "c", "out.txt"}, nullptr, false,
+       false, 2, GREETING + log_argument_shown("-") + NOT_FOUND},
+      {"output closed, --version", {"--version"}, "", true, false, 1, ""},
   };
   for (const DescriptorCase& c : cases) {
     SCOPED_TRACE(c.what);

@@ -32,6 +32,11 @@ struct sigaction saved_actions[GUARDED_COUNT];
 
 bool input_ended = false;
 
+// What the process was started with: standard descriptors that were
+// closed (and are now the null device), and SIGPIPE ignored.
+bool started_closed[3] = {};
+bool pipe_ignored_from_start = false;
+
 void restore_terminal_and_end(int signal_number) {
   if (keys_active) tcsetattr(STDIN_FILENO, TCSANOW, &saved_terminal);
   keys_active = 0;
@@ -135,9 +140,15 @@ PlatformFile* open_for_reading(void*, const char* name) {
   return wrap(descriptor);
 }
 
-PlatformFile* standard_input(void*) { return wrap(dup(STDIN_FILENO)); }
+// A stream the process was started without is no file: its stand-in, the
+// null device, would pass for an empty log or swallow the report.
+PlatformFile* standard_stream(int descriptor) {
+  return started_closed[descriptor] ? nullptr : wrap(dup(descriptor));
+}
 
-PlatformFile* standard_output(void*) { return wrap(dup(STDOUT_FILENO)); }
+PlatformFile* standard_input(void*) { return standard_stream(STDIN_FILENO); }
+
+PlatformFile* standard_output(void*) { return standard_stream(STDOUT_FILENO); }
 
 std::uint64_t file_size(void*, PlatformFile* file) {
   off_t start = lseek(file->descriptor, 0, SEEK_CUR);
@@ -178,10 +189,11 @@ PlatformFile* create_for_writing(void*, const char* name) {
 }
 
 // SIGPIPE is ignored for the console's sake; a report whose reader has
-// gone away ends the run by it all the same, as it ends any other writer.
+// gone away ends the run by it all the same, as it ends any other writer,
+// unless the process was started with it ignored.
 bool write_file(void*, PlatformFile* file, const char* bytes, std::size_t count) {
   if (write_all(file->descriptor, bytes, count)) return true;
-  if (errno == EPIPE) {
+  if (errno == EPIPE && !pipe_ignored_from_start) {
     signal(SIGPIPE, SIG_DFL);
     raise(SIGPIPE);
   }
@@ -216,6 +228,7 @@ void release(void*, void* block) { std::free(block); }
 void open_closed_standard_descriptors() {
   for (int descriptor = STDIN_FILENO; descriptor <= STDERR_FILENO; ++descriptor) {
     if (fcntl(descriptor, F_GETFD) == -1 && errno == EBADF) {
+      started_closed[descriptor] = true;
       open("/dev/null", descriptor == STDIN_FILENO ? O_RDONLY : O_WRONLY);
     }
   }
@@ -248,7 +261,7 @@ const Platform POSIX_PLATFORM = {
 }  // namespace
 
 const Platform& start_host() {
-  signal(SIGPIPE, SIG_IGN);
+  pipe_ignored_from_start = signal(SIGPIPE, SIG_IGN) == SIG_IGN;
   open_closed_standard_descriptors();
   return POSIX_PLATFORM;
 }
