@@ -224,11 +224,12 @@ FROM_ARGUMENT = LOG_ARGUMENT + "calls.log" + MENU
 TO_OUT = OUTPUT_PROMPT + "out.txt\n"
 
 
-def settled(title, arguments, answers, shown, letter, report="out.txt"):
+def settled(title, arguments, answers, shown, letter, report="out.txt", rest=None):
     """A run whose dialogue settles the log calls.log (or TELVANE.FON),
-    the summary letter and the report, and writes it."""
+    the summary letter and the report, and writes it; with `rest`, what
+    it must leave of the answers to the next reader."""
     return Scenario(title, arguments, GREETING + shown + progress(report), answers=answers,
-                    reports=[dialogue_report_as(report, letter)])
+                    reports=[dialogue_report_as(report, letter)], rest=rest)
 
 
 DIALOGUE = [
@@ -239,8 +240,8 @@ DIALOGUE = [
     settled("a word chooses by its first letter", ["calls.log", "year", "out.txt"], None,
             FROM_ARGUMENT + "Y\n" + TO_OUT, "Y"),
     settled("three answer lines", [], b"calls.log\nm\nout.txt\n", LOG_LINE + "M\n" + TO_OUT, "M"),
-    settled("CR LF answer lines", [], b"calls.log\r\ny\r\nout.txt\r\n", LOG_LINE + "Y\n" + TO_OUT,
-            "Y"),
+    settled("CR LF answer lines", [], b"calls.log\r\ny\r\nout.txt\r\nrest\r\n",
+            LOG_LINE + "Y\n" + TO_OUT, "Y", rest=b"rest\r\n"),
     settled("an empty menu line is Enter", [], b"calls.log\n\nout.txt\n", LOG_LINE + "C\n" + TO_OUT,
             "C"),
     settled("an empty CR LF menu line is Enter", [], b"calls.log\r\n\r\nout.txt\r\n",
@@ -291,6 +292,8 @@ REFUSED = [
     refused("an empty output argument", ["calls.log", "c", ""], b"out.txt\n",
             FROM_ARGUMENT + "C\n" + OUTPUT_PROMPT + "\n", "report name must not be empty"),
     refused("a missing log answered", [], b"missing.log\n" + ANSWERS,
+            LOG_PROMPT + "missing.log" + NOT_FOUND, "missing.log: no such file", rest=ANSWERS),
+    refused("a missing log answered in a CR LF line", [], b"missing.log\r\n" + ANSWERS,
             LOG_PROMPT + "missing.log" + NOT_FOUND, "missing.log: no such file", rest=ANSWERS),
     refused("a name of blanks answered", [], b"   \n" + ANSWERS, LOG_PROMPT + "   " + NOT_FOUND,
             "   : no such file", rest=ANSWERS),

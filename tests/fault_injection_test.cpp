@@ -128,7 +128,13 @@ void expect_outcome(HostCall kind, const Outcome& got, const Outcome& clean,
       EXPECT_EQ(got.status, 0);
       EXPECT_EQ(got.report, clean.report);
       break;
-    case HostCall::read_input:  // the end of input breaks off, silently
+    case HostCall::read_input:
+      // The end of input breaks off, silently; but the last read of a run
+      // only looks for the LF of the last answer's CR LF.
+      if (got.faulty.calls[static_cast<int>(kind)] == clean.faulty.calls[static_cast<int>(kind)]) {
+        expect_clean(got, clean);
+        break;
+      }
       expect_failure(got, "");
       EXPECT_EQ(clean.console.rfind(got.console, 0), 0u) << "nothing said after the break";
       break;

@@ -108,6 +108,18 @@ int read_escape(KeyDecoder& keys) {
   return LONE_ESCAPE;
 }
 
+// A CR ends a line of line input. The LF of a CR LF end is taken with it
+// when it is there already, so that a later reader of the input does not
+// find it; one that comes later is passed over by the next key read.
+void take_line_feed(KeyDecoder& keys) {
+  int byte = next_byte(keys, 0);
+  if (byte == INPUT_TIMEOUT) {
+    keys.skip_line_feed = true;
+  } else if (byte >= 0 && byte != '\n') {
+    keys.pushed_back = byte;
+  }
+}
+
 }  // namespace
 
 KeyDecoder make_key_decoder(const Platform& platform) {
@@ -134,7 +146,7 @@ int next_key(KeyDecoder& keys) {
       if (byte == '\n') continue;
     }
     if (byte == '\r') {
-      keys.skip_line_feed = keys.line_input;
+      if (keys.line_input) take_line_feed(keys);
       return KEY_ENTER;
     }
     if (byte == '\n') return KEY_ENTER;
@@ -157,7 +169,7 @@ void drop_rest_of_line(KeyDecoder& keys) {
     int byte = next_byte(keys, -1);
     if (byte < 0 || byte == '\n') return;
     if (byte == '\r') {
-      keys.skip_line_feed = true;
+      take_line_feed(keys);
       return;
     }
   }

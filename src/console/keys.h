@@ -28,7 +28,7 @@ struct KeyDecoder {
   bool keys_begun;       // raw key mode has been asked for
   int queued;            // a scan code still to deliver, or -1
   int pushed_back;       // a byte read ahead, or -1
-  bool skip_line_feed;   // a CR of line input was Enter; an LF after it is not
+  bool skip_line_feed;   // a CR of line input was Enter, and its LF may follow
 };
 
 KeyDecoder make_key_decoder(const Platform& platform);
