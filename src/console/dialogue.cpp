@@ -111,8 +111,17 @@ LogChoice choose_log_file(Dialogue& dialogue, const char* argument, char* name) 
   }
 }
 
-bool names_summary_type(const char* argument) {
-  return chooses_type(upper(static_cast<unsigned char>(argument[0])));
+static_assert(NAME_LIMIT == 79, "the refusals below name the limit");
+
+const char* type_refusal(const char* argument) {
+  bool chooses = chooses_type(upper(static_cast<unsigned char>(argument[0])));
+  return chooses ? nullptr : "summary type must be C, Y or M";
+}
+
+const char* report_name_refusal(const char* argument) {
+  if (argument[0] == '\0') return "report name must not be empty";
+  if (std::strlen(argument) > NAME_LIMIT) return "report name is longer than 79 characters";
+  return nullptr;
 }
 
 TypeChoice choose_summary_type(Dialogue& dialogue, const char* argument) {
@@ -121,8 +130,9 @@ TypeChoice choose_summary_type(Dialogue& dialogue, const char* argument) {
   say(dialogue, "  by <Y>ear\n");
   say(dialogue, "  by <M>onth\n\n");
   say(dialogue, "Enter C, Y, or M  <C>: ");
-  if (argument != nullptr && asks_once(dialogue) && !names_summary_type(argument)) {
-    return {refuse_open_prompt(dialogue, "summary type must be C, Y or M"), SummaryType::Combined};
+  const char* refusal = argument == nullptr ? nullptr : type_refusal(argument);
+  if (refusal != nullptr && asks_once(dialogue)) {
+    return {refuse_open_prompt(dialogue, refusal), SummaryType::Combined};
   }
   int pending = argument == nullptr || argument[0] == '\0'
                     ? -1
@@ -151,14 +161,14 @@ Answer choose_output_name(Dialogue& dialogue, char* name, const char* argument) 
   name[0] = '\0';
   bool from_keyboard = argument == nullptr || argument[0] == '\0';
   if (argument != nullptr && argument[0] == '\0' && asks_once(dialogue)) {
-    return refuse_open_prompt(dialogue, "report name must not be empty");
+    return refuse_open_prompt(dialogue, report_name_refusal(argument));
   }
   if (!from_keyboard) {
     say(dialogue, argument);
     if (std::strlen(argument) > NAME_LIMIT) {
       say(dialogue, " --- name too long\n\n");
       if (asks_once(dialogue)) {
-        say_error(*dialogue.platform, "report name is longer than 79 characters");
+        say_error(*dialogue.platform, report_name_refusal(argument));
         return Answer::refused;
       }
       say(dialogue, OUTPUT_PROMPT);

@@ -60,7 +60,9 @@ TypeChoice choose_summary_type(Dialogue& dialogue, const char* argument);
 // given, else from the keyboard; an empty answer is the default.
 Answer choose_output_name(Dialogue& dialogue, char* name, const char* argument);
 
-// True when the first character of a summary type argument chooses a type.
-bool names_summary_type(const char* argument);
+// Why an argument cannot stand for the summary type, or for the report's
+// name; null when it can.
+const char* type_refusal(const char* argument);
+const char* report_name_refusal(const char* argument);
 
 }  // namespace callsum

@@ -53,10 +53,8 @@ const char* stream_refusal(const CommandLine& line) {
   const char* type = line.names[1];
   const char* report = line.names[2];
   if (type == nullptr || report == nullptr) return "with - as the log, TYPE and REPORT must be given";
-  if (!names_summary_type(type)) return "summary type must be C, Y or M";
-  if (report[0] == '\0') return "report name must not be empty";
-  if (std::strlen(report) > NAME_LIMIT) return "report name is longer than 79 characters";
-  return nullptr;
+  const char* refusal = type_refusal(type);
+  return refusal != nullptr ? refusal : report_name_refusal(report);
 }
 
 struct Settings {

@@ -343,18 +343,30 @@ TEST(RunCallsum, AReportOnStandardOutputThatFailsIsToldAndNothingRemoved) {
   EXPECT_EQ(run.fake.open_files, 0);
 }
 
+struct StreamRefusal {
+  std::vector<const char*> arguments;
+  const char* error;
+};
+
 TEST(RunCallsum, TheLogOnStandardInputNeedsTheOtherArguments) {
-  const std::vector<const char*> refused[] = {
-      {"-"}, {"-", "c"}, {"-", "x", "out.txt"}, {"-", "c", ""}, {"-", "", "out.txt"},
+  const std::string too_long(80, 'r');
+  const std::string missing = "callsum: with - as the log, TYPE and REPORT must be given\n";
+  const StreamRefusal cases[] = {
+      {{"-"}, missing.c_str()},
+      {{"-", "c"}, missing.c_str()},
+      {{"-", "x", "out.txt"}, "callsum: summary type must be C, Y or M\n"},
+      {{"-", "", "out.txt"}, "callsum: summary type must be C, Y or M\n"},
+      {{"-", "c", ""}, "callsum: report name must not be empty\n"},
+      {{"-", "c", too_long.c_str()}, "callsum: report name is longer than 79 characters\n"},
   };
-  for (const std::vector<const char*>& arguments : refused) {
-    SCOPED_TRACE(arguments.size());
+  for (const StreamRefusal& c : cases) {
+    SCOPED_TRACE(c.error);
     ProgramRun run;
     run.fake.files[FakeHost::STANDARD_INPUT] = LOG;
-    run.at_terminal().keys("c\rout.txt\r").start(arguments);
+    run.at_terminal().keys("c\rout.txt\r").start(c.arguments);
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.fake.console, "") << "refused before the greeting";
-    EXPECT_TRUE(run.fake.errors.starts_with("callsum: ")) << run.fake.errors;
+    EXPECT_EQ(run.fake.errors, c.error);
     EXPECT_EQ(run.fake.input_reads, 0);
   }
 }
