@@ -208,7 +208,8 @@ constexpr std::int16_t NO_GROUP = -1;
 
 // A group's key and its number. The groups themselves are put in order,
 // their numbers with them, so that the comparisons read keys that lie
-// side by side; until then groups_found[n] is group n.
+// side by side: until then groups_found[n] is group n, after it the group
+// of rank n.
 struct Group {
   SortKey key;
   std::int16_t number;
@@ -218,7 +219,6 @@ struct Sorting {
   Group groups_found[MAX_ENTRIES];
   int groups;  // the groups found so far
   std::int16_t group_of[MAX_ENTRIES];
-  std::int16_t groups_in_order[MAX_ENTRIES];
   std::int16_t place_of_group[MAX_ENTRIES];
   std::int16_t hash_slots[HASH_SLOTS];
   CallEntry sorted[MAX_ENTRIES];
@@ -254,13 +254,13 @@ std::int16_t group_for(const SortKey& key) {
 }
 
 // Sets each group's first place in the sorted table, from the sizes of
-// the groups before it.
+// the groups before it in their order (groups_found, once sorted).
 void place_groups(int count) {
   std::fill(sorting.place_of_group, sorting.place_of_group + sorting.groups, std::int16_t{0});
   for (int i = 0; i < count; ++i) ++sorting.place_of_group[sorting.group_of[i]];
   int place = 0;
   for (int rank = 0; rank < sorting.groups; ++rank) {
-    std::int16_t& group_place = sorting.place_of_group[sorting.groups_in_order[rank]];
+    std::int16_t& group_place = sorting.place_of_group[sorting.groups_found[rank].number];
     int size = group_place;
     group_place = static_cast<std::int16_t>(place);
     place += size;
@@ -281,9 +281,6 @@ void sort_entries(EntryTable& table, std::int16_t count, SummaryType type) {
   }
   std::sort(sorting.groups_found, sorting.groups_found + sorting.groups,
             [](const Group& a, const Group& b) { return compare_keys(a.key, b.key) < 0; });
-  for (int rank = 0; rank < sorting.groups; ++rank) {
-    sorting.groups_in_order[rank] = sorting.groups_found[rank].number;
-  }
   place_groups(count);
   for (int i = 0; i < count; ++i) {
     sorting.sorted[sorting.place_of_group[sorting.group_of[i]]++] = table.slots[i];
