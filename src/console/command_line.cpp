@@ -58,6 +58,10 @@ bool take_option(CommandLine& line, const char* argument) {
 
 }  // namespace
 
+bool is_standard_stream(const char* name) {
+  return name != nullptr && std::strcmp(name, "-") == 0;
+}
+
 CommandLine read_command_line(int argc, const char* const* argv) {
   CommandLine line;
   int names = 0;

@@ -16,6 +16,10 @@ struct CommandLine {
 
 CommandLine read_command_line(int argc, const char* const* argv);
 
+// "-" as a name on the command line stands for standard input as the log
+// and standard output as the report.
+bool is_standard_stream(const char* name);
+
 // The texts of --help and --version.
 extern const char USAGE_TEXT[];
 extern const char VERSION_TEXT[];

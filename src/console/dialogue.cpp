@@ -3,6 +3,8 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "console/command_line.h"
+
 namespace callsum {
 
 namespace {
@@ -27,9 +29,19 @@ void write_text(const Platform& platform, bool on_error, const char* text) {
   write(platform.state, text, std::strlen(text));
 }
 
-// Says why an answer is refused, after a line break that ends the prompt
-// left open, and settles the question as refused.
-Answer refuse_open_prompt(Dialogue& dialogue, const char* reason) {
+// Shows why an argument or answer is not taken. From a pipe or a file the
+// question is then refused, with the reason (`name` and `reason`) on
+// standard error: true. At a terminal it is asked again: false.
+bool refused_after(Dialogue& dialogue, const char* shown, const char* name, const char* reason) {
+  say(dialogue, shown);
+  if (!asks_once(dialogue)) return false;
+  say_error(*dialogue.platform, name, reason);
+  return true;
+}
+
+// Refuses an argument from a pipe or a file where it meets the prompt:
+// a line break ends the prompt left open before the reason is told.
+Answer refuse_at_open_prompt(Dialogue& dialogue, const char* reason) {
   say(dialogue, "\n");
   say_error(*dialogue.platform, reason);
   return Answer::refused;
@@ -80,9 +92,8 @@ LogChoice choose_log_file(Dialogue& dialogue, const char* argument, char* name) 
       say(dialogue, "Log filename: ");
       say(dialogue, argument);
       if (std::strlen(argument) > NAME_LIMIT) {
-        say(dialogue, " --- name too long\n\n");
-        if (asks_once(dialogue)) {
-          say_error(platform, "log name is longer than 79 characters");
+        if (refused_after(dialogue, " --- name too long\n\n", "",
+                          "log name is longer than 79 characters")) {
           return {Answer::refused, nullptr};
         }
         argument = nullptr;
@@ -99,13 +110,11 @@ LogChoice choose_log_file(Dialogue& dialogue, const char* argument, char* name) 
       }
     }
     // Only an argument can stand for standard input: a "-" typed is a name.
-    PlatformFile* file = from_argument && std::strcmp(name, "-") == 0
+    PlatformFile* file = from_argument && is_standard_stream(name)
                              ? platform.standard_input(platform.state)
                              : platform.open_for_reading(platform.state, name);
     if (file != nullptr) return {Answer::given, file};
-    say(dialogue, " --- file not found\n\n");
-    if (asks_once(dialogue)) {
-      say_error(platform, name, ": no such file");
+    if (refused_after(dialogue, " --- file not found\n\n", name, ": no such file")) {
       return {Answer::refused, nullptr};
     }
   }
@@ -132,7 +141,7 @@ TypeChoice choose_summary_type(Dialogue& dialogue, const char* argument) {
   say(dialogue, "Enter C, Y, or M  <C>: ");
   const char* refusal = argument == nullptr ? nullptr : type_refusal(argument);
   if (refusal != nullptr && asks_once(dialogue)) {
-    return {refuse_open_prompt(dialogue, refusal), SummaryType::Combined};
+    return {refuse_at_open_prompt(dialogue, refusal), SummaryType::Combined};
   }
   int pending = argument == nullptr || argument[0] == '\0'
                     ? -1
@@ -161,14 +170,12 @@ Answer choose_output_name(Dialogue& dialogue, char* name, const char* argument) 
   name[0] = '\0';
   bool from_keyboard = argument == nullptr || argument[0] == '\0';
   if (argument != nullptr && argument[0] == '\0' && asks_once(dialogue)) {
-    return refuse_open_prompt(dialogue, report_name_refusal(argument));
+    return refuse_at_open_prompt(dialogue, report_name_refusal(argument));
   }
   if (!from_keyboard) {
     say(dialogue, argument);
     if (std::strlen(argument) > NAME_LIMIT) {
-      say(dialogue, " --- name too long\n\n");
-      if (asks_once(dialogue)) {
-        say_error(*dialogue.platform, report_name_refusal(argument));
+      if (refused_after(dialogue, " --- name too long\n\n", "", report_name_refusal(argument))) {
         return Answer::refused;
       }
       say(dialogue, OUTPUT_PROMPT);

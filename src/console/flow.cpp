@@ -17,10 +17,6 @@ constexpr int STATUS_WRITTEN = 0;
 constexpr int STATUS_FAILED = 1;  // the run failed or was broken off
 constexpr int STATUS_USAGE = 2;   // an unknown option or a refused argument
 
-// "-" as an argument is standard input as the log, standard output as
-// the report.
-bool is_stream(const char* name) { return name != nullptr && std::strcmp(name, "-") == 0; }
-
 void say_name(Dialogue& dialogue, const char* before, const char* name, const char* after) {
   say(dialogue, before);
   say(dialogue, name);
@@ -49,7 +45,7 @@ int refuse_option(const Platform& platform, const char* option) {
 // With the log on standard input no answer can be read: the summary type
 // and the report must be given, and valid. Null when they are.
 const char* stream_refusal(const CommandLine& line) {
-  if (!is_stream(line.names[0])) return nullptr;
+  if (!is_standard_stream(line.names[0])) return nullptr;
   const char* type = line.names[1];
   const char* report = line.names[2];
   if (type == nullptr || report == nullptr) return "with - as the log, TYPE and REPORT must be given";
@@ -167,7 +163,7 @@ int read_sort_and_write(Dialogue& dialogue, const Settings& settings, PlatformFi
 
 // The dialogue, then reading, sorting and writing the report.
 int summarise(const Platform& platform, const CommandLine& line) {
-  const bool to_output = is_stream(line.names[2]);
+  const bool to_output = is_standard_stream(line.names[2]);
   Dialogue dialogue = make_dialogue(platform, to_output);
   say(dialogue, "\nTelvane call log summary V 1.01  5/88\n");
   say(dialogue, "callsum: calls and time on line for every name and number\n\n");
