@@ -76,6 +76,12 @@ PlatformFile* standard_input(void* state) {
   return open_for_reading(state, FakeHost::STANDARD_INPUT);
 }
 
+// The file of that name open for writing at its end.
+PlatformFile* open_to_write(FakeHost& fake, const std::string& real) {
+  ++fake.open_files;
+  return handle(new FakeFile{real, 0, true});
+}
+
 // Standard output is open already: what it holds stays, and the report
 // comes after it.
 PlatformFile* standard_output(void* state) {
@@ -83,8 +89,7 @@ PlatformFile* standard_output(void* state) {
   if (fake.fail_create) return nullptr;
   std::string real = real_name(fake, FakeHost::STANDARD_OUTPUT);
   fake.files[real];
-  ++fake.open_files;
-  return handle(new FakeFile{real, 0, true});
+  return open_to_write(fake, real);
 }
 
 std::uint64_t file_size(void* state, PlatformFile* file) {
@@ -126,8 +131,7 @@ PlatformFile* create_for_writing(void* state, const char* name) {
   std::string real = real_name(fake, name);
   if (fake.fail_create || real.empty()) return nullptr;
   fake.files[real].clear();
-  ++fake.open_files;
-  return handle(new FakeFile{real, 0, true});
+  return open_to_write(fake, real);
 }
 
 bool write_file(void* state, PlatformFile* file, const char* bytes, std::size_t count) {
