@@ -1,14 +1,13 @@
 // The call log reader: which lines of a log are call entries, where their
-// fields lie, and loading the accepted lines into memory in file order.
-//
-// A log line of a call (positions 0-based, d is the entry's date_offset):
-//   0 .. d-2   name and number      d .. d+7    date mm/dd/yy
-//   d+9 ..     on-line  hh:mm:ss    d+18 ..     off-line hh:mm:ss
+// dates lie (entry_layout.h has the fields around the date), and which
+// of them a run summarises, read one at a time in file order.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
+#include "calllog/date_window.h"
+#include "calllog/entry_layout.h"
 #include "platform/platform.h"
 
 namespace callsum {
@@ -27,44 +26,30 @@ constexpr int PIECE_LIMIT = 254;
 // filters in front of it (line_scan.h) keep to these constants.
 constexpr int SHORTEST_ENTRY = 54;
 constexpr int DATE_SEARCH_START = 46;
-constexpr int SECOND_SLASH_AT = 3;
-constexpr int TIME_COLON_AT = 9;
-constexpr int DATE_BEFORE_SLASH = 2;
+// The '/' after the month, the one after the day and the ':' after the
+// on-line time's hours, as entry_layout.h places them.
+constexpr int DATE_BEFORE_SLASH = MONTH_AT + 2;
+constexpr int SECOND_SLASH_AT = DAY_AT + 2 - DATE_BEFORE_SLASH;
+constexpr int TIME_COLON_AT = ON_LINE_AT + 2 - DATE_BEFORE_SLASH;
 
 // Room for a piece as recognise_entry sees it: the date_offset byte, the
 // piece and a terminator.
 constexpr int PIECE_BUFFER_SIZE = 1 + PIECE_LIMIT + 1;
 
-// One accepted line as it lies in the storage block: `at` points to its
-// date_offset byte, which the text follows. A text ends at its line feed,
-// or at a terminator where the piece had none.
+// An accepted entry: its text, which goes on at least past the on-line
+// time's ':' and ends at its line feed or a terminator, and its
+// date_offset.
 struct CallEntry {
-  const char* at;
+  const char* text;
+  int offset;
 };
 
-inline int date_offset(CallEntry entry) { return static_cast<unsigned char>(entry.at[0]); }
-inline const char* entry_text(CallEntry entry) { return entry.at + 1; }
-
-struct EntryTable {
-  CallEntry slots[MAX_ENTRIES];
-};
-
-// The dates (mm/dd/yy) of the first and last accepted entries in file
-// order; empty texts when there are none.
+// The dates (mm/dd/yy) of the first and last entries read in file order;
+// empty texts when there are none.
 struct LogSpan {
-  char first_date[9];
-  char last_date[9];
+  char first_date[DATE_LENGTH + 1];
+  char last_date[DATE_LENGTH + 1];
 };
-
-struct CallLog {
-  char* block;          // the entries' text, back to back in file order
-  EntryTable* table;    // the first `count` slots refer to the entries
-  std::int16_t count;
-  long left_out;        // entries found after the table was full
-  LogSpan span;
-};
-
-enum class LoadResult { loaded, out_of_memory, read_failed };
 
 // The judge's verdict on a text: its characters, a final line feed
 // included, and whether it is an entry.
@@ -105,10 +90,51 @@ PieceResult read_piece(PieceReader& reader, char* text);
 // terminator.
 std::int16_t text_length(const char* text);
 
-// Loads the call entries of an open log and closes it in every case. Only
-// after `loaded` does `log` hold memory, which release_call_log frees.
-LoadResult load_call_log(const Platform& platform, PlatformFile* log_file, CallLog& log);
+// Which entries a reader hands out: those inside the window and, unless
+// every one is asked for, only the first MAX_ENTRIES of them.
+struct EntrySelection {
+  DateWindow window;
+  bool every_entry;
+};
 
-void release_call_log(const Platform& platform, CallLog& log);
+// What a reader has met so far. Counts are 64 bits on every host.
+struct LogTally {
+  std::int64_t taken;     // entries handed out
+  std::int64_t left_out;  // inside the window, after the first MAX_ENTRIES
+  std::int64_t unplaced;  // left out by a window: their dates cannot be placed
+  LogSpan span;           // the dates of the first and last entries handed out
+};
+
+// Reads the entries of an open log one at a time, in file order.
+struct LogReader {
+  const Platform* platform;
+  PlatformFile* file;
+  EntrySelection selection;
+  char* read_buffer;  // reserved; null when the small buffer serves instead
+  PieceReader pieces;
+  LogTally tally;
+  char small_buffer[PIECE_BUFFER_SIZE];
+  char piece[PIECE_BUFFER_SIZE];  // the date_offset byte and the current piece
+};
+
+// Readies `reader` for the open log `file`. The read buffer is a
+// convenience: when it cannot be reserved, a small one gives the same
+// entries.
+void open_log_reader(LogReader& reader, const Platform& platform, PlatformFile* file,
+                     EntrySelection selection);
+
+enum class EntryStatus { entry, end, failed };
+
+// The next entry handed out, which stays in place until the next call;
+// `failed` on a read error, after which nothing read counts.
+struct NextEntry {
+  EntryStatus status;
+  CallEntry entry;
+};
+
+NextEntry next_entry(LogReader& reader);
+
+// Releases the read buffer and closes the log.
+void close_log_reader(LogReader& reader);
 
 }  // namespace callsum

@@ -1,6 +1,7 @@
 #include "console/command_line.h"
 
 #include <cstring>
+#include <initializer_list>
 
 namespace callsum {
 
@@ -22,10 +23,14 @@ const char USAGE_TEXT[] =
     "the console text goes to standard error.\n"
     "\n"
     "Options:\n"
-    "      --csv      write the totals as CSV instead of the text report\n"
-    "      --help     display this help and exit\n"
-    "      --version  output version information and exit\n"
-    "      --         end the options: every later argument is a name\n"
+    "      --all        summarise every call entry, not only the first 8000\n"
+    "      --from DATE  summarise only the calls of DATE or later; DATE is YYYY,\n"
+    "                   YYYY-MM or YYYY-MM-DD, a date of 1900 to 1999\n"
+    "      --to DATE    summarise only the calls of DATE or earlier\n"
+    "      --csv        write the totals as CSV instead of the text report\n"
+    "      --help       display this help and exit\n"
+    "      --version    output version information and exit\n"
+    "      --           end the options: every later argument is a name\n"
     "\n"
     "Exit status:\n"
     "  0  the report was written\n"
@@ -36,8 +41,22 @@ const char VERSION_TEXT[] = "callsum " CALLSUM_VERSION "\n";
 
 namespace {
 
+// Appends the texts to the refusal, as far as it has room.
+void refuse(CommandLine& line, const char* text, const char* more = "", const char* last = "") {
+  std::size_t used = std::strlen(line.refusal);
+  for (const char* part : {text, more, last}) {
+    std::size_t length = std::strlen(part);
+    if (length > REFUSAL_SIZE - 1 - used) length = REFUSAL_SIZE - 1 - used;
+    std::memcpy(line.refusal + used, part, length);
+    used += length;
+  }
+  line.refusal[used] = '\0';
+}
+
+bool refused(const CommandLine& line) { return line.refusal[0] != '\0'; }
+
 // Sets the flag of a known option; false for any other.
-bool take_option(CommandLine& line, const char* argument) {
+bool take_flag(CommandLine& line, const char* argument) {
   struct Option {
     const char* name;
     bool CommandLine::*flag;
@@ -46,6 +65,7 @@ bool take_option(CommandLine& line, const char* argument) {
       {"--help", &CommandLine::help},
       {"--version", &CommandLine::version},
       {"--csv", &CommandLine::csv},
+      {"--all", &CommandLine::all},
   };
   for (const Option& option : OPTIONS) {
     if (std::strcmp(argument, option.name) == 0) {
@@ -54,6 +74,62 @@ bool take_option(CommandLine& line, const char* argument) {
     }
   }
   return false;
+}
+
+// The options that take a date, as the next argument or after '='.
+struct DateOption {
+  const char* name;
+  const char* CommandLine::*value;
+};
+
+const DateOption DATE_OPTIONS[] = {
+    {"--from", &CommandLine::from},
+    {"--to", &CommandLine::to},
+};
+
+// Takes the date option at argv[i] with its value; the index of the
+// last argument it took, or -1 when argv[i] is no date option.
+int take_date_option(CommandLine& line, int argc, const char* const* argv, int i) {
+  for (const DateOption& option : DATE_OPTIONS) {
+    std::size_t length = std::strlen(option.name);
+    if (std::strncmp(argv[i], option.name, length) != 0) continue;
+    if (argv[i][length] == '=') {
+      line.*option.value = argv[i] + length + 1;
+      return i;
+    }
+    if (argv[i][length] != '\0') continue;
+    if (i + 1 == argc) {
+      if (!refused(line)) refuse(line, "option '", option.name, "' needs a date");
+      return i;
+    }
+    line.*option.value = argv[i + 1];
+    return i + 1;
+  }
+  return -1;
+}
+
+// The window of the dates given; refuses a date that is none, or a
+// --from later than --to.
+void settle_window(CommandLine& line) {
+  GivenDate dates[2] = {};
+  for (int i = 0; i < 2; ++i) {
+    const DateOption& option = DATE_OPTIONS[i];
+    const char* value = line.*option.value;
+    if (value == nullptr) continue;
+    dates[i] = parse_given_date(value);
+    if (!dates[i].valid) {
+      refuse(line, "invalid date '", value, "' for ");
+      refuse(line, option.name, ": give YYYY, YYYY-MM or YYYY-MM-DD of 1900 to 1999");
+      return;
+    }
+  }
+  if (line.from != nullptr && line.to != nullptr && later_than(dates[0], dates[1])) {
+    refuse(line, "--from ", line.from, " is later than ");
+    refuse(line, "--to ", line.to);
+    return;
+  }
+  line.window = window_of(line.from != nullptr ? &dates[0] : nullptr,
+                          line.to != nullptr ? &dates[1] : nullptr);
 }
 
 }  // namespace
@@ -71,13 +147,16 @@ CommandLine read_command_line(int argc, const char* const* argv) {
     if (!options_end && std::strncmp(argument, "--", 2) == 0) {
       if (argument[2] == '\0') {
         options_end = true;
-      } else if (!take_option(line, argument) && line.unknown_option == nullptr) {
-        line.unknown_option = argument;
+      } else if (int last = take_date_option(line, argc, argv, i); last >= 0) {
+        i = last;
+      } else if (!take_flag(line, argument) && !refused(line)) {
+        refuse(line, "unknown option '", argument, "'");
       }
     } else if (names < 3) {
       line.names[names++] = argument;
     }
   }
+  if (!refused(line)) settle_window(line);
   return line;
 }
 

@@ -2,13 +2,26 @@
 // names of the log, the summary type and the report.
 #pragma once
 
+#include <cstddef>
+
+#include "calllog/date_window.h"
+
 namespace callsum {
+
+constexpr std::size_t REFUSAL_SIZE = 512;
 
 struct CommandLine {
   bool help = false;
   bool version = false;
   bool csv = false;
-  const char* unknown_option = nullptr;  // the first option not known
+  bool all = false;
+  // The dates of --from and --to as given last; null when not given.
+  const char* from = nullptr;
+  const char* to = nullptr;
+  DateWindow window{};
+  // Why the options are refused, for a "callsum: " line; empty when
+  // they are not: the first unknown option, else a date of the window.
+  char refusal[REFUSAL_SIZE] = {};
   // LOG, TYPE and REPORT in that order; null where not given. Names after
   // the third are ignored.
   const char* names[3] = {};

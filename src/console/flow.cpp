@@ -7,6 +7,7 @@
 #include "console/command_line.h"
 #include "console/dialogue.h"
 #include "console/run.h"
+#include "report/call_groups.h"
 #include "report/summary_report.h"
 
 namespace callsum {
@@ -35,8 +36,8 @@ int print_text(const Platform& platform, const char* text) {
   return STATUS_FAILED;
 }
 
-int refuse_option(const Platform& platform, const char* option) {
-  say_error(platform, "unknown option '", option, "'");
+int refuse_options(const Platform& platform, const char* refusal) {
+  say_error(platform, refusal);
   const char TRY[] = "Try 'callsum --help'.\n";
   platform.write_error(platform.state, TRY, sizeof TRY - 1);
   return STATUS_USAGE;
@@ -57,6 +58,7 @@ struct Settings {
   PlatformFile* log_file = nullptr;
   SummaryType type = SummaryType::Combined;
   ReportFormat format = ReportFormat::text;
+  EntrySelection selection{};
   char log_name[NAME_LIMIT + 1] = {};
   char output_name[NAME_LIMIT + 1] = {};
 };
@@ -101,8 +103,10 @@ ReportTarget prepare_report(Dialogue& dialogue, const Settings& settings, bool t
   return {false, nullptr};
 }
 
-int report_not_loaded(Dialogue& dialogue, LoadResult result, const char* log_name) {
-  if (result == LoadResult::out_of_memory) {
+enum class ReadResult { read, out_of_memory, read_failed };
+
+int report_not_read(Dialogue& dialogue, ReadResult result, const char* log_name) {
+  if (result == ReadResult::out_of_memory) {
     say(dialogue, "Not enough memory.\n");
     say(dialogue, "If you are running from TELVANE's DOS gateway (ALT-F4),\n");
     say(dialogue, "try again after exiting TELVANE using ALT-X.\n");
@@ -112,19 +116,50 @@ int report_not_loaded(Dialogue& dialogue, LoadResult result, const char* log_nam
   return STATUS_FAILED;
 }
 
-void warn_left_out(Dialogue& dialogue, long left_out) {
-  char line[120];
-  std::snprintf(line, sizeof line,
-                "Only the first %d call entries are summarised: %ld more were left out.\n",
-                MAX_ENTRIES, left_out);
-  say(dialogue, line);
+// Gathers the entries that the selection hands out, closes the log and
+// readies the ordering.
+ReadResult read_log(LogReader& reader, CallGroups& groups) {
+  ReadResult result = ReadResult::read;
+  for (;;) {
+    NextEntry next = next_entry(reader);
+    if (next.status == EntryStatus::end) break;
+    if (next.status == EntryStatus::failed) {
+      result = ReadResult::read_failed;
+      break;
+    }
+    if (!add_entry(groups, next.entry)) {
+      result = ReadResult::out_of_memory;
+      break;
+    }
+  }
+  close_log_reader(reader);
+  if (result == ReadResult::read && !make_room_for_runs(groups)) result = ReadResult::out_of_memory;
+  return result;
+}
+
+// What the selection left out, a line for each reason.
+void warn_left_out(Dialogue& dialogue, const LogTally& tally) {
+  char line[200];
+  if (tally.unplaced > 0) {
+    std::snprintf(line, sizeof line,
+                  "%lld call entries were left out: their dates cannot be placed in the window.\n",
+                  static_cast<long long>(tally.unplaced));
+    say(dialogue, line);
+  }
+  if (tally.left_out > 0) {
+    std::snprintf(line, sizeof line,
+                  "Only the first %d call entries are summarised: %lld more were left out"
+                  " (--all summarises every one).\n",
+                  MAX_ENTRIES, static_cast<long long>(tally.left_out));
+    say(dialogue, line);
+  }
 }
 
 // Creates the named report unless standard output takes it, tells the
 // console which file it writes, and writes it. A named report that
 // failed half way is removed.
 int write_report(Dialogue& dialogue, const Settings& settings, PlatformFile* stream,
-                 const CallLog& log) {
+                 const Summary& summary) {
   const Platform& platform = *dialogue.platform;
   const char* output_name = settings.output_name;
   bool named = stream == nullptr;
@@ -134,30 +169,34 @@ int write_report(Dialogue& dialogue, const Settings& settings, PlatformFile* str
     return STATUS_FAILED;
   }
   say_name(dialogue, "Writing ", output_name, "\n");
-  if (write_summary(platform, file, log, settings.type, settings.format)) return STATUS_WRITTEN;
+  if (write_summary(platform, file, summary, settings.format)) return STATUS_WRITTEN;
   if (named) platform.remove_file(platform.state, output_name);
   say_name(dialogue, "Unable to write file ", output_name, "\n");
   return STATUS_FAILED;
 }
 
-// Reads the log, which it closes, sorts its entries and writes the report.
+// Reads the log, which it closes, orders its runs and writes the report.
 int read_sort_and_write(Dialogue& dialogue, const Settings& settings, PlatformFile* stream) {
   const Platform& platform = *dialogue.platform;
   say(dialogue, "\nReading ...\n");
-  CallLog log{};
-  LoadResult loaded = load_call_log(platform, settings.log_file, log);
-  if (loaded != LoadResult::loaded) {
+  LogReader reader;
+  open_log_reader(reader, platform, settings.log_file, settings.selection);
+  CallGroups groups = make_call_groups(platform, settings.type);
+  ReadResult result = read_log(reader, groups);
+  if (result != ReadResult::read) {
+    release_call_groups(groups);
     if (stream != nullptr) platform.close_file(platform.state, stream);
-    return report_not_loaded(dialogue, loaded, settings.log_name);
+    return report_not_read(dialogue, result, settings.log_name);
   }
-  if (log.left_out > 0) warn_left_out(dialogue, log.left_out);
+  warn_left_out(dialogue, reader.tally);
 
   say(dialogue, "Sorting entries ...\n");
-  sort_entries(*log.table, log.count, settings.type);
+  order_runs(groups);
 
   say(dialogue, "Writing results...\n");
-  int status = write_report(dialogue, settings, stream, log);
-  release_call_log(platform, log);
+  int status = write_report(dialogue, settings, stream,
+                            summary_of(groups, reader.tally.span, settings.log_name));
+  release_call_groups(groups);
   return status;
 }
 
@@ -170,6 +209,7 @@ int summarise(const Platform& platform, const CommandLine& line) {
 
   Settings settings;
   settings.format = line.csv ? ReportFormat::csv : ReportFormat::text;
+  settings.selection = EntrySelection{line.window, line.all};
   Answer settled = settle(dialogue, line, settings);
   end_dialogue(dialogue);
   if (settled != Answer::given) {
@@ -189,7 +229,7 @@ int summarise(const Platform& platform, const CommandLine& line) {
 
 int run_callsum(int argc, const char* const* argv, const Platform& platform) {
   CommandLine line = read_command_line(argc, argv);
-  if (line.unknown_option != nullptr) return refuse_option(platform, line.unknown_option);
+  if (line.refusal[0] != '\0') return refuse_options(platform, line.refusal);
   if (line.help) return print_text(platform, USAGE_TEXT);
   if (line.version) return print_text(platform, VERSION_TEXT);
   if (const char* refusal = stream_refusal(line)) {

@@ -1,0 +1,113 @@
+#include "calllog/date_window.h"
+
+#include "calllog/entry_layout.h"
+
+namespace callsum {
+
+namespace {
+
+constexpr int FIRST_YEAR = 1900;
+constexpr int LAST_YEAR = 1999;
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// The value of `count` digits at `text`, or -1 unless all are digits.
+int digits_value(const char* text, int count) {
+  int value = 0;
+  for (int i = 0; i < count; ++i) {
+    if (!is_digit(text[i])) return -1;
+    value = value * 10 + (text[i] - '0');
+  }
+  return value;
+}
+
+bool is_leap_year(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+int days_in_month(int year, int month) {
+  constexpr int DAYS[13] = {0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return month == 2 && is_leap_year(year) ? 29 : DAYS[month];
+}
+
+int compare_points(DatePoint a, DatePoint b) {
+  if (a.year != b.year) return a.year < b.year ? -1 : 1;
+  if (a.month != b.month) return a.month < b.month ? -1 : 1;
+  if (a.day != b.day) return a.day < b.day ? -1 : 1;
+  return 0;
+}
+
+// The first and the last real day of the period a given date names.
+DatePoint first_day(const GivenDate& given) {
+  const DatePoint& d = given.date;
+  return {d.year, d.month == 0 ? 1 : d.month, d.day == 0 ? 1 : d.day};
+}
+
+DatePoint last_day(const GivenDate& given) {
+  const DatePoint& d = given.date;
+  int month = d.month == 0 ? 12 : d.month;
+  return {d.year, month, d.day == 0 ? days_in_month(d.year, month) : d.day};
+}
+
+}  // namespace
+
+GivenDate parse_given_date(const char* text) {
+  const GivenDate refused{false, DatePrecision::year, {0, 0, 0}};
+  int length = 0;
+  while (length < 11 && text[length] != '\0') ++length;
+  int year = digits_value(text, 4);
+  if (length < 4 || year < FIRST_YEAR || year > LAST_YEAR) return refused;
+  if (length == 4) return {true, DatePrecision::year, {year, 0, 0}};
+  int month = text[4] == '-' && length >= 7 ? digits_value(text + 5, 2) : -1;
+  if (month < 1 || month > 12) return refused;
+  if (length == 7) return {true, DatePrecision::month, {year, month, 0}};
+  int day = text[7] == '-' && length == 10 ? digits_value(text + 8, 2) : -1;
+  if (day < 1 || day > days_in_month(year, month)) return refused;
+  return {true, DatePrecision::day, {year, month, day}};
+}
+
+DatePoint period_start(const GivenDate& given) { return given.date; }
+
+DatePoint next_period_start(const GivenDate& given) {
+  DatePoint d = given.date;
+  switch (given.precision) {
+    case DatePrecision::year:
+      return {d.year + 1, 0, 0};
+    case DatePrecision::month:
+      return d.month == 12 ? DatePoint{d.year + 1, 1, 0} : DatePoint{d.year, d.month + 1, 0};
+    case DatePrecision::day:
+      if (d.day < days_in_month(d.year, d.month)) return {d.year, d.month, d.day + 1};
+      return d.month == 12 ? DatePoint{d.year + 1, 1, 1} : DatePoint{d.year, d.month + 1, 1};
+  }
+  return d;  // not reached: every precision returns above
+}
+
+bool later_than(const GivenDate& from, const GivenDate& to) {
+  return compare_points(first_day(from), last_day(to)) > 0;
+}
+
+bool is_bounded(const DateWindow& window) { return window.bounded_below || window.bounded_above; }
+
+DateWindow window_of(const GivenDate* from, const GivenDate* to) {
+  DateWindow window{false, false, {0, 0, 0}, {0, 0, 0}};
+  if (from != nullptr) {
+    window.bounded_below = true;
+    window.from = period_start(*from);
+  }
+  if (to != nullptr) {
+    window.bounded_above = true;
+    window.before = next_period_start(*to);
+  }
+  return window;
+}
+
+Placing place_date(const DateWindow& window, const char* date) {
+  int month = digits_value(date + MONTH_AT, 2);
+  int day = digits_value(date + DAY_AT, 2);
+  int year = digits_value(date + YEAR_AT, 2);
+  if (month < 0 || day < 0 || year < 0) return Placing::unplaced;
+  DatePoint point{FIRST_YEAR + year, month, day};
+  if (window.bounded_below && compare_points(point, window.from) < 0) return Placing::outside;
+  if (window.bounded_above && compare_points(point, window.before) >= 0) return Placing::outside;
+  return Placing::inside;
+}
+
+}  // namespace callsum

@@ -1,0 +1,201 @@
+#include "report/call_groups.h"
+
+#include <algorithm>
+#include <cstring>
+#include <initializer_list>
+
+#include "report/call_time.h"
+
+namespace callsum {
+
+namespace {
+
+// The first reservation of a growing block, so that a small log does not
+// grow it a few bytes at a time.
+constexpr std::size_t SMALLEST_BLOCK = 4096;
+constexpr std::size_t SMALLEST_SLOT_COUNT = 1024;
+
+// Makes the block hold at least `needed` bytes, keeping what it holds;
+// false, with the block as it was, when memory ran out.
+bool make_room(const Platform& platform, Block& block, std::size_t needed) {
+  if (needed <= block.size) return true;
+  std::size_t size = std::max({needed, 2 * block.size, SMALLEST_BLOCK});
+  void* bytes = platform.reserve(platform.state, size);
+  if (bytes == nullptr) return false;
+  if (block.bytes != nullptr) {
+    std::memcpy(bytes, block.bytes, block.size);
+    platform.release(platform.state, block.bytes);
+  }
+  block = Block{bytes, size};
+  return true;
+}
+
+void release_block(const Platform& platform, Block& block) {
+  if (block.bytes != nullptr) platform.release(platform.state, block.bytes);
+  block = Block{nullptr, 0};
+}
+
+CallGroup* groups_of(const CallGroups& groups) { return static_cast<CallGroup*>(groups.groups.bytes); }
+std::size_t* slots_of(const CallGroups& groups) { return static_cast<std::size_t*>(groups.slots.bytes); }
+Stretch* stretches_of(const CallGroups& groups) { return static_cast<Stretch*>(groups.stretches.bytes); }
+char* texts_of(const CallGroups& groups) { return static_cast<char*>(groups.texts.bytes); }
+ReportRun* runs_of(const CallGroups& groups) { return static_cast<ReportRun*>(groups.runs.bytes); }
+ReportSection* sections_of(const CallGroups& groups) {
+  return static_cast<ReportSection*>(groups.sections.bytes);
+}
+
+CallEntry first_entry(const CallGroups& groups, const Stretch& stretch) {
+  return CallEntry{texts_of(groups) + stretch.text_at, stretch.offset};
+}
+
+void add_call(std::int64_t& calls, std::int64_t& seconds, std::int64_t& not_logged, CallEntry entry) {
+  CallTime time = call_seconds(entry);
+  ++calls;
+  seconds += time.seconds;
+  if (!time.logged) ++not_logged;
+}
+
+// The first free slot of `key`'s chain, or the one that holds its group.
+std::size_t slot_for(const CallGroups& groups, const SortKey& key) {
+  const std::size_t mask = groups.slot_count - 1;
+  const std::size_t* slots = slots_of(groups);
+  const CallGroup* found = groups_of(groups);
+  for (std::size_t slot = key_hash(key) >> 32 & mask;; slot = (slot + 1) & mask) {
+    if (slots[slot] == 0 || same_key(found[slots[slot] - 1].key, key)) return slot;
+  }
+}
+
+// Keeps the slots at most half full: a larger table, the groups hashed
+// into it anew.
+bool make_slots_room(CallGroups& groups) {
+  if (2 * (groups.group_count + 1) <= groups.slot_count) return true;
+  const Platform& platform = *groups.platform;
+  std::size_t count = std::max(2 * groups.slot_count, SMALLEST_SLOT_COUNT);
+  void* bytes = platform.reserve(platform.state, count * sizeof(std::size_t));
+  if (bytes == nullptr) return false;
+  std::memset(bytes, 0, count * sizeof(std::size_t));
+  release_block(platform, groups.slots);
+  groups.slots = Block{bytes, count * sizeof(std::size_t)};
+  groups.slot_count = count;
+  const CallGroup* found = groups_of(groups);
+  for (std::size_t group = 0; group < groups.group_count; ++group) {
+    slots_of(groups)[slot_for(groups, found[group].key)] = group + 1;
+  }
+  return true;
+}
+
+// A new stretch that `entry` begins; NO_STRETCH when memory ran out.
+std::size_t begin_stretch(CallGroups& groups, CallEntry entry) {
+  const Platform& platform = *groups.platform;
+  const auto length = static_cast<std::size_t>(text_length(entry.text));
+  if (!make_room(platform, groups.stretches, (groups.stretch_count + 1) * sizeof(Stretch)) ||
+      !make_room(platform, groups.texts, groups.text_used + length + 1)) {
+    return NO_STRETCH;
+  }
+  char* text = texts_of(groups) + groups.text_used;
+  std::memcpy(text, entry.text, length);
+  text[length] = '\0';
+  Stretch& stretch = stretches_of(groups)[groups.stretch_count];
+  stretch = Stretch{groups.text_used, entry.offset, NO_STRETCH, 0, 0, 0};
+  add_call(stretch.calls, stretch.seconds, stretch.not_logged, entry);
+  groups.text_used += length + 1;
+  return groups.stretch_count++;
+}
+
+bool add_to_group(CallGroups& groups, CallGroup& group, CallEntry entry) {
+  Stretch& last = stretches_of(groups)[group.last_stretch];
+  if (entry.offset <= last.offset &&
+      !run_change(first_entry(groups, last), entry, groups.type).new_run) {
+    add_call(last.calls, last.seconds, last.not_logged, entry);
+    return true;
+  }
+  std::size_t stretch = begin_stretch(groups, entry);
+  if (stretch == NO_STRETCH) return false;
+  stretches_of(groups)[group.last_stretch].next = stretch;
+  group.last_stretch = stretch;
+  return true;
+}
+
+bool add_group(CallGroups& groups, std::size_t slot, const SortKey& key, CallEntry entry) {
+  if (!make_room(*groups.platform, groups.groups, (groups.group_count + 1) * sizeof(CallGroup))) {
+    return false;
+  }
+  std::size_t stretch = begin_stretch(groups, entry);
+  if (stretch == NO_STRETCH) return false;
+  groups_of(groups)[groups.group_count] = CallGroup{key, stretch, stretch};
+  slots_of(groups)[slot] = ++groups.group_count;
+  return true;
+}
+
+void add_stretch_to_run(ReportRun& run, const Stretch& stretch) {
+  run.calls += stretch.calls;
+  run.seconds += stretch.seconds;
+  run.not_logged += stretch.not_logged;
+}
+
+}  // namespace
+
+CallGroups make_call_groups(const Platform& platform, SummaryType type) {
+  CallGroups groups{};
+  groups.platform = &platform;
+  groups.type = type;
+  return groups;
+}
+
+bool add_entry(CallGroups& groups, CallEntry entry) {
+  if (!make_slots_room(groups)) return false;
+  const SortKey key = sort_key_of(entry, groups.type);
+  std::size_t slot = slot_for(groups, key);
+  std::size_t group = slots_of(groups)[slot];
+  if (group == 0) return add_group(groups, slot, key, entry);
+  return add_to_group(groups, groups_of(groups)[group - 1], entry);
+}
+
+bool make_room_for_runs(CallGroups& groups) {
+  const Platform& platform = *groups.platform;
+  // Every stretch may begin a run, and every run a section.
+  const std::size_t most = groups.stretch_count;
+  return most == 0 || (make_room(platform, groups.runs, most * sizeof(ReportRun)) &&
+                       make_room(platform, groups.sections, most * sizeof(ReportSection)));
+}
+
+void order_runs(CallGroups& groups) {
+  // The keys are distinct, so the order of the groups is the only one.
+  CallGroup* found = groups_of(groups);
+  std::sort(found, found + groups.group_count,
+            [](const CallGroup& a, const CallGroup& b) { return compare_keys(a.key, b.key) < 0; });
+  ReportRun* runs = runs_of(groups);
+  ReportSection* sections = sections_of(groups);
+  for (std::size_t g = 0; g < groups.group_count; ++g) {
+    for (std::size_t s = found[g].first_stretch; s != NO_STRETCH; s = stretches_of(groups)[s].next) {
+      const Stretch& stretch = stretches_of(groups)[s];
+      CallEntry first = first_entry(groups, stretch);
+      RunChange change{true, true};
+      if (groups.run_count > 0) change = run_change(runs[groups.run_count - 1].first, first, groups.type);
+      if (!change.new_run) {
+        add_stretch_to_run(runs[groups.run_count - 1], stretch);
+        continue;
+      }
+      if (change.new_period) sections[groups.section_count++] = ReportSection{groups.run_count, 0};
+      runs[groups.run_count] = ReportRun{first, 0, 0, 0};
+      add_stretch_to_run(runs[groups.run_count++], stretch);
+      ++sections[groups.section_count - 1].run_count;
+    }
+  }
+}
+
+Summary summary_of(const CallGroups& groups, const LogSpan& span, const char* log_name) {
+  return Summary{groups.type,     span,         log_name, runs_of(groups), groups.run_count,
+                 sections_of(groups), groups.section_count};
+}
+
+void release_call_groups(CallGroups& groups) {
+  const Platform& platform = *groups.platform;
+  for (Block* block : {&groups.groups, &groups.slots, &groups.stretches, &groups.texts,
+                       &groups.runs, &groups.sections}) {
+    release_block(platform, *block);
+  }
+  groups = make_call_groups(platform, groups.type);
+}
+
+}  // namespace callsum

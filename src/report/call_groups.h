@@ -1,0 +1,81 @@
+// Gathering the entries of a log into what its report needs, without
+// keeping the entries: each group is the entries of one key of the order
+// (entry_order.h), which come out in file order within it, kept as
+// stretches of calls with the text of each stretch's first entry and its
+// totals. Ordering the groups then gives the runs in report order, as
+// sorting the entries themselves would.
+#pragma once
+
+#include <cstddef>
+
+#include "calllog/call_log.h"
+#include "platform/platform.h"
+#include "report/entry_order.h"
+#include "report/summary.h"
+
+namespace callsum {
+
+// Entries of one group that join a run or begin one as a whole: every
+// entry after the first belongs to the first's run, and its name part is
+// no longer than the first's, so it belongs to whatever run the first
+// one joins.
+struct Stretch {
+  std::size_t text_at;  // the first entry's text in the table's texts
+  int offset;
+  std::size_t next;     // the group's next stretch, or NO_STRETCH
+  std::int64_t calls;
+  std::int64_t seconds;
+  std::int64_t not_logged;
+};
+
+constexpr std::size_t NO_STRETCH = static_cast<std::size_t>(-1);
+
+struct CallGroup {
+  SortKey key;
+  std::size_t first_stretch;
+  std::size_t last_stretch;
+};
+
+// A block of memory reserved through the platform, grown as it fills.
+struct Block {
+  void* bytes;
+  std::size_t size;  // bytes reserved
+};
+
+struct CallGroups {
+  const Platform* platform;
+  SummaryType type;
+  Block groups;    // CallGroup, group_count of them
+  std::size_t group_count;
+  Block slots;     // std::size_t group numbers plus one, 0 for a free slot
+  std::size_t slot_count;
+  Block stretches; // Stretch, stretch_count of them
+  std::size_t stretch_count;
+  Block texts;     // the stretches' first texts, each ended by a terminator
+  std::size_t text_used;
+  Block runs;      // ReportRun, once ordered
+  std::size_t run_count;
+  Block sections;  // ReportSection, once ordered
+  std::size_t section_count;
+};
+
+CallGroups make_call_groups(const Platform& platform, SummaryType type);
+
+// Adds an entry read after all those added before it; false when memory
+// ran out.
+bool add_entry(CallGroups& groups, CallEntry entry);
+
+// Reserves the memory that ordering needs, once every entry is added;
+// false when memory ran out.
+bool make_room_for_runs(CallGroups& groups);
+
+// Orders the groups and puts the runs and sections in report order, in
+// the room made for them. Nothing may be added after it.
+void order_runs(CallGroups& groups);
+
+// The report's content once ordered; `span` and `log_name` as given.
+Summary summary_of(const CallGroups& groups, const LogSpan& span, const char* log_name);
+
+void release_call_groups(CallGroups& groups);
+
+}  // namespace callsum

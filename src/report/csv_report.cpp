@@ -1,0 +1,90 @@
+#include <algorithm>
+#include <cstring>
+
+#include "calllog/entry_layout.h"
+#include "report/report_formats.h"
+
+namespace callsum {
+
+namespace {
+
+const char CSV_HEADER[] = "year,month,name,calls,seconds,total,not_logged\n";
+
+// Room for a CSV row: every byte of the name part doubled at most, and
+// the other fields.
+constexpr std::size_t CSV_ROW_ROOM = 2 * PIECE_BUFFER_SIZE + 3 * NUMBER_ROOM + 2 * DURATION_ROOM + 32;
+
+// A CSV field as RFC 4180 writes it: in double quotes when it holds a
+// comma or a double quote or begins with a blank, every double quote
+// inside doubled; every other byte as it is. A `guarded` field that
+// begins the way a spreadsheet formula does is quoted too, with an
+// apostrophe put before it, so that a spreadsheet shows it as text.
+char* put_csv_field(char* at, const char* bytes, std::size_t size, bool guarded) {
+  const char FORMULA_STARTS[] = "=+-@\t'";
+  bool formula = guarded && size > 0 &&
+                 std::memchr(FORMULA_STARTS, bytes[0], sizeof FORMULA_STARTS - 1) != nullptr;
+  bool quoted = formula || (size > 0 && bytes[0] == ' ') ||
+                std::memchr(bytes, ',', size) != nullptr ||
+                std::memchr(bytes, '"', size) != nullptr;
+  if (quoted) *at++ = '"';
+  if (formula) *at++ = '\'';
+  for (std::size_t i = 0; i < size; ++i) {
+    if (bytes[i] == '"') *at++ = '"';
+    *at++ = bytes[i];
+  }
+  if (quoted) *at++ = '"';
+  return at;
+}
+
+// The period's fields: the year where the summary has one, the month
+// where it is by month.
+char* put_period_fields(char* at, SummaryType type, CallEntry first) {
+  const char* year = year_of(first.text, first.offset);
+  const char century_and_year[4] = {'1', '9', year[0], year[1]};
+  switch (type) {
+    case SummaryType::Combined:
+      return std::fill_n(at, 2, ',');
+    case SummaryType::ByYear:
+      at = put_csv_field(at, century_and_year, 4, false);
+      return std::fill_n(at, 2, ',');
+    case SummaryType::ByMonth:
+      at = put_csv_field(at, century_and_year, 4, false);
+      *at++ = ',';
+      at = put_csv_field(at, month_of(first.text, first.offset), 2, true);
+      *at++ = ',';
+      return at;
+  }
+  return at;  // not reached: every type returns above
+}
+
+}  // namespace
+
+// The whole name part without its end blanks, the figures, and TOTAL
+// without its padding.
+void write_csv_row(Report& report, SummaryType type, const ReportRun& run) {
+  char* at = report_room(report, CSV_ROW_ROOM);
+  at = put_period_fields(at, type, run.first);
+  auto length = static_cast<std::size_t>(std::max(name_length(run.first.offset), 0));
+  while (length > 0 && run.first.text[length - 1] == ' ') --length;
+  at = put_csv_field(at, run.first.text, length, true);
+  *at++ = ',';
+  at = put_number(at, run.calls, 0);
+  *at++ = ',';
+  at = put_number(at, run.seconds, 0);
+  *at++ = ',';
+  char total[DURATION_ROOM];
+  const char* total_end = put_duration(total, run.seconds, 0);
+  at = put_csv_field(at, total, static_cast<std::size_t>(total_end - total), true);
+  *at++ = ',';
+  at = put_number(at, run.not_logged, 0);
+  report_end(report, put_line_end(at));
+}
+
+void write_csv_report(Report& report, const Summary& summary) {
+  report_text(report, CSV_HEADER);
+  for (std::size_t r = 0; r < summary.run_count; ++r) {
+    write_csv_row(report, summary.type, summary.runs[r]);
+  }
+}
+
+}  // namespace callsum

@@ -1,0 +1,168 @@
+#include "report/entry_order.h"
+
+#include <cstring>
+
+#include "calllog/entry_layout.h"
+
+namespace callsum {
+
+namespace {
+
+// Folds only the letters a to z.
+int folded(char c) {
+  int code = static_cast<unsigned char>(c);
+  return code >= 'a' && code <= 'z' ? code - 'a' + 'A' : code;
+}
+
+// The eight bytes from `bytes` as one word, in the host's byte order.
+std::uint64_t word_of(const void* bytes) {
+  std::uint64_t word = 0;
+  std::memcpy(&word, bytes, sizeof word);
+  return word;
+}
+
+int compare_folded(const char* a, const char* b, int length) {
+  // Entries of one name agree in most of their characters: pass over
+  // what is the same eight bytes at a time.
+  int i = 0;
+  while (i + 8 <= length && word_of(a + i) == word_of(b + i)) i += 8;
+  for (; i < length; ++i) {
+    int difference = folded(a[i]) - folded(b[i]);
+    if (difference != 0) return difference;
+  }
+  return 0;
+}
+
+// Compares the two characters at a and b as unsigned values.
+int compare_pair(const char* a, const char* b) {
+  int first = static_cast<unsigned char>(a[0]) - static_cast<unsigned char>(b[0]);
+  return first != 0 ? first : static_cast<unsigned char>(a[1]) - static_cast<unsigned char>(b[1]);
+}
+
+// Compares two entries' periods: the year, then in month summaries the
+// month, their characters as they stand. Always equal for the Combined
+// summary.
+int compare_periods(CallEntry a, CallEntry b, SummaryType type) {
+  switch (type) {
+    case SummaryType::Combined:
+      return 0;
+    case SummaryType::ByYear:
+      return compare_pair(year_of(a.text, a.offset), year_of(b.text, b.offset));
+    case SummaryType::ByMonth: {
+      int by_year = compare_pair(year_of(a.text, a.offset), year_of(b.text, b.offset));
+      if (by_year != 0) return by_year;
+      return compare_pair(month_of(a.text, a.offset), month_of(b.text, b.offset));
+    }
+  }
+  return 0;  // not reached: every type returns above
+}
+
+// `folded` for each byte of a word at once.
+std::uint64_t folded_word(std::uint64_t word) {
+  constexpr std::uint64_t ONES = 0x0101010101010101u;
+  constexpr std::uint64_t HIGH = 0x8080808080808080u;
+  // The low seven bits of each byte plus a constant set the byte's high
+  // bit from 'a' on, and from past 'z' on; no sum carries into the next
+  // byte.
+  std::uint64_t low = word & ~HIGH;
+  std::uint64_t from_a = low + ONES * (0x80 - 'a');
+  std::uint64_t past_z = low + ONES * (0x80 - 'z' - 1);
+  std::uint64_t letters = from_a & ~past_z & ~word & HIGH;
+  return word ^ (letters >> 2);  // 0x80 >> 2 is the bit of the small letters
+}
+
+// The eight bytes from `bytes` as a number that orders as they do, the
+// first byte the highest.
+std::uint64_t ordered_word(const char* bytes) {
+  std::uint64_t word = 0;
+  for (int i = 0; i < 8; ++i) word = word << 8 | static_cast<unsigned char>(bytes[i]);
+  return word;
+}
+
+// The two characters at `chars` as the high bytes of a 32-bit number.
+std::uint64_t pair_bits(const char* chars) {
+  return std::uint64_t{static_cast<unsigned char>(chars[0])} << 24 |
+         std::uint64_t{static_cast<unsigned char>(chars[1])} << 16;
+}
+
+// The period's characters as the high half of the key's first word.
+std::uint64_t period_bits(CallEntry entry, SummaryType type) {
+  switch (type) {
+    case SummaryType::Combined:
+      return 0;
+    case SummaryType::ByYear:
+      return pair_bits(year_of(entry.text, entry.offset));
+    case SummaryType::ByMonth:
+      return pair_bits(year_of(entry.text, entry.offset)) |
+             pair_bits(month_of(entry.text, entry.offset)) >> 16;
+  }
+  return 0;  // not reached: every type returns above
+}
+
+}  // namespace
+
+// The key's words are put together in registers: each takes the last
+// half of one folded word of the text and the first half of the next.
+SortKey sort_key_of(CallEntry entry, SummaryType type) {
+  static_assert(PERIOD_LENGTH == 4 && ORDER_LENGTH % 8 <= 4 && KEY_WORDS == ORDER_LENGTH / 8 + 1,
+                "the halves fit the key's words");
+  const char* text = entry.text;
+  std::uint64_t half = period_bits(entry, type);  // the high half of the next word of the key
+  SortKey key;
+  constexpr int WHOLE_WORDS = ORDER_LENGTH / 8;
+  for (int i = 0; i < WHOLE_WORDS; ++i) {
+    std::uint64_t word = folded_word(ordered_word(text + 8 * i));
+    key.words[i] = half << 32 | word >> 32;
+    half = word & 0xffffffffu;
+  }
+  std::uint64_t rest = 0;  // the last characters, from the high bits down
+  for (int i = 8 * WHOLE_WORDS; i < ORDER_LENGTH; ++i) {
+    const int shift = 24 - 8 * (i - 8 * WHOLE_WORDS);
+    rest |= std::uint64_t{static_cast<unsigned char>(folded(text[i]))} << shift;
+  }
+  key.words[WHOLE_WORDS] = half << 32 | rest;
+  return key;
+}
+
+int compare_keys(const SortKey& a, const SortKey& b) {
+  for (int i = 0; i < KEY_WORDS; ++i) {
+    if (a.words[i] != b.words[i]) return a.words[i] < b.words[i] ? -1 : 1;
+  }
+  return 0;
+}
+
+bool same_key(const SortKey& a, const SortKey& b) {
+  std::uint64_t differences = 0;
+  for (int i = 0; i < KEY_WORDS; ++i) differences |= a.words[i] ^ b.words[i];
+  return differences == 0;
+}
+
+// Each word times its own odd factor, the products side by side.
+std::uint64_t key_hash(const SortKey& key) {
+  constexpr std::uint64_t FACTORS[] = {
+      0x9e3779b97f4a7c15u, 0xc2b2ae3d27d4eb4fu, 0x165667b19e3779f9u, 0xd6e8feb86659fd93u,
+      0xff51afd7ed558ccdu, 0xc4ceb9fe1a85ec53u, 0x94d049bb133111ebu,
+  };
+  static_assert(sizeof FACTORS / sizeof FACTORS[0] == KEY_WORDS, "a factor for every word");
+  std::uint64_t sum = 0;
+  for (int i = 0; i < KEY_WORDS; ++i) sum += key.words[i] * FACTORS[i];
+  return sum;
+}
+
+int compare_entries(CallEntry a, CallEntry b, SummaryType type) {
+  return compare_keys(sort_key_of(a, type), sort_key_of(b, type));
+}
+
+RunChange run_change(CallEntry first, CallEntry next, SummaryType type) {
+  bool new_period = compare_periods(first, next, type) != 0;
+  int length = name_length(next.offset);
+  // An entry's text goes on past its on-line time's ':', which stands
+  // two places into the time, so only a longer name part can reach past
+  // the end of the first entry's.
+  const int shortest_length = first.offset + ON_LINE_AT + 3;
+  bool names_differ = (length > shortest_length && text_length(first.text) < length) ||
+                      compare_folded(first.text, next.text, length) != 0;
+  return {names_differ || new_period, new_period};
+}
+
+}  // namespace callsum

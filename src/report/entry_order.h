@@ -1,0 +1,52 @@
+// The order of the report: entries by period and name and number, the
+// runs of one name and number, and the keys that group entries of one
+// place in that order.
+#pragma once
+
+#include <cstdint>
+
+#include "calllog/call_log.h"
+#include "report/summary_type.h"
+
+namespace callsum {
+
+// The ordering looks at this many characters of the texts: with the date
+// at index 51 or earlier, the whole name part.
+constexpr int ORDER_LENGTH = 50;
+
+// The order of an entry: the period's characters as they stand (the year,
+// then in month summaries the month; none for the Combined summary),
+// then the first ORDER_LENGTH characters folded, compared byte by byte
+// as unsigned values. The key holds the period's characters first and
+// the folded ones after them, the bytes after both 0, as whole words that
+// order as numbers the way their bytes do.
+constexpr int PERIOD_LENGTH = 4;
+constexpr int KEY_WORDS = (PERIOD_LENGTH + ORDER_LENGTH + 7) / 8;
+
+struct SortKey {
+  std::uint64_t words[KEY_WORDS];
+};
+
+SortKey sort_key_of(CallEntry entry, SummaryType type);
+
+// Negative, zero or positive as key a orders before, with or after b.
+int compare_keys(const SortKey& a, const SortKey& b);
+bool same_key(const SortKey& a, const SortKey& b);
+
+// A hash of the key; its top bits depend on every bit of the key.
+std::uint64_t key_hash(const SortKey& key);
+
+// Negative, zero or positive as entry a orders before, with or after b.
+int compare_entries(CallEntry a, CallEntry b, SummaryType type);
+
+// How `next` stands to the run that `first` began, in report order.
+struct RunChange {
+  bool new_run;     // another name and number, or another period
+  bool new_period;  // another section
+};
+
+// `first` holds its whole text, as every accepted entry does: it goes on
+// past its on-line time's first ':'.
+RunChange run_change(CallEntry first, CallEntry next, SummaryType type);
+
+}  // namespace callsum

@@ -1,0 +1,38 @@
+// What a report shows, in report order, for every format to walk as
+// often as it needs: the sections (one for the Combined summary, one per
+// year or month), each with its runs, one per name and number.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "calllog/call_log.h"
+#include "report/summary_type.h"
+
+namespace callsum {
+
+// A run: the calls of one name and number in one section, shown with the
+// text of its first entry.
+struct ReportRun {
+  CallEntry first;
+  std::int64_t calls;
+  std::int64_t seconds;  // summed over the calls whose times were logged
+  std::int64_t not_logged;
+};
+
+struct ReportSection {
+  std::size_t first_run;
+  std::size_t run_count;
+};
+
+struct Summary {
+  SummaryType type;
+  LogSpan span;          // the dates the Combined heading shows
+  const char* log_name;  // as the user gave it
+  const ReportRun* runs;
+  std::size_t run_count;
+  const ReportSection* sections;
+  std::size_t section_count;
+};
+
+}  // namespace callsum

@@ -1,0 +1,93 @@
+#include <algorithm>
+#include <cstring>
+
+#include "calllog/entry_layout.h"
+#include "report/call_time.h"
+#include "report/report_formats.h"
+
+namespace callsum {
+
+namespace {
+
+constexpr int NAME_COLUMN = 46;
+
+// Room for a total line: the name column and the widest figures.
+constexpr std::size_t TOTAL_LINE_ROOM = NAME_COLUMN + 2 + 2 * NUMBER_ROOM + DURATION_ROOM + 16;
+
+const char* const MONTH_NAMES[13] = {
+    "",     "January", "February",  "March",   "April",    "May",     "June",
+    "July", "August",  "September", "October", "November", "December",
+};
+
+const char COLUMN_HEADS[] =
+    "\nNAME                                 NUMBER"
+    "     CALLS      TOTAL    NOT LOGGED\n";
+
+// The line that names a section's period, for the entry that opens it.
+// A month outside 1 to 12 has no name: its characters are shown as they
+// stand, and '00' shows as the empty name.
+void write_period_line(Report& report, const Summary& summary, CallEntry first) {
+  const char* year_chars = year_of(first.text, first.offset);
+  const char year[3] = {year_chars[0], year_chars[1], '\0'};
+  switch (summary.type) {
+    case SummaryType::Combined:
+      report_text(report, "from ");
+      report_text(report, summary.span.first_date);
+      report_text(report, " to ");
+      report_text(report, summary.span.last_date);
+      break;
+    case SummaryType::ByYear:
+      report_text(report, "for 19");
+      report_text(report, year);
+      break;
+    case SummaryType::ByMonth: {
+      const char* month_chars = month_of(first.text, first.offset);
+      const int month = two_digit_value(month_chars).value;
+      const char as_it_stands[3] = {month_chars[0], month_chars[1], '\0'};
+      report_text(report, "for ");
+      report_text(report, month >= 0 && month <= 12 ? MONTH_NAMES[month] : as_it_stands);
+      report_text(report, ", 19");
+      report_text(report, year);
+      break;
+    }
+  }
+  report_text(report, "\n");
+}
+
+}  // namespace
+
+void write_section_header(Report& report, const Summary& summary, CallEntry first) {
+  report_text(report, "\nSummary of Telvane call log ");
+  write_period_line(report, summary, first);
+  report_text(report, COLUMN_HEADS);
+}
+
+// The name column is copied whole, which every entry fills, and the
+// blanks put over what follows a shorter name part.
+void write_total_line(Report& report, const ReportRun& run) {
+  char* at = report_room(report, TOTAL_LINE_ROOM);
+  std::memcpy(at, run.first.text, NAME_COLUMN);
+  for (int i = std::clamp(name_length(run.first.offset), 0, NAME_COLUMN); i < NAME_COLUMN + 2; ++i) {
+    at[i] = ' ';
+  }
+  at = put_number(at + NAME_COLUMN + 2, run.calls, 5);
+  at = std::fill_n(at, 3, ' ');
+  at = put_duration(at, run.seconds, 3);
+  at = std::fill_n(at, 3, ' ');
+  at = put_number(at, run.not_logged, 5);
+  report_end(report, put_line_end(at));
+}
+
+// The first section opens the report; a later one follows two line breaks.
+void write_text_report(Report& report, const Summary& summary) {
+  for (std::size_t s = 0; s < summary.section_count; ++s) {
+    const ReportSection& section = summary.sections[s];
+    if (s > 0) report_text(report, "\n\n");
+    write_section_header(report, summary, summary.runs[section.first_run].first);
+    for (std::size_t r = 0; r < section.run_count; ++r) {
+      write_total_line(report, summary.runs[section.first_run + r]);
+    }
+  }
+}
+
+}  // namespace callsum
