@@ -1,15 +1,18 @@
-// The reader's inner loop on logs held in memory: how fast load_call_log
+// The reader's inner loop on logs held in memory: how fast the reader
 // passes over filler lines and takes the calls among them, against
-// judging every piece in full; and the sorting and the writing of the
-// report for 8000 calls.
+// judging every piece in full; and the gathering, the ordering and the
+// writing of the report for 8000 calls.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "calllog/call_log.h"
-#include "report/summary_report.h"
 #include "fake_platform.h"
+#include "report/call_groups.h"
+#include "report/summary_report.h"
 
 namespace callsum {
 namespace {
@@ -45,10 +48,13 @@ void load(benchmark::State& state, const std::string& bytes) {
   fake.files["log"] = bytes;
   Platform platform = fake.platform();
   for (auto _ : state) {
-    CallLog log{};
-    load_call_log(platform, platform.open_for_reading(platform.state, "log"), log);
-    benchmark::DoNotOptimize(log.count);
-    release_call_log(platform, log);
+    LogReader reader;
+    open_log_reader(reader, platform, platform.open_for_reading(platform.state, "log"),
+                    EntrySelection{{}, true});
+    while (next_entry(reader).status == EntryStatus::entry) {
+    }
+    benchmark::DoNotOptimize(reader.tally.taken);
+    close_log_reader(reader);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
 }
@@ -104,41 +110,56 @@ std::string many_names_log() {
   return bytes;
 }
 
-// Loads the many-names log once, for the benchmarks that use its entries.
-struct LoadedLog {
+// The many-names log gathered by month, ready to be ordered.
+struct GatheredLog {
   FakeHost fake;
   Platform platform;
-  CallLog log{};
-  bool loaded = false;
-  LoadedLog() {
+  CallGroups groups;
+  GatheredLog() : platform(fake.platform()), groups(make_call_groups(platform, SummaryType::ByMonth)) {
     fake.files["log"] = many_names_log();
-    platform = fake.platform();
-    loaded = load_call_log(platform, platform.open_for_reading(platform.state, "log"), log) ==
-             LoadResult::loaded;
+    LogReader reader;
+    open_log_reader(reader, platform, platform.open_for_reading(platform.state, "log"),
+                    EntrySelection{{}, true});
+    for (NextEntry next = next_entry(reader); next.status == EntryStatus::entry;
+         next = next_entry(reader)) {
+      add_entry(groups, next.entry);
+    }
+    close_log_reader(reader);
+    make_room_for_runs(groups);
   }
 };
 
-// Each round also copies the unsorted table back (64 KB, a few
-// microseconds).
-void BM_SortByMonth(benchmark::State& state) {
-  static LoadedLog loaded;
-  if (!loaded.loaded) return state.SkipWithError("the log did not load");
-  EntryTable unsorted = *loaded.log.table;
+void BM_GatherByMonth(benchmark::State& state) {
   for (auto _ : state) {
-    *loaded.log.table = unsorted;
-    sort_entries(*loaded.log.table, loaded.log.count, SummaryType::ByMonth);
+    GatheredLog gathered;
+    benchmark::DoNotOptimize(gathered.groups.group_count);
+    release_call_groups(gathered.groups);
+  }
+}
+
+// Each round also copies the unordered groups back.
+void BM_OrderByMonth(benchmark::State& state) {
+  static GatheredLog gathered;
+  CallGroups& groups = gathered.groups;
+  std::vector<CallGroup> unordered(static_cast<CallGroup*>(groups.groups.bytes),
+                                   static_cast<CallGroup*>(groups.groups.bytes) + groups.group_count);
+  for (auto _ : state) {
+    std::copy(unordered.begin(), unordered.end(), static_cast<CallGroup*>(groups.groups.bytes));
+    groups.run_count = 0;
+    groups.section_count = 0;
+    order_runs(groups);
     benchmark::ClobberMemory();
   }
 }
 
 void BM_WriteMonthlySummary(benchmark::State& state) {
-  static LoadedLog loaded;
-  if (!loaded.loaded) return state.SkipWithError("the log did not load");
-  sort_entries(*loaded.log.table, loaded.log.count, SummaryType::ByMonth);
+  static GatheredLog gathered;
+  if (gathered.groups.run_count == 0) order_runs(gathered.groups);
+  const Summary summary = summary_of(gathered.groups, LogSpan{}, "log");
   for (auto _ : state) {
-    PlatformFile* report = loaded.platform.create_for_writing(loaded.platform.state, "report");
-    write_summary(loaded.platform, report, loaded.log, SummaryType::ByMonth, ReportFormat::text);
-    benchmark::DoNotOptimize(loaded.fake.files["report"].size());
+    PlatformFile* report = gathered.platform.create_for_writing(gathered.platform.state, "report");
+    write_summary(gathered.platform, report, summary, ReportFormat::text);
+    benchmark::DoNotOptimize(gathered.fake.files["report"].size());
   }
 }
 
@@ -146,7 +167,8 @@ BENCHMARK(BM_LoadFillerWithSlashes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadPlainFiller)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadCallsOnly)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_JudgeEveryPieceFillerWithSlashes)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SortByMonth)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GatherByMonth)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OrderByMonth)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WriteMonthlySummary)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,10 +1,15 @@
 // Fuzzes whole runs on arbitrary log bytes. Each input is taken as a log
 // and summarised in all three ways through the in-memory platform; every
-// report must keep its layout, account for every entry loaded, and stay
+// report must keep its layout, account for every entry read, and stay
 // the same when the log is changed in ways that must not matter: CR LF
 // line ends, a Ctrl-Z and anything after it, lines too short to be
-// calls, and reading it as a pipe in small pieces. The CSV form of each
-// report must hold a row for every total line, with the same figures.
+// calls, and reading it in small pieces. The CSV form of each report
+// must hold a row for every total line, with the same figures. --all
+// gives the same report as long as the log holds no more than 8000
+// entries, and the log repeated past 8000 entries keeps every call with
+// --all and the first 8000 without. A window split at a year loses no
+// entry: the two halves and the entries whose dates cannot be placed
+// add up to the whole log.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -20,7 +25,7 @@
 #include "csv_reader.h"
 #include "fake_platform.h"
 #include "log_entries.h"
-#include "report/summary_report.h"
+#include "report_fixture.h"
 #include "test_texts.h"
 
 namespace callsum {
@@ -38,12 +43,7 @@ void require(bool holds, const char* property) {
   std::abort();
 }
 
-struct Feeding {
-  std::size_t read_chunk;  // bytes a read gives at most
-  bool as_pipe;            // the log has no size
-};
-
-constexpr Feeding WHOLE_FILE = {SIZE_MAX, false};
+constexpr std::size_t WHOLE_FILE = SIZE_MAX;
 
 struct Run {
   int status;
@@ -51,27 +51,30 @@ struct Run {
   std::string report;
 };
 
-Run run_on(const std::string& log, char type, Feeding feeding) {
+// A run with the options given, then the log, the type and the report;
+// each read gives at most `read_chunk` bytes.
+Run run_on(const std::string& log, char type, std::size_t read_chunk,
+           std::vector<const char*> options = {}) {
   FakeHost fake;
   fake.files[LOG_NAME] = log;
-  fake.read_chunk = feeding.read_chunk;
-  fake.size_reads_zero = feeding.as_pipe;
+  fake.read_chunk = read_chunk;
   Platform platform = fake.platform();
   const char letter[2] = {type, '\0'};
-  const char* const argv[] = {"callsum", LOG_NAME, letter, REPORT_NAME};
-  int status = run_callsum(4, argv, platform);
+  std::vector<const char*> argv{"callsum"};
+  argv.insert(argv.end(), options.begin(), options.end());
+  argv.insert(argv.end(), {LOG_NAME, letter, REPORT_NAME});
+  int status = run_callsum(static_cast<int>(argv.size()), argv.data(), platform);
   require(fake.reserved_bytes == 0 && fake.blocks.empty(), "every block is released");
   require(fake.open_files == 0, "every file is closed");
   return Run{status, fake.console, fake.files[REPORT_NAME]};
 }
 
-// The entries the loader accepts from the log, which must be those that
+// The entries the reader accepts from the log, which must be those that
 // judging every piece in full finds, read whole or in small pieces.
 std::vector<std::string> entries_loaded(const std::string& log) {
   std::vector<std::string> entries;
   require(load_entries(log, SIZE_MAX, entries), "a log in memory loads");
   std::vector<std::string> every_piece = entries_of_every_piece(log);
-  if (every_piece.size() > MAX_ENTRIES) every_piece.resize(MAX_ENTRIES);
   require(entries == every_piece,
           "passing over lines finds the entries that judging every piece finds");
   std::vector<std::string> in_pieces;
@@ -246,22 +249,13 @@ Totals read_report(const std::string& report, SummaryType type) {
 
 // --- The CSV form
 
-// The CSV report of the log, written from the entries the loader gives.
+// The CSV report of the log, written from the entries the reader gives.
 std::string csv_of(const std::string& log, SummaryType type) {
   FakeHost fake;
-  fake.files[LOG_NAME] = log;
-  Platform platform = fake.platform();
-  CallLog loaded{};
-  require(load_call_log(platform, platform.open_for_reading(platform.state, LOG_NAME), loaded) ==
-              LoadResult::loaded,
-          "a log in memory loads");
-  sort_entries(*loaded.table, loaded.count, type);
-  require(write_summary(platform, platform.create_for_writing(platform.state, REPORT_NAME), loaded,
-                        type, ReportFormat::csv),
-          "a CSV report in memory is written");
-  release_call_log(platform, loaded);
+  Summarised summarised = summarise_log(fake, log, type, ReportFormat::csv);
+  require(summarised.written, "a CSV report in memory is written");
   require(fake.reserved_bytes == 0 && fake.open_files == 0, "the CSV run leaves nothing behind");
-  return fake.files[REPORT_NAME];
+  return summarised.report;
 }
 
 bool is_integer(const std::string& field) {
@@ -326,9 +320,10 @@ struct Reports {
   Run runs[3];
 };
 
-Reports reports_of(const std::string& log, Feeding feeding) {
+Reports reports_of(const std::string& log, std::size_t read_chunk,
+                   const std::vector<const char*>& options = {}) {
   Reports reports{};
-  for (int t = 0; t < 3; ++t) reports.runs[t] = run_on(log, TYPE_LETTERS[t], feeding);
+  for (int t = 0; t < 3; ++t) reports.runs[t] = run_on(log, TYPE_LETTERS[t], read_chunk, options);
   return reports;
 }
 
@@ -340,9 +335,60 @@ void require_same(const Reports& a, const Reports& b, const char* property) {
   }
 }
 
+// The number in the console's line on entries whose dates cannot be
+// placed; 0 without the line.
+long long unplaced_of(const std::string& console) {
+  const std::string line_end = " call entries were left out: their dates cannot be placed";
+  std::size_t end = console.find(line_end);
+  if (end == std::string::npos) return 0;
+  std::size_t start = console.rfind('\n', end) + 1;
+  return std::atoll(console.substr(start, end - start).c_str());
+}
+
+// The log repeated until it holds more than 8000 entries: without --all
+// the first 8000 are summarised, with it every one.
+void check_past_the_limit(const std::string& log, std::size_t entries) {
+  if (entries == 0 || entries > MAX_ENTRIES) return;
+  const std::size_t times = MAX_ENTRIES / entries + 1;
+  std::string repeated;
+  for (std::size_t i = 0; i < times; ++i) repeated += log;
+  // Copies must neither join into each other's lines nor end the text.
+  if (log.back() != '\n' || log.find(CTRL_Z) != std::string::npos) return;
+  const Run every = run_on(repeated, 'M', WHOLE_FILE, {"--all"});
+  const Run first = run_on(repeated, 'M', WHOLE_FILE);
+  require(every.status == 0 && first.status == 0, "a repeated log is summarised");
+  const Totals once = read_report(run_on(log, 'M', WHOLE_FILE).report, SummaryType::ByMonth);
+  const Totals all = read_report(every.report, SummaryType::ByMonth);
+  require(all.calls == once.calls * static_cast<long>(times) &&
+              all.not_logged == once.not_logged * static_cast<long>(times) &&
+              all.seconds == once.seconds * static_cast<long long>(times),
+          "--all summarises every copy");
+  require(read_report(first.report, SummaryType::ByMonth).calls == MAX_ENTRIES,
+          "without --all the first 8000 entries are summarised");
+}
+
+// --to the year and --from the next one part the entries between them,
+// but for those whose dates cannot be placed.
+void check_window_split(const std::string& log, long entries) {
+  const std::string year = std::to_string(1900 + (log.empty() ? 87 : static_cast<unsigned char>(log[0]) % 99));
+  const std::string next = std::to_string(std::atoi(year.c_str()) + 1);
+  for (int t = 0; t < 3; ++t) {
+    const Run before = run_on(log, TYPE_LETTERS[t], WHOLE_FILE, {"--all", "--to", year.c_str()});
+    const Run after = run_on(log, TYPE_LETTERS[t], WHOLE_FILE, {"--all", "--from", next.c_str()});
+    require(before.status == 0 && after.status == 0, "a window is summarised");
+    const auto type = static_cast<SummaryType>(t);
+    const long long unplaced = unplaced_of(before.console);
+    require(unplaced == unplaced_of(after.console), "both halves leave out the same entries");
+    require(read_report(before.report, type).calls + read_report(after.report, type).calls +
+                    unplaced == entries,
+            "a window split at a year loses no entry");
+  }
+}
+
 void check_log(const std::string& log) {
   const Reports reports = reports_of(log, WHOLE_FILE);
-  const long loaded = static_cast<long>(entries_loaded(log).size());
+  const long every_entry = static_cast<long>(entries_loaded(log).size());
+  const long loaded = every_entry < MAX_ENTRIES ? every_entry : MAX_ENTRIES;
   Totals totals[3];
   for (int t = 0; t < 3; ++t) {
     const Run& run = reports.runs[t];
@@ -373,8 +419,13 @@ void check_log(const std::string& log) {
   require_same(reports, reports_of(with_short_lines(log), WHOLE_FILE),
                "lines shorter than 54 characters change nothing");
   const std::size_t chunk = log.empty() ? 1 : 1 + static_cast<unsigned char>(log[0]) % 61;
-  require_same(reports, reports_of(log, Feeding{chunk, true}),
-               "a pipe read in small pieces gives the same report");
+  require_same(reports, reports_of(log, chunk), "reads in small pieces give the same report");
+  if (every_entry <= MAX_ENTRIES) {
+    require_same(reports, reports_of(log, WHOLE_FILE, {"--all"}),
+                 "--all changes nothing up to 8000 entries");
+  }
+  check_past_the_limit(log, static_cast<std::size_t>(every_entry));
+  check_window_split(log, every_entry);
 }
 
 }  // namespace

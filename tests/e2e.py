@@ -425,8 +425,8 @@ FAULTS = [
            "\nReading ...\nUnable to read file /proc/self/mem\n", log="/proc/self/mem",
            needs=lambda: reading_fails("/proc/self/mem")),
     faulty("entries past 8000 are left out with a warning", "out.txt",
-           "\nReading ...\nOnly the first 8000 call entries are summarised: 37 more were left out."
-           "\nSorting entries ...\nWriting results...\nWriting out.txt\n", status=0,
+           "\nReading ...\nOnly the first 8000 call entries are summarised: 37 more were left out"
+           " (--all summarises every one).\nSorting entries ...\nWriting results...\nWriting out.txt\n", status=0,
            setup=lambda folder: write_bytes(folder.at("calls.log"), crowded_log()),
            reports=[("out.txt", crowded_report())]),
 ]
@@ -445,7 +445,8 @@ def full_table_line(name_part):
 
 
 def left_out(count):
-    return "Only the first 8000 call entries are summarised: %d more were left out.\n" % count
+    return ("Only the first 8000 call entries are summarised: %d more were left out"
+            " (--all summarises every one).\n" % count)
 
 
 def hostile(title, log, warning, report):
@@ -524,7 +525,8 @@ VERSION = re.search(r"project\(callsum VERSION ([0-9.]+)",
                     read_bytes(os.path.join(SOURCE, "CMakeLists.txt")).decode()).group(1)
 
 # What --help must show, in turn: the synopsis, every option, the statuses.
-USAGE = ["Usage: callsum [OPTION]... [LOG [TYPE [REPORT]]]\n", "\nOptions:\n      --csv ",
+USAGE = ["Usage: callsum [OPTION]... [LOG [TYPE [REPORT]]]\n", "\nOptions:\n      --all ",
+         "\n      --from DATE ", "\n      --to DATE ", "\n      --csv ",
          "\n      --help ", "\n      --version ", "\n      --  ",
          "\n\nExit status:\n  0  the report was written\n  1  the run failed or was broken off\n"
          "  2  usage error: an unknown option or a refused argument\n"]
@@ -745,6 +747,61 @@ CSV = [csv_run("CSV by %s, --csv first" % letter, ["--csv", "calls.log", letter,
 ]
 
 
+# --- Every call, and a window of dates
+
+def every_crowded_call():
+    """The report of crowded_log() with every entry kept."""
+    return (section_heading("from 01/02/88 to 12/31/88") +
+            total_line("Anna Berg", "555-2001", 6000, 6000 * ANNA_CALL, 0) +
+            total_line("Anna Berg", "555-2003", 19, 19 * 300, 0) +
+            total_line("Bert Lund", "555-2002", 2000, (2000 - BERT_NOT_LOGGED) * 30,
+                       BERT_NOT_LOGGED) +
+            total_line("Zed Last", "555-2003", 18, 18 * 300, 0)).encode("ascii")
+
+
+def window_report():
+    """dialogue_log() from 1988-01-04 on: Alpha's call of 1987 left out."""
+    return (section_heading("from 01/06/88 to 01/04/88") +
+            total_line("Alpha Books", "555-0101", 1, 150, 0) +
+            total_line("Carl Dunn", "555-0199", 2, 5, 1)).encode("ascii")
+
+
+def invalid_date(value, option):
+    return ("callsum: invalid date '%s' for %s: give YYYY, YYYY-MM or YYYY-MM-DD of 1900 to 1999"
+            "\nTry 'callsum --help'.\n" % (value, option))
+
+
+WINDOW_CSV = (b"year,month,name,calls,seconds,total,not_logged\r\n"
+              b"1987,,Alpha Books                   555-0101,1,90,0:01:30,0\r\n")
+
+STRETCHES = [
+    Scenario("--all keeps every entry past 8000", ["--all", "calls.log", "c", "out.txt"],
+             GREETING + given("calls.log", "C", "out.txt") + progress("out.txt"),
+             setup=lambda folder: write_bytes(folder.at("calls.log"), crowded_log()),
+             reports=[("out.txt", every_crowded_call())]),
+    Scenario("a window of dates, the log on standard input, the report on standard output",
+             ["--from", "1988-01-04", "-", "c", "-"],
+             GREETING + given("-", "C", "-") + progress("-"), answers=dialogue_log(),
+             report_on_output=window_report()),
+    Scenario("--from= and --to= with --all and --csv", ["--csv", "--to=1987", "--all", "--from=1987-12",
+                                                       "calls.log", "y", "out.csv"],
+             GREETING + given("calls.log", "Y", "out.csv") + progress("out.csv"),
+             reports=[("out.csv", WINDOW_CSV)]),
+    Scenario("a window that holds no entry gives an empty report", ["--from", "1999", "calls.log",
+                                                                    "m", "out.txt"],
+             GREETING + given("calls.log", "M", "out.txt") + progress("out.txt"),
+             reports=[("out.txt", b"")]),
+    told("a date that does not exist", ["--from", "1990-02-30", "calls.log", "c", "out.txt"], "", 2,
+         invalid_date("1990-02-30", "--from")),
+    told("a date refused before --help", ["--help", "--to=19"], "", 2, invalid_date("19", "--to")),
+    told("a missing date", ["--to"], "", 2,
+         "callsum: option '--to' needs a date\nTry 'callsum --help'.\n"),
+    told("--from later than --to", ["--from", "1988", "--to", "1987-12-31"], "", 2,
+         "callsum: --from 1988 is later than --to 1987-12-31\nTry 'callsum --help'.\n"),
+    told("a flag given a value", ["--all=yes"], "", 2, unknown_option("--all=yes")),
+]
+
+
 # --- At a terminal
 
 def typed(title, arguments, steps, tail, status=1, report=None):
@@ -831,7 +888,7 @@ TYPED = [
 ]
 
 SCENARIOS = (DIALOGUE + REFUSED + BREAKS + GOLDEN + FAULTS + HOSTILE + ODD_NAMES + OPTIONS +
-             SCRIPTS + CSV + TYPED)
+             SCRIPTS + CSV + STRETCHES + TYPED)
 
 
 # --- The hosts

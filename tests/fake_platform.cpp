@@ -92,11 +92,6 @@ PlatformFile* standard_output(void* state) {
   return open_to_write(fake, real);
 }
 
-std::uint64_t file_size(void* state, PlatformFile* file) {
-  FakeHost& fake = host(state);
-  return fake.size_reads_zero ? 0 : fake.files[file_of(file).name].size();
-}
-
 ReadStatus read_file(void* state, PlatformFile* file, char* buffer, std::size_t capacity,
                      std::size_t* count) {
   FakeHost& fake = host(state);
@@ -189,8 +184,7 @@ Platform FakeHost::platform() {
       .open_for_reading = open_for_reading,
       .standard_input = standard_input,
       .standard_output = standard_output,
-      .file_size = file_size,
-      .read_file = read_file,
+        .read_file = read_file,
       .is_same_file = is_same_file,
       .same_open_files = same_open_files,
       .create_for_writing = create_for_writing,

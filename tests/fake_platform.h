@@ -42,7 +42,6 @@ struct FakeHost {
   std::size_t largest_reserve = SIZE_MAX;  // reserves above this fail
   long read_error_after = -1;           // log reads fail after this many bytes
   std::size_t read_chunk = SIZE_MAX;    // at most this many bytes per read
-  bool size_reads_zero = false;         // files have no size, like pipes
   bool fail_create = false;
   long write_capacity = -1;             // bytes a file takes before it is full
   bool fail_close_after_write = false;

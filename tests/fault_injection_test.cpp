@@ -146,9 +146,6 @@ void expect_outcome(HostCall kind, const Outcome& got, const Outcome& clean,
         EXPECT_EQ(got.report, clean.report);
       }
       break;
-    case HostCall::file_size:  // a log without a size is read like a pipe
-      expect_clean(got, clean);
-      break;
     case HostCall::read_file:
       expect_failure(got, "\nReading ...\nUnable to read file " + log + "\n");
       break;
@@ -223,9 +220,9 @@ TEST_P(EveryFailingCall, EndsAsDocumented) {
 }
 
 const HostCall ALL_CALLS[] = {
-    HostCall::write_console, HostCall::read_input,         HostCall::open_for_reading,
-    HostCall::file_size,     HostCall::read_file,          HostCall::create_for_writing,
-    HostCall::write_file,    HostCall::close_file,         HostCall::reserve,
+    HostCall::write_console, HostCall::read_input, HostCall::open_for_reading,
+    HostCall::read_file,     HostCall::create_for_writing, HostCall::write_file,
+    HostCall::close_file,    HostCall::reserve,
 };
 
 std::string call_test_name(const ::testing::TestParamInfo<HostCall>& call) {

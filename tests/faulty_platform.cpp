@@ -73,11 +73,6 @@ PlatformFile* standard_output(void* state) {
   return taken_for_writing(state, files_of(state).standard_output(files_of(state).state));
 }
 
-std::uint64_t file_size(void* state, PlatformFile* file) {
-  if (fails(state, HostCall::file_size)) return 0;
-  return files_of(state).file_size(files_of(state).state, file);
-}
-
 ReadStatus read_file(void* state, PlatformFile* file, char* buffer, std::size_t capacity,
                      std::size_t* count) {
   if (fails(state, HostCall::read_file)) return ReadStatus::failed;
@@ -145,8 +140,7 @@ Platform FaultyHost::platform() {
       .open_for_reading = open_for_reading,
       .standard_input = standard_input,
       .standard_output = standard_output,
-      .file_size = file_size,
-      .read_file = read_file,
+        .read_file = read_file,
       .is_same_file = is_same_file,
       .same_open_files = same_open_files,
       .create_for_writing = create_for_writing,
@@ -160,7 +154,7 @@ Platform FaultyHost::platform() {
 
 const char* host_call_name(HostCall call) {
   const char* const NAMES[HOST_CALL_KINDS] = {
-      "write_console", "read_input", "open_for_reading", "file_size", "read_file",
+      "write_console", "read_input", "open_for_reading", "read_file",
       "create_for_writing", "write_file", "close_file", "reserve",
   };
   return NAMES[static_cast<int>(call)];

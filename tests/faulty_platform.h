@@ -15,14 +15,13 @@ enum class HostCall {
   write_console,       // the bytes are dropped (standard error's too)
   read_input,          // the input ends, for good
   open_for_reading,    // the file does not open (standard input's too)
-  file_size,           // the size reads as 0, like a pipe's
   read_file,           // a read error
   create_for_writing,  // the file cannot be created (nor standard output taken)
   write_file,          // the bytes are not all written
   close_file,          // the file is closed, but closing reports a loss
   reserve,             // no memory
 };
-constexpr int HOST_CALL_KINDS = 9;
+constexpr int HOST_CALL_KINDS = 8;
 
 struct FaultyHost {
   const Platform* console;  // gets the console and keyboard calls

@@ -1,6 +1,5 @@
 #include "log_entries.h"
 
-#include <cstdint>
 
 #include "calllog/call_log.h"
 #include "fake_platform.h"
@@ -12,20 +11,19 @@ bool load_entries(const std::string& log, std::size_t read_chunk, std::vector<st
   fake.files["log"] = log;
   fake.read_chunk = read_chunk;
   Platform platform = fake.platform();
-  CallLog loaded{};
+  LogReader reader;
+  open_log_reader(reader, platform, platform.open_for_reading(platform.state, "log"),
+                  EntrySelection{{}, true});
   entries.clear();
-  if (load_call_log(platform, platform.open_for_reading(platform.state, "log"), loaded) !=
-      LoadResult::loaded) {
-    return false;
+  NextEntry next = next_entry(reader);
+  for (; next.status == EntryStatus::entry; next = next_entry(reader)) {
+    const char* text = next.entry.text;
+    std::size_t length = static_cast<std::size_t>(text_length(text));
+    if (text[length] == '\n') ++length;
+    entries.push_back(std::string(1, static_cast<char>(next.entry.offset)) + std::string(text, length));
   }
-  for (int i = 0; i < loaded.count; ++i) {
-    const char* at = loaded.table->slots[i].at;
-    std::size_t length = 1 + static_cast<std::size_t>(text_length(at + 1));
-    if (at[length] == '\n') ++length;
-    entries.emplace_back(at, length);
-  }
-  release_call_log(platform, loaded);
-  return true;
+  close_log_reader(reader);
+  return next.status == EntryStatus::end;
 }
 
 std::vector<std::string> entries_of_every_piece(const std::string& log) {

@@ -1,11 +1,15 @@
 // A Report writing onto a file of the fake platform, for the tests of the
-// report's parts.
+// report's parts, and whole runs from a log's bytes to its report.
 #pragma once
 
 #include <string>
 
+#include "calllog/call_log.h"
 #include "fake_platform.h"
-#include "report/summary_report.h"
+#include "report/report_format.h"
+#include "report/report_output.h"
+#include "report/summary.h"
+#include "report/summary_type.h"
 
 namespace callsum {
 
@@ -13,22 +17,32 @@ namespace callsum {
 struct ReportFixture {
   FakeHost fake;
   Platform platform = fake.platform();
-  LogSpan span{"03/14/87", "01/02/88"};
   Report report{};
 
-  explicit ReportFixture(SummaryType type, ReportFormat format = ReportFormat::text) {
+  ReportFixture() {
     report.platform = &platform;
     report.file = platform.create_for_writing(platform.state, "out");
-    report.type = type;
-    report.format = format;
-    report.span = &span;
   }
   std::string bytes() {
-    platform.write_file(platform.state, report.file, report.buffer, report.used);
-    report.used = 0;
+    flush_report(report);
     return fake.files["out"];
   }
   ~ReportFixture() { platform.close_file(platform.state, report.file); }
 };
+
+// The run of one report: its bytes as the fake's file "out", and how
+// reading, ordering and writing went.
+struct Summarised {
+  bool read = false;     // every entry read and gathered
+  bool written = false;  // and the report written and closed
+  LogTally tally{};
+  std::string report;
+};
+
+// Reads `log` as the fake's file "calls.log", gathers what `selection`
+// hands out and writes the report in `format`; every block is released.
+Summarised summarise_log(FakeHost& fake, const std::string& log, SummaryType type,
+                         ReportFormat format = ReportFormat::text,
+                         EntrySelection selection = EntrySelection{});
 
 }  // namespace callsum

@@ -157,162 +157,161 @@ std::string crlf(const std::vector<std::string>& lines) {
   return bytes;
 }
 
-std::string stored_text(const CallLog& log, int slot) {
-  const char* text = entry_text(log.table->slots[slot]);
-  return std::string(text, static_cast<std::size_t>(text_length(text)));
-}
-
-struct Loaded {
-  LoadResult result;
-  CallLog log;
+struct Read {
+  EntryStatus status;
   std::vector<std::string> texts;
+  std::vector<int> offsets;
+  LogTally tally;
 };
 
-Loaded load(FakeHost& fake, const std::string& bytes) {
+// Reads every entry that `selection` hands out; the texts up to their
+// line feed.
+Read read_entries(FakeHost& fake, const std::string& bytes,
+                  EntrySelection selection = EntrySelection{}) {
   fake.files["log"] = bytes;
   Platform platform = fake.platform();
-  Loaded loaded{};
-  loaded.result = load_call_log(platform, platform.open_for_reading(platform.state, "log"), loaded.log);
-  for (int i = 0; i < loaded.log.count; ++i) loaded.texts.push_back(stored_text(loaded.log, i));
-  return loaded;
+  LogReader reader;
+  open_log_reader(reader, platform, platform.open_for_reading(platform.state, "log"), selection);
+  Read read{};
+  for (;;) {
+    NextEntry next = next_entry(reader);
+    read.status = next.status;
+    if (next.status != EntryStatus::entry) break;
+    read.texts.emplace_back(next.entry.text, static_cast<std::size_t>(text_length(next.entry.text)));
+    read.offsets.push_back(next.entry.offset);
+  }
+  read.tally = reader.tally;
+  close_log_reader(reader);
+  return read;
 }
 
-void release(FakeHost& fake, Loaded& loaded) {
-  Platform platform = fake.platform();
-  release_call_log(platform, loaded.log);
-}
-
-TEST(LoadCallLog, KeepsTheEntriesInFileOrderWithTheirDates) {
+TEST(LogReader, HandsOutTheEntriesInFileOrderWithTheirDates) {
   FakeHost fake;
   std::string heading = std::string(60, ' ') + "ONLINE  OFFLINE  ELAPSED";
-  Loaded loaded = load(fake, crlf({heading, ALICE, "a short line", BOB, "", CAROL}));
-  ASSERT_EQ(loaded.result, LoadResult::loaded);
-  EXPECT_EQ(loaded.texts, (std::vector<std::string>{ALICE, BOB, CAROL}));
-  EXPECT_EQ(date_offset(loaded.log.table->slots[1]), 47);
-  EXPECT_STREQ(loaded.log.span.first_date, "03/14/87");  // file order, not date order
-  EXPECT_STREQ(loaded.log.span.last_date, "01/02/88");
-  EXPECT_EQ(loaded.log.left_out, 0);
+  Read read = read_entries(fake, crlf({heading, ALICE, "a short line", BOB, "", CAROL}));
+  ASSERT_EQ(read.status, EntryStatus::end);
+  EXPECT_EQ(read.texts, (std::vector<std::string>{ALICE, BOB, CAROL}));
+  EXPECT_EQ(read.offsets[1], 47);
+  EXPECT_STREQ(read.tally.span.first_date, "03/14/87");  // file order, not date order
+  EXPECT_STREQ(read.tally.span.last_date, "01/02/88");
+  EXPECT_EQ(read.tally.taken, 3);
+  EXPECT_EQ(read.tally.left_out, 0);
   EXPECT_EQ(fake.open_files, 0);
-  release(fake, loaded);
   EXPECT_EQ(fake.reserved_bytes, 0u);
 }
 
-TEST(LoadCallLog, ALogWithoutEntriesHasAnEmptySpan) {
+TEST(LogReader, ALogWithoutEntriesHasAnEmptySpan) {
   for (const std::string& bytes : {std::string(), crlf({"only a short line"})}) {
     FakeHost fake;
-    Loaded loaded = load(fake, bytes);
-    ASSERT_EQ(loaded.result, LoadResult::loaded);
-    EXPECT_EQ(loaded.log.count, 0);
-    EXPECT_STREQ(loaded.log.span.first_date, "");
-    EXPECT_STREQ(loaded.log.span.last_date, "");
-    release(fake, loaded);
+    Read read = read_entries(fake, bytes);
+    ASSERT_EQ(read.status, EntryStatus::end);
+    EXPECT_TRUE(read.texts.empty());
+    EXPECT_STREQ(read.tally.span.first_date, "");
+    EXPECT_STREQ(read.tally.span.last_date, "");
   }
 }
 
-// Logs for which the file's size does not foresee the storage the entries
-// take: the block must grow and never be overrun.
-TEST(LoadCallLog, StorageGrowsWhereTheFileSizeFallsShort) {
+// Bare line feeds, reads of any size and a read buffer that could not be
+// reserved give the same entries.
+TEST(LogReader, ReadsTheSameEntriesWhateverTheLineEndsSizeOrBuffer) {
   std::vector<std::string> lines;
   for (int i = 0; i < 500; ++i) lines.push_back(i % 2 ? ALICE : BOB);
   std::string bare_lf;
   for (const std::string& line : lines) bare_lf += line + "\n";
 
   FakeHost with_crlf;
-  Loaded expected = load(with_crlf, crlf(lines));
-  ASSERT_EQ(expected.texts, lines);
-
+  EXPECT_EQ(read_entries(with_crlf, crlf(lines)).texts, lines);
   FakeHost bare;
-  Loaded from_bare_lf = load(bare, bare_lf);
-  EXPECT_EQ(from_bare_lf.texts, lines);
-
+  EXPECT_EQ(read_entries(bare, bare_lf).texts, lines);
   FakeHost pipe;
-  pipe.size_reads_zero = true;
-  Loaded from_pipe = load(pipe, crlf(lines));
+  pipe.read_chunk = 7;
+  Read from_pipe = read_entries(pipe, crlf(lines));
   EXPECT_EQ(from_pipe.texts, lines);
-  EXPECT_STREQ(from_pipe.log.span.last_date, "03/14/87");
-
-  release(with_crlf, expected);
-  release(bare, from_bare_lf);
-  release(pipe, from_pipe);
+  EXPECT_STREQ(from_pipe.tally.span.last_date, "03/14/87");
+  FakeHost no_buffer;
+  no_buffer.fail_reserve_call = 1;
+  EXPECT_EQ(read_entries(no_buffer, crlf(lines)).texts, lines);
+  EXPECT_EQ(no_buffer.reserved_bytes, 0u);
 }
 
-TEST(LoadCallLog, ATextWithoutLineFeedEndsWhereItsPieceEnded) {
+TEST(LogReader, ATextWithoutLineFeedEndsWhereItsPieceEnded) {
   // A line of two entries: the first is cut at 254 characters, the rest
   // is an entry of its own; then an entry cut short by a NUL.
   std::string first = ALICE;
   first.resize(254, ' ');
   std::string with_nul = CAROL + std::string("\0 trailing", 10);
   FakeHost fake;
-  Loaded loaded = load(fake, crlf({first + BOB, with_nul, ALICE}));
-  ASSERT_EQ(loaded.result, LoadResult::loaded);
-  EXPECT_EQ(loaded.texts, (std::vector<std::string>{first, BOB, CAROL, ALICE}));
-  release(fake, loaded);
+  Read read = read_entries(fake, crlf({first + BOB, with_nul, ALICE}));
+  ASSERT_EQ(read.status, EntryStatus::end);
+  EXPECT_EQ(read.texts, (std::vector<std::string>{first, BOB, CAROL, ALICE}));
 }
 
-TEST(LoadCallLog, KeepsTheFirst8000EntriesAndCountsTheRest) {
+TEST(LogReader, HandsOutTheFirst8000EntriesAndCountsTheRestUnlessAllAreAsked) {
   std::vector<std::string> lines;
   for (int i = 0; i < MAX_ENTRIES + 5; ++i) {
     lines.push_back(i == MAX_ENTRIES - 1 ? CAROL : i == MAX_ENTRIES ? BOB : ALICE);
   }
   FakeHost fake;
-  Loaded loaded = load(fake, crlf(lines));
-  ASSERT_EQ(loaded.result, LoadResult::loaded);
-  EXPECT_EQ(loaded.log.count, MAX_ENTRIES);
-  EXPECT_EQ(loaded.log.left_out, 5);
-  EXPECT_EQ(loaded.texts.back(), CAROL);
-  EXPECT_STREQ(loaded.log.span.last_date, "01/02/88");
-  release(fake, loaded);
+  Read read = read_entries(fake, crlf(lines));
+  ASSERT_EQ(read.status, EntryStatus::end);
+  EXPECT_EQ(read.texts.size(), std::size_t{MAX_ENTRIES});
+  EXPECT_EQ(read.tally.left_out, 5);
+  EXPECT_EQ(read.texts.back(), CAROL);
+  EXPECT_STREQ(read.tally.span.last_date, "01/02/88");
+
+  Read every = read_entries(fake, crlf(lines), EntrySelection{{}, true});
+  EXPECT_EQ(every.texts, lines);
+  EXPECT_EQ(every.tally.taken, MAX_ENTRIES + 5);
+  EXPECT_EQ(every.tally.left_out, 0);
+  EXPECT_STREQ(every.tally.span.last_date, "03/14/87");
 }
 
-TEST(LoadCallLog, MemoryStaysBoundedForAHugeLogOfFewEntries) {
+std::string dated(const std::string& date) { return call_line("ALICE", date, "09:00:00", "09:01:00"); }
+
+// The window is applied before the limit, and its span is that of the
+// entries inside it; a date that is not six digits cannot be placed.
+TEST(LogReader, AWindowHandsOutTheEntriesInsideItAndCountsTheUnplaced) {
+  GivenDate from = parse_given_date("1988");
+  GivenDate to = parse_given_date("1988-06");
+  ASSERT_TRUE(from.valid && to.valid);
+  const EntrySelection window{window_of(&from, &to), false};
+  std::vector<std::string> lines;
+  for (int i = 0; i < MAX_ENTRIES + 2; ++i) lines.push_back(dated("12/31/87"));
+  for (int i = 0; i < MAX_ENTRIES + 2; ++i) lines.push_back(dated(i == 0 ? "00/00/88" : "06/30/88"));
+  lines.push_back(dated("07/00/88"));
+  lines.push_back(dated(" 6/01/88"));
+  lines.push_back(dated("06/0a/88"));
+  FakeHost fake;
+  Read read = read_entries(fake, crlf(lines), window);
+  ASSERT_EQ(read.status, EntryStatus::end);
+  EXPECT_EQ(read.tally.taken, MAX_ENTRIES);
+  EXPECT_EQ(read.tally.left_out, 2);
+  EXPECT_EQ(read.tally.unplaced, 2);
+  EXPECT_STREQ(read.tally.span.first_date, "00/00/88");
+  EXPECT_STREQ(read.tally.span.last_date, "06/30/88");
+
+  Read without = read_entries(fake, crlf(lines));
+  EXPECT_EQ(without.tally.unplaced, 0) << "no window, nothing placed";
+  EXPECT_STREQ(without.tally.span.first_date, "12/31/87");
+}
+
+TEST(LogReader, MemoryStaysBoundedForAHugeLogOfFewEntries) {
   std::string filler = std::string(200, '-') + "\r\n";
   std::string bytes = crlf({ALICE});
   while (bytes.size() < 8 * 1024 * 1024) bytes += filler;
   bytes += crlf({BOB});
   FakeHost fake;
-  Loaded loaded = load(fake, bytes);
-  ASSERT_EQ(loaded.result, LoadResult::loaded);
-  EXPECT_EQ(loaded.texts, (std::vector<std::string>{ALICE, BOB}));
-  EXPECT_LT(fake.peak_reserved_bytes, std::size_t{3} * 1024 * 1024);
-  release(fake, loaded);
+  Read read = read_entries(fake, bytes);
+  ASSERT_EQ(read.status, EntryStatus::end);
+  EXPECT_EQ(read.texts, (std::vector<std::string>{ALICE, BOB}));
+  EXPECT_LT(fake.peak_reserved_bytes, std::size_t{64} * 1024);
 }
 
-struct MemoryFault {
-  const char* what;
-  int failing_reserve;
-  bool pipe;
-  LoadResult result;
-};
-
-TEST(LoadCallLog, FailedReservationsReleaseEverythingAndCloseTheLog) {
-  const MemoryFault cases[] = {
-      {"the storage block", 1, false, LoadResult::out_of_memory},
-      {"the entry table", 2, false, LoadResult::out_of_memory},
-      {"the read buffer is not needed", 3, false, LoadResult::loaded},
-      {"growing the block", 4, true, LoadResult::out_of_memory},
-  };
-  std::vector<std::string> lines(400, ALICE);
-  for (const MemoryFault& c : cases) {
-    SCOPED_TRACE(c.what);
-    FakeHost fake;
-    fake.fail_reserve_call = c.failing_reserve;
-    fake.size_reads_zero = c.pipe;
-    Loaded loaded = load(fake, crlf(lines));
-    EXPECT_EQ(loaded.result, c.result);
-    EXPECT_EQ(fake.open_files, 0);
-    if (c.result == LoadResult::loaded) {
-      EXPECT_EQ(loaded.texts, lines);
-    }
-    release(fake, loaded);
-    EXPECT_EQ(fake.reserved_bytes, 0u);
-  }
-}
-
-TEST(LoadCallLog, AReadErrorFailsTheLoad) {
+TEST(LogReader, AReadErrorFailsTheRead) {
   FakeHost fake;
   fake.read_error_after = static_cast<long>(ALICE.size()) + 10;
-  Loaded loaded = load(fake, crlf({ALICE, BOB, CAROL}));
-  EXPECT_EQ(loaded.result, LoadResult::read_failed);
+  Read read = read_entries(fake, crlf({ALICE, BOB, CAROL}));
+  EXPECT_EQ(read.status, EntryStatus::failed);
   EXPECT_EQ(fake.open_files, 0);
   EXPECT_EQ(fake.reserved_bytes, 0u);
 }

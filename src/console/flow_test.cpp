@@ -153,7 +153,7 @@ struct FailureCase {
 
 TEST(RunCallsum, FailuresEndWithStatus1AndAMessage) {
   const FailureCase cases[] = {
-      {"no memory for the log", [](FakeHost& fake) { fake.fail_reserve_call = 1; }, "out.txt",
+      {"no memory for the entries", [](FakeHost& fake) { fake.fail_reserve_call = 2; }, "out.txt",
        "\nReading ...\nNot enough memory.\n"
        "If you are running from TELVANE's DOS gateway (ALT-F4),\n"
        "try again after exiting TELVANE using ALT-X.\n"},
@@ -191,10 +191,46 @@ TEST(RunCallsum, WarnsWhenEntriesAreLeftOut) {
   EXPECT_EQ(run.status, 0);
   EXPECT_NE(run.fake.console.find(
                 "\nReading ...\n"
-                "Only the first 8000 call entries are summarised: 3 more were left out.\n"
+                "Only the first 8000 call entries are summarised: 3 more were left out"
+                " (--all summarises every one).\n"
                 "Sorting entries ...\n"),
             std::string::npos);
   EXPECT_NE(run.fake.files["out.txt"].find("   8000 "), std::string::npos);
+
+  ProgramRun every;
+  every.fake.files["calls.log"] = log;
+  every.start({"--all", "calls.log", "c", "out.txt"});
+  EXPECT_EQ(every.status, 0);
+  EXPECT_EQ(every.fake.console.find("left out"), std::string::npos);
+  EXPECT_NE(every.fake.files["out.txt"].find("   8003 "), std::string::npos);
+}
+
+// The window's report is that of the log with the entries outside it
+// removed, its heading's dates those of the first and last inside.
+TEST(RunCallsum, AWindowSummarisesTheEntriesInsideIt) {
+  const std::string CAROL = call_line("CAROL KING  555-0001", "01/02/88", "10:00:00", "10:20:00");
+  const std::string UNPLACED = call_line("DAN", "1 /02/88", "10:00:00", "10:20:00");
+  const std::string all = LOG + CAROL + "\r\n" + UNPLACED + "\r\n" + ALICE + "\r\n";
+  ProgramRun window;
+  window.fake.files["calls.log"] = all;
+  window.start({"--from=1987-12-31", "--to", "1988", "calls.log", "c", "out.txt"});
+  EXPECT_EQ(window.status, 0);
+  EXPECT_NE(window.fake.console.find(
+                "\nReading ...\n"
+                "1 call entries were left out: their dates cannot be placed in the window.\n"
+                "Sorting entries ...\n"),
+            std::string::npos);
+  ProgramRun by_hand;
+  by_hand.fake.files["calls.log"] = BOB + "\r\n" + CAROL + "\r\n";
+  by_hand.start({"calls.log", "c", "out.txt"});
+  EXPECT_EQ(window.fake.files["out.txt"], by_hand.fake.files["out.txt"]);
+  EXPECT_NE(window.fake.files["out.txt"].find("from 12/31/87 to 01/02/88"), std::string::npos);
+
+  ProgramRun empty;
+  empty.fake.files["calls.log"] = all;
+  empty.start({"--from", "1990", "calls.log", "m", "out.txt"});
+  EXPECT_EQ(empty.status, 0);
+  EXPECT_EQ(empty.fake.files["out.txt"], "");
 }
 
 TEST(RunCallsum, CsvIsChosenOnTheCommandLineOnly) {
@@ -267,6 +303,9 @@ struct OptionCase {
   std::string error;   // standard error
 };
 
+const std::string DATE_FORMS =
+    ": give YYYY, YYYY-MM or YYYY-MM-DD of 1900 to 1999\nTry 'callsum --help'.\n";
+
 TEST(RunCallsum, OptionsComeBeforeEverythingElse) {
   const std::string unknown = "callsum: unknown option '--x'\nTry 'callsum --help'.\n";
   const OptionCase cases[] = {
@@ -279,6 +318,32 @@ TEST(RunCallsum, OptionsComeBeforeEverythingElse) {
       {"no abbreviation", {"--hel"}, 2, "", "callsum: unknown option '--hel'\nTry 'callsum --help'.\n"},
       {"no value", {"--help=1"}, 2, "",
        "callsum: unknown option '--help=1'\nTry 'callsum --help'.\n"},
+      {"no value for a flag either", {"--all=yes"}, 2, "",
+       "callsum: unknown option '--all=yes'\nTry 'callsum --help'.\n"},
+      {"a date option's name matched exactly", {"--fromage", "1990"}, 2, "",
+       "callsum: unknown option '--fromage'\nTry 'callsum --help'.\n"},
+      {"a missing date, --help or not", {"--help", "--from"}, 2, "",
+       "callsum: option '--from' needs a date\nTry 'callsum --help'.\n"},
+      {"the next argument is the date even when it is --", {"--to", "--", "calls.log"}, 2, "",
+       "callsum: invalid date '--' for --to" + DATE_FORMS},
+      {"or -", {"--from", "-"}, 2, "", "callsum: invalid date '-' for --from" + DATE_FORMS},
+      {"an empty date", {"--from="}, 2, "", "callsum: invalid date '' for --from" + DATE_FORMS},
+      {"no such day", {"--to=1990-02-30"}, 2, "",
+       "callsum: invalid date '1990-02-30' for --to" + DATE_FORMS},
+      {"1900 is no leap year", {"--to", "1900-02-29"}, 2, "",
+       "callsum: invalid date '1900-02-29' for --to" + DATE_FORMS},
+      {"no month 13", {"--from", "1990-13"}, 2, "",
+       "callsum: invalid date '1990-13' for --from" + DATE_FORMS},
+      {"years of the log only", {"--from", "2000"}, 2, "",
+       "callsum: invalid date '2000' for --from" + DATE_FORMS},
+      {"no other form", {"--from", "1990/01/01"}, 2, "",
+       "callsum: invalid date '1990/01/01' for --from" + DATE_FORMS},
+      {"the last date given stands", {"--from", "x", "--from", "1991", "--to", "1990"}, 2, "",
+       "callsum: --from 1991 is later than --to 1990\nTry 'callsum --help'.\n"},
+      {"a month after the day it should precede", {"--from", "1990-05", "--to=1990-04-30"}, 2, "",
+       "callsum: --from 1990-05 is later than --to 1990-04-30\nTry 'callsum --help'.\n"},
+      {"a sound window and --help", {"--from", "1996-02-29", "--to", "1996-02", "--help"}, 0,
+       USAGE_TEXT, ""},
   };
   for (const OptionCase& c : cases) {
     SCOPED_TRACE(c.what);

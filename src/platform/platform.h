@@ -68,11 +68,6 @@ struct Platform {
   PlatformFile* (*standard_input)(void* state);
   PlatformFile* (*standard_output)(void* state);
 
-  // The bytes of an open file from its read position on, as seeking to
-  // its end reports them, the position left where it was. 0 when it has
-  // none (a pipe or a device).
-  std::uint64_t (*file_size)(void* state, PlatformFile* file);
-
   // Reads up to capacity bytes. ok with *count above 0; end at the end of
   // the file; failed on a read error.
   ReadStatus (*read_file)(void* state, PlatformFile* file, char* buffer, std::size_t capacity,

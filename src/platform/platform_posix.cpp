@@ -150,13 +150,6 @@ PlatformFile* standard_input(void*) { return standard_stream(STDIN_FILENO); }
 
 PlatformFile* standard_output(void*) { return standard_stream(STDOUT_FILENO); }
 
-std::uint64_t file_size(void*, PlatformFile* file) {
-  off_t start = lseek(file->descriptor, 0, SEEK_CUR);
-  off_t end = lseek(file->descriptor, 0, SEEK_END);
-  if (start >= 0) lseek(file->descriptor, start, SEEK_SET);
-  return start >= 0 && end > start ? static_cast<std::uint64_t>(end - start) : 0;
-}
-
 ReadStatus read_file(void*, PlatformFile* file, char* buffer, std::size_t capacity,
                      std::size_t* count) {
   for (;;) {
@@ -246,7 +239,6 @@ const Platform POSIX_PLATFORM = {
     .open_for_reading = open_for_reading,
     .standard_input = standard_input,
     .standard_output = standard_output,
-    .file_size = file_size,
     .read_file = read_file,
     .is_same_file = is_same_file,
     .same_open_files = same_open_files,

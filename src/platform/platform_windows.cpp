@@ -222,18 +222,6 @@ PlatformFile* standard_input(void*) { return duplicate_standard(STD_INPUT_HANDLE
 
 PlatformFile* standard_output(void*) { return duplicate_standard(STD_OUTPUT_HANDLE); }
 
-std::uint64_t file_size(void*, PlatformFile* file) {
-  LARGE_INTEGER none{};
-  LARGE_INTEGER start{};
-  LARGE_INTEGER end{};
-  if (!SetFilePointerEx(file->handle, none, &start, FILE_CURRENT)) return 0;
-  bool sought = SetFilePointerEx(file->handle, none, &end, FILE_END) != 0;
-  SetFilePointerEx(file->handle, start, nullptr, FILE_BEGIN);
-  return sought && end.QuadPart > start.QuadPart
-             ? static_cast<std::uint64_t>(end.QuadPart - start.QuadPart)
-             : 0;
-}
-
 // A pipe whose writer has gone has come to its end.
 ReadStatus read_file(void*, PlatformFile* file, char* buffer, std::size_t capacity,
                      std::size_t* count) {
@@ -344,7 +332,6 @@ const Platform WINDOWS_PLATFORM = {
     .open_for_reading = open_for_reading,
     .standard_input = standard_input,
     .standard_output = standard_output,
-    .file_size = file_size,
     .read_file = read_file,
     .is_same_file = is_same_file,
     .same_open_files = same_open_files,

@@ -15,6 +15,7 @@
 #include "csv_reader.h"
 #include "fake_platform.h"
 #include "report_fixture.h"
+#include "report/report_formats.h"
 #include "report/summary_report.h"
 #include "test_texts.h"
 
@@ -92,9 +93,9 @@ TEST(WriteTotalLine, PutsWhatTheOldPrintfFormatPut) {
       for (std::int16_t not_logged : counts) {
         SCOPED_TRACE(std::to_string(s) + " " + std::to_string(calls) + " " +
                      std::to_string(not_logged));
-        ReportFixture fixture(SummaryType::Combined, ReportFormat::text);
-        std::string representative = padded(name, 46) + " 03/14/87 09:00:00 09:10:00";
-        write_total_line(fixture.report, representative.c_str(), s, calls, not_logged, 47);
+        ReportFixture fixture;
+        std::string first = padded(name, 46) + " 03/14/87 09:00:00 09:10:00";
+        write_total_line(fixture.report, ReportRun{CallEntry{first.c_str(), 47}, calls, s, not_logged});
         long long hours = s / 3600;
         int rest = static_cast<int>(s % 3600);
         ASSERT_EQ(fixture.bytes(),
@@ -172,11 +173,10 @@ TEST(WriteCsvRow, QuotesAndGuardsFieldsAndKeepsEveryByte) {
   };
   for (const CsvRowCase& c : cases) {
     SCOPED_TRACE(c.what);
-    ReportFixture fixture(c.type, ReportFormat::csv);
-    const std::string representative =
-        padded(c.name_part, 43) + " " + c.date + " 09:00:00 09:10:00";
+    ReportFixture fixture;
+    const std::string first = padded(c.name_part, 43) + " " + c.date + " 09:00:00 09:10:00";
     const int offset = static_cast<int>(padded(c.name_part, 43).size()) + 1;
-    write_csv_row(fixture.report, representative.c_str(), c.seconds, 2, 1, offset);
+    write_csv_row(fixture.report, c.type, ReportRun{CallEntry{first.c_str(), offset}, 2, c.seconds, 1});
     EXPECT_EQ(fixture.bytes(), c.row);
   }
 }
@@ -185,16 +185,9 @@ TEST(WriteCsvRow, QuotesAndGuardsFieldsAndKeepsEveryByte) {
 
 std::string summary_of(const std::string& log_bytes, SummaryType type, ReportFormat format) {
   FakeHost fake;
-  Platform platform = fake.platform();
-  fake.files["calls.log"] = log_bytes;
-  CallLog log{};
-  EXPECT_EQ(load_call_log(platform, platform.open_for_reading(platform.state, "calls.log"), log),
-            LoadResult::loaded);
-  sort_entries(*log.table, log.count, type);
-  EXPECT_TRUE(write_summary(platform, platform.create_for_writing(platform.state, "out"), log, type,
-                            format));
-  release_call_log(platform, log);
-  return fake.files["out"];
+  Summarised summarised = summarise_log(fake, log_bytes, type, format);
+  EXPECT_TRUE(summarised.written);
+  return summarised.report;
 }
 
 const char CSV_HEADER[] = "year,month,name,calls,seconds,total,not_logged\r\n";

@@ -1,5 +1,3 @@
-#include "report/summary_report.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +7,10 @@
 #include <vector>
 
 #include "fake_platform.h"
+#include "report/call_groups.h"
+#include "report/call_time.h"
+#include "report/entry_order.h"
+#include "report/report_formats.h"
 #include "report_fixture.h"
 
 namespace callsum {
@@ -35,13 +37,10 @@ TEST(TwoDigitValue, ReadsLikeTextToIntegerAndFlagsNonDigits) {
   };
   for (const DigitCase& c : cases) {
     SCOPED_TRACE(c.chars);
-    bool bad = false;
-    EXPECT_EQ(two_digit_value(c.chars, bad), c.value);
-    EXPECT_EQ(bad, c.bad);
+    TwoDigits read = two_digit_value(c.chars);
+    EXPECT_EQ(read.value, c.value);
+    EXPECT_EQ(read.digits, !c.bad);
   }
-  bool bad = true;
-  two_digit_value("12", bad);
-  EXPECT_TRUE(bad) << "the flag is only ever set";
 }
 
 struct TimingCase {
@@ -69,21 +68,21 @@ TEST(CallSeconds, TimesACallFromItsOnLineAndOffLineFields) {
   };
   for (const TimingCase& c : cases) {
     SCOPED_TRACE(c.what);
-    std::int16_t not_logged = 3;
-    EXPECT_EQ(call_seconds(c.text.c_str(), not_logged, D), c.seconds);
-    EXPECT_EQ(not_logged, c.logged ? 3 : 4);
+    CallTime time = call_seconds(CallEntry{c.text.c_str(), D});
+    EXPECT_EQ(time.seconds, c.seconds);
+    EXPECT_EQ(time.logged, c.logged);
   }
 }
 
-// Entries for the ordering and run tests, kept alive with their offset byte.
+// Entries for the ordering and run tests, kept alive with their offset.
 struct TestEntry {
-  std::string bytes;
-  CallEntry entry() const { return CallEntry{bytes.c_str()}; }
+  std::string text;
+  int offset;
+  CallEntry entry() const { return CallEntry{text.c_str(), offset}; }
 };
 
 TestEntry entry_of(const std::string& name, const std::string& date) {
-  return TestEntry{std::string(1, static_cast<char>(D)) +
-                   call_line(name, date, "09:00:00", "09:10:00") + "\n"};
+  return TestEntry{call_line(name, date, "09:00:00", "09:10:00") + "\n", D};
 }
 
 int sign(int value) { return (value > 0) - (value < 0); }
@@ -173,57 +172,122 @@ TEST(CompareEntries, FoldsOnlyAToZWhateverStandsBeside) {
   }
 }
 
-// A table of random entries for the sort, drawn from names that fold
-// alike, names that agree in their first 50 characters (with their dates
-// further on), 8-bit names and odd period characters.
-struct RandomTable {
-  std::vector<std::string> texts;  // each the date_offset byte and the text
-  std::vector<CallEntry> entries;
-};
-
-RandomTable random_table(std::mt19937& random, int count) {
+// Random entries for the grouping, drawn from names that fold alike,
+// names that agree in their first 50 characters (with their dates further
+// on, and name parts of several lengths), 8-bit names, odd period
+// characters, and times that are not logged.
+std::vector<TestEntry> random_entries(std::mt19937& random, int count) {
   const std::string long_name(50, 'L');
   const std::string names[] = {
       "ALICE 555-0101", "alice 555-0101", "Alice 555-0101", "BOB 555-0102", "[BOB]", "{bob}",
       "\xC9MILE", "\xE9mile", long_name, long_name + "1", long_name + "2", long_name + "abc",
-      std::string(49, 'L') + "l", std::string(45, 'M') + "z", std::string(45, 'M') + "Z",
+      long_name + "ab", std::string(49, 'L') + "l", std::string(45, 'M') + "z",
+      std::string(45, 'M') + "Z", std::string(42, 'S'), std::string(42, 's') + "  ",
   };
   const char* const months[] = {"01", "02", "11", "12", "00", " 5", "1a"};
   const char* const years[] = {"86", "87", "88", "00", "9 "};
-  RandomTable table;
+  const char* const off_line[] = {"09:10:00", "09:10:00", "23:00:00", "bad time"};
+  std::vector<TestEntry> entries;
   for (int i = 0; i < count; ++i) {
     std::string name = names[random() % (sizeof names / sizeof names[0])];
     std::string date = std::string(months[random() % 7]) + "/" +
                        std::to_string(10 + random() % 18) + "/" + years[random() % 5];
-    std::string text = call_line(name, date, "09:00:00", "09:10:00") + "\n";
-    int offset = static_cast<int>(text.find('/')) - 2;
-    table.texts.push_back(std::string(1, static_cast<char>(offset)) + text);
+    std::string text = call_line(name, date, "09:00:00", off_line[random() % 4]) + "\n";
+    int offset = static_cast<int>(text.find('/', 46)) - 2;
+    entries.push_back(TestEntry{text, offset});
   }
-  for (const std::string& text : table.texts) table.entries.push_back(CallEntry{text.c_str()});
-  return table;
+  return entries;
 }
 
-TEST(SortEntries, OrdersAsAStableSortByCompareEntries) {
+// The runs as sorting every entry gives them: a stable sort by
+// compare_entries, a new run wherever run_change says so.
+std::vector<ReportRun> runs_of_sorted(const std::vector<TestEntry>& entries, SummaryType type,
+                                      std::vector<bool>& opens_section) {
+  std::vector<CallEntry> sorted;
+  for (const TestEntry& entry : entries) sorted.push_back(entry.entry());
+  std::stable_sort(sorted.begin(), sorted.end(),
+                   [type](CallEntry a, CallEntry b) { return compare_entries(a, b, type) < 0; });
+  std::vector<ReportRun> runs;
+  for (CallEntry entry : sorted) {
+    RunChange change{true, true};
+    if (!runs.empty()) change = run_change(runs.back().first, entry, type);
+    if (change.new_run) {
+      runs.push_back(ReportRun{entry, 0, 0, 0});
+      opens_section.push_back(change.new_period);
+    }
+    CallTime time = call_seconds(entry);
+    ++runs.back().calls;
+    runs.back().seconds += time.seconds;
+    runs.back().not_logged += time.logged ? 0 : 1;
+  }
+  return runs;
+}
+
+std::string text_of(CallEntry entry) {
+  return std::string(entry.text, static_cast<std::size_t>(text_length(entry.text)));
+}
+
+TEST(CallGroups, GiveTheRunsThatSortingEveryEntryGives) {
   std::mt19937 random{1987};
-  const int sizes[] = {0, 1, 2, 17, 300, 1000, MAX_ENTRIES};
+  const int sizes[] = {0, 1, 2, 17, 300, 1000, 20000};
   for (SummaryType type : {SummaryType::Combined, SummaryType::ByYear, SummaryType::ByMonth}) {
     for (int size : sizes) {
       SCOPED_TRACE("type " + std::to_string(static_cast<int>(type)) + ", " + std::to_string(size) +
                    " entries");
-      RandomTable random_entries = random_table(random, size);
-      std::vector<CallEntry> expected = random_entries.entries;
-      std::stable_sort(expected.begin(), expected.end(), [type](CallEntry a, CallEntry b) {
-        return compare_entries(a, b, type) < 0;
-      });
-      static EntryTable table;
-      std::copy(random_entries.entries.begin(), random_entries.entries.end(), table.slots);
-      sort_entries(table, static_cast<std::int16_t>(size), type);
-      // The very entries, so equal ones must keep their order.
-      for (int i = 0; i < size; ++i) {
-        ASSERT_EQ(table.slots[i].at, expected[static_cast<std::size_t>(i)].at) << i;
+      const std::vector<TestEntry> entries = random_entries(random, size);
+      std::vector<bool> opens_section;
+      const std::vector<ReportRun> expected = runs_of_sorted(entries, type, opens_section);
+      FakeHost fake;
+      Platform platform = fake.platform();
+      CallGroups groups = make_call_groups(platform, type);
+      for (const TestEntry& entry : entries) ASSERT_TRUE(add_entry(groups, entry.entry()));
+      ASSERT_TRUE(make_room_for_runs(groups));
+      order_runs(groups);
+      Summary summary = summary_of(groups, LogSpan{}, "log");
+      ASSERT_EQ(summary.run_count, expected.size());
+      std::size_t section = 0;
+      for (std::size_t i = 0; i < expected.size(); ++i) {
+        const ReportRun& got = summary.runs[i];
+        ASSERT_EQ(text_of(got.first), text_of(expected[i].first)) << i;
+        ASSERT_EQ(got.first.offset, expected[i].first.offset) << i;
+        ASSERT_EQ(got.calls, expected[i].calls) << i;
+        ASSERT_EQ(got.seconds, expected[i].seconds) << i;
+        ASSERT_EQ(got.not_logged, expected[i].not_logged) << i;
+        if (opens_section[i]) {
+          ASSERT_LT(section, summary.section_count);
+          ASSERT_EQ(summary.sections[section++].first_run, i);
+        }
       }
+      EXPECT_EQ(section, summary.section_count);
+      release_call_groups(groups);
+      EXPECT_EQ(fake.reserved_bytes, 0u);
     }
   }
+}
+
+// Every reservation the grouping makes may fail: the entry or the
+// ordering is then refused, and releasing frees whatever was reserved.
+TEST(CallGroups, AFailedReservationIsToldAndLeavesNothingReserved) {
+  std::mt19937 random{1988};
+  const std::vector<TestEntry> entries = random_entries(random, 3000);
+  int failures = 0;
+  for (int failing = 1;; ++failing) {
+    SCOPED_TRACE("reservation " + std::to_string(failing) + " fails");
+    FakeHost fake;
+    fake.fail_reserve_call = failing;
+    Platform platform = fake.platform();
+    CallGroups groups = make_call_groups(platform, SummaryType::ByMonth);
+    bool gathered = true;
+    for (std::size_t i = 0; gathered && i < entries.size(); ++i) {
+      gathered = add_entry(groups, entries[i].entry());
+    }
+    gathered = gathered && make_room_for_runs(groups);
+    release_call_groups(groups);
+    EXPECT_EQ(fake.reserved_bytes, 0u);
+    if (gathered) break;
+    ++failures;
+  }
+  EXPECT_GT(failures, 10) << "the table grows, and each growth can fail";
 }
 
 struct RunCase {
@@ -237,7 +301,7 @@ struct RunCase {
   bool new_period;
 };
 
-TEST(StartsNewRun, ComparesTheNamePartAndThePeriod) {
+TEST(RunChange, ComparesTheNamePartAndThePeriod) {
   const std::string alice = call_line("ALICE 555", "03/14/87", "09:00:00", "09:10:00");
   const std::string shortest = std::string(44, 'N') + "03/14/87 09:";
   const RunCase cases[] = {
@@ -245,7 +309,7 @@ TEST(StartsNewRun, ComparesTheNamePartAndThePeriod) {
        call_line("alice 555", "05/01/88", "10:00:00", "10:01:00"), D, false, false},
       {"another name", SummaryType::Combined, alice, D,
        call_line("ALICE 556", "03/14/87", "10:00:00", "10:01:00"), D, true, false},
-      {"a representative shorter than the name part", SummaryType::Combined, shortest, 44,
+      {"a first entry shorter than the name part", SummaryType::Combined, shortest, 44,
        std::string(99, 'N') + "03/14/87 09:00:00", 99, true, false},
       {"another year by year", SummaryType::ByYear, alice, D,
        call_line("ALICE 555", "03/14/88", "10:00:00", "10:01:00"), D, true, true},
@@ -258,12 +322,10 @@ TEST(StartsNewRun, ComparesTheNamePartAndThePeriod) {
   };
   for (const RunCase& c : cases) {
     SCOPED_TRACE(c.what);
-    Representative representative{};
-    set_representative(representative, c.first.c_str(), c.first_offset);
-    bool new_period = !c.new_period;
-    EXPECT_EQ(starts_new_run(representative, c.next.c_str(), new_period, c.next_offset, c.type),
-              c.new_run);
-    EXPECT_EQ(new_period, c.new_period);
+    RunChange change = run_change(CallEntry{c.first.c_str(), c.first_offset},
+                                  CallEntry{c.next.c_str(), c.next_offset}, c.type);
+    EXPECT_EQ(change.new_run, c.new_run);
+    EXPECT_EQ(change.new_period, c.new_period);
   }
 }
 
@@ -272,8 +334,8 @@ struct TotalCase {
   std::string name;
   int offset;
   std::int64_t seconds;
-  std::int16_t calls;
-  std::int16_t not_logged;
+  std::int64_t calls;
+  std::int64_t not_logged;
   const char* numbers;
 };
 
@@ -287,16 +349,19 @@ TEST(WriteTotalLine, LinesUpUnderTheColumnHeads) {
        "    1   1000:00:00       0"},
       {"a total beyond 32 bits", "A", D, std::int64_t{8000} * 362439, 8000, 0,
        " 8000   805420:00:00       0"},
+      {"counts past 16 bits and past 5 places widen their fields", "A", D, 0, 70000, 123456,
+       "70000     0:00:00   123456"},
+      {"counts past 32 bits", "A", D, 0, std::int64_t{1} << 33, 0, "8589934592     0:00:00       0"},
       {"a long name cut to 46", long_name, 61, 0, 1, 1, "    1     0:00:00       1"},
       {"a short name part padded", "SHORT", 44, 59, 1, 0, "    1     0:00:59       0"},
   };
   for (const TotalCase& c : cases) {
     SCOPED_TRACE(c.what);
-    ReportFixture fixture(SummaryType::Combined);
-    std::string representative = c.name;
-    representative.resize(static_cast<std::size_t>(c.offset) + 20, ' ');
-    write_total_line(fixture.report, representative.c_str(), c.seconds, c.calls, c.not_logged,
-                     c.offset);
+    ReportFixture fixture;
+    std::string first = c.name;
+    first.resize(static_cast<std::size_t>(c.offset) + 20, ' ');
+    write_total_line(fixture.report,
+                     ReportRun{CallEntry{first.c_str(), c.offset}, c.calls, c.seconds, c.not_logged});
     std::string name = c.name.substr(0, std::min<std::size_t>(46, static_cast<std::size_t>(c.offset - 1)));
     EXPECT_EQ(fixture.bytes(), padded(name) + "  " + c.numbers + "\r\n");
   }
@@ -326,9 +391,12 @@ TEST(WriteSectionHeader, NamesTheSectionsPeriod) {
   };
   for (const HeaderCase& c : cases) {
     SCOPED_TRACE(c.what);
-    ReportFixture fixture(c.type);
+    ReportFixture fixture;
     std::string text = call_line("ALICE", c.date, "09:00:00", "09:10:00");
-    write_section_header(fixture.report, text.c_str(), D);
+    Summary summary{};
+    summary.type = c.type;
+    summary.span = LogSpan{"03/14/87", "01/02/88"};
+    write_section_header(fixture.report, summary, CallEntry{text.c_str(), D});
     EXPECT_EQ(fixture.bytes(), std::string("\r\nSummary of Telvane call log ") + c.period +
                                    "\r\n\r\n" + COLUMN_HEADS);
   }
@@ -336,23 +404,18 @@ TEST(WriteSectionHeader, NamesTheSectionsPeriod) {
 
 struct SummaryRun {
   FakeHost fake;
-  Platform platform = fake.platform();
-  CallLog log{};
+  Summarised summarised;
   bool written = false;
 
   SummaryRun(const std::vector<std::string>& lines, SummaryType type,
              void (*prepare)(FakeHost&) = nullptr, ReportFormat format = ReportFormat::text) {
     std::string bytes;
     for (const std::string& line : lines) bytes += line + "\r\n";
-    fake.files["calls.log"] = bytes;
-    EXPECT_EQ(load_call_log(platform, platform.open_for_reading(platform.state, "calls.log"), log),
-              LoadResult::loaded);
-    sort_entries(*log.table, log.count, type);
     if (prepare != nullptr) prepare(fake);
-    written = write_summary(platform, platform.create_for_writing(platform.state, "out"), log, type,
-                            format);
+    summarised = summarise_log(fake, bytes, type, format);
+    EXPECT_TRUE(summarised.read);
+    written = summarised.written;
   }
-  ~SummaryRun() { release_call_log(platform, log); }
 };
 
 // The ordering sees the date's first three characters here, so the run
@@ -393,6 +456,25 @@ TEST(WriteSummary, SumsTheTotalsOfManyLongCallsExactly) {
   SummaryRun run(lines, SummaryType::Combined);
   EXPECT_NE(run.fake.files["out"].find(padded("ALICE") + "   8000   805420:00:00       0\r\n"),
             std::string::npos);
+}
+
+// Every call, its counts past 16 bits: 70,000 calls to one name.
+TEST(WriteSummary, EveryCallOfALongLogCountsInSixtyFourBits) {
+  std::string bytes;
+  for (int i = 0; i < 70000; ++i) {
+    bytes += call_line("ALICE", "03/14/87", "10:00:00", i % 7 == 0 ? "bad time" : "10:00:01") +
+             "\r\n";
+  }
+  FakeHost fake;
+  Summarised every = summarise_log(fake, bytes, SummaryType::Combined, ReportFormat::text,
+                                   EntrySelection{{}, true});
+  ASSERT_TRUE(every.written);
+  EXPECT_EQ(every.report, std::string("\r\nSummary of Telvane call log from 03/14/87 to 03/14/87\r\n\r\n") +
+                              COLUMN_HEADS + padded("ALICE") + "  70000    16:40:00   10000\r\n");
+  EXPECT_EQ(every.tally.left_out, 0);
+  Summarised first = summarise_log(fake, bytes, SummaryType::Combined);
+  EXPECT_EQ(first.tally.left_out, 70000 - MAX_ENTRIES);
+  EXPECT_NE(first.report.find(padded("ALICE") + "   8000     1:54:17    1143\r\n"), std::string::npos);
 }
 
 TEST(WriteSummary, AnEmptyLogGivesAnEmptyReport) {
