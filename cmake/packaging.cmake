@@ -45,6 +45,47 @@ if(NOT WIN32)
     DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT debian EXCLUDE_FROM_ALL)
 endif()
 
+# Two builds of the same source give the same packages, byte for byte, in
+# whatever folders they are made. The program holds no path of the build:
+# its file names are kept relative to the source and build folders.
+foreach(target callsum callsum_core)
+  target_compile_options(${target} PRIVATE
+    -ffile-prefix-map=${PROJECT_SOURCE_DIR}=. -ffile-prefix-map=${PROJECT_BINARY_DIR}=.)
+endforeach()
+
+# The time of the latest entry of the Debian changelog ("Wed, 23 Dec 2026
+# 12:00:00 +0000" on its last line), in seconds since 1970 (UTC), in VAR.
+function(callsum_changelog_time changelog var)
+  file(STRINGS ${changelog} trailer REGEX "^ -- " LIMIT_COUNT 1)
+  set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+  if(NOT trailer MATCHES "  [A-Z][a-z][a-z], ([0-9]+) ([A-Z][a-z][a-z]) ([0-9][0-9][0-9][0-9]) ([0-9][0-9]):([0-9][0-9]):([0-9][0-9]) ([-+])([0-9][0-9])([0-9][0-9])$")
+    message(FATAL_ERROR "${changelog}: the latest entry's last line gives no date such as \"Wed, 23 Dec 2026 12:00:00 +0000\"")
+  endif()
+  set(day ${CMAKE_MATCH_1})
+  list(FIND months ${CMAKE_MATCH_2} month)
+  set(year ${CMAKE_MATCH_3})
+  math(EXPR seconds_of_day "${CMAKE_MATCH_4} * 3600 + ${CMAKE_MATCH_5} * 60 + ${CMAKE_MATCH_6}")
+  math(EXPR offset "${CMAKE_MATCH_7}(${CMAKE_MATCH_8} * 3600 + ${CMAKE_MATCH_9} * 60)")
+  # Days since 1 March of year 0, counting each year from March so that
+  # the leap day comes last; 719468 of them fall before 1 January 1970.
+  if(month LESS 2)
+    math(EXPR year "${year} - 1")
+    math(EXPR month "${month} + 10")
+  else()
+    math(EXPR month "${month} - 2")
+  endif()
+  math(EXPR days "${year} * 365 + ${year} / 4 - ${year} / 100 + ${year} / 400
+    + (153 * ${month} + 2) / 5 + ${day} - 1 - 719468")
+  math(EXPR time "${days} * 86400 + ${seconds_of_day} - ${offset}")
+  set(${var} ${time} PARENT_SCOPE)
+endfunction()
+
+# Every package gives its files the changelog's time, unless the caller sets
+# SOURCE_DATE_EPOCH (see cmake/cpack_generators.cmake).
+set(CALLSUM_CHANGELOG ${PROJECT_SOURCE_DIR}/packaging/debian/changelog)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CALLSUM_CHANGELOG})
+callsum_changelog_time(${CALLSUM_CHANGELOG} CPACK_CALLSUM_SOURCE_DATE_EPOCH)
+
 set(CPACK_PACKAGE_VENDOR "the callsum authors")
 set(CPACK_PACKAGE_CONTACT "callsum maintainers <maintainers@callsum.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "summarise a Telvane call log by name and number")
