@@ -355,9 +355,32 @@ def link_to_full_device(folder):
 
 
 def links_to_reports(folder):
+    """link.txt leads to no file yet; old.txt, an earlier report of mode
+    640, has a symbolic link old-link.txt and a second name hard.txt."""
     os.symlink("target.txt", folder.at("link.txt"))
     write_bytes(folder.at("old.txt"), b"an earlier report\n")
+    os.chmod(folder.at("old.txt"), 0o640)
+    os.link(folder.at("old.txt"), folder.at("hard.txt"))
     os.symlink("old.txt", folder.at("old-link.txt"))
+
+
+def replaced_through_the_link(host):
+    """The problems of old.txt replaced through old-link.txt: the link
+    stays a link, and natively the new file has the old one's mode."""
+    def problems(folder):
+        found = [] if os.path.islink(folder.at("old-link.txt")) else ["old-link.txt is no link"]
+        mode = os.stat(folder.at("old.txt")).st_mode & 0o777
+        if host == NATIVE and mode != 0o640:
+            found.append("old.txt has mode %o, not 640" % mode)
+        return found
+    return problems
+
+
+def replaced(title, report, host, **more):
+    return Scenario(title, ["calls.log", "c", report],
+                    GREETING + given("calls.log", "C", report) + progress(report),
+                    reports=[("old.txt", dialogue_report("C"))], setup=links_to_reports,
+                    check=replaced_through_the_link(host), hosts=(host,), **more)
 
 
 def links_to_the_log(folder):
@@ -399,11 +422,19 @@ WINDOWS_FOLDER = "Z:\\FOLDER"
 FAULTS = [
     not_writable("full", setup=link_to_full_device),
     not_writable("/dev/full"),
-    # A report cut short is removed, through a link too: the links stay, and
-    # the files they lead to go.
+    # A report cut short leaves no file behind, and an earlier report as it
+    # was, through a link too: the links stay links.
     not_writable("out.txt", file_limit=100),
     not_writable("link.txt", file_limit=100, setup=links_to_reports),
-    not_writable("old-link.txt", file_limit=100, setup=links_to_reports, gone=("old.txt",)),
+    not_writable("old-link.txt", file_limit=100, setup=links_to_reports),
+    not_writable("old.txt", file_limit=100, setup=links_to_reports),
+] + [
+    # A whole report replaces the earlier file: through a link, the file it
+    # leads to; its other hard link, hard.txt, keeps the earlier report.
+    replaced("a report replaces the file a link leads to", "old-link.txt", host)
+    for host in BOTH
+] + [
+    replaced("a report replaces an earlier one of another mode", "old.txt", NATIVE),
     not_creatable("nodir/out.txt"),
     not_creatable("calls.log/out.txt"),
     not_creatable("sub"),
