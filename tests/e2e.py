@@ -376,6 +376,31 @@ def replaced_through_the_link(host):
     return problems
 
 
+def permissions_bind():
+    """Why permissions cannot be shown here, or None."""
+    return "root is bound by no permission" if os.geteuid() == 0 else None
+
+
+def closed_folder(folder):
+    """ro/out.txt, an earlier report that may be written, in a folder that
+    allows no new file."""
+    os.mkdir(folder.at("ro"))
+    write_bytes(folder.at("ro/out.txt"), b"an earlier report\n")
+    os.chmod(folder.at("ro"), 0o555)
+
+
+def written_in_place(folder):
+    os.chmod(folder.at("ro"), 0o755)
+    problems = [] if read_bytes(folder.at("ro/out.txt")) == dialogue_report("C") else [
+        "ro/out.txt is not the report"]
+    return problems + ([] if os.listdir(folder.at("ro")) == [b"out.txt"] else ["files in ro"])
+
+
+def read_only_report(folder):
+    write_bytes(folder.at("out.txt"), b"an earlier report\n")
+    os.chmod(folder.at("out.txt"), 0o444)
+
+
 def replaced(title, report, host, **more):
     return Scenario(title, ["calls.log", "c", report],
                     GREETING + given("calls.log", "C", report) + progress(report),
@@ -435,6 +460,14 @@ FAULTS = [
     for host in BOTH
 ] + [
     replaced("a report replaces an earlier one of another mode", "old.txt", NATIVE),
+    # A folder that allows no new file: the report is written in place.
+    Scenario("a report in a folder that allows no new file", ["calls.log", "c", "ro/out.txt"],
+             GREETING + given("calls.log", "C", "ro/out.txt") + progress("ro/out.txt"),
+             setup=closed_folder, check=written_in_place, needs=permissions_bind,
+             hosts=(NATIVE,)),
+    faulty("a report that may not be written is refused", "out.txt",
+           PHASES + "Unable to create file out.txt\n", setup=read_only_report,
+           needs=permissions_bind, hosts=(NATIVE,)),
     not_creatable("nodir/out.txt"),
     not_creatable("calls.log/out.txt"),
     not_creatable("sub"),
