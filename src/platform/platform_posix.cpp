@@ -95,11 +95,16 @@ void unguard_signals() {
 }
 
 // Holds the guarded signals back while what the handler undoes changes,
-// so that one arriving meanwhile finds it whole.
-void hold_signals(bool held) {
+// so that one arriving meanwhile finds it whole. Gives the signal mask
+// that release_signals puts back.
+sigset_t hold_signals() {
   sigset_t set = guarded_set();
-  sigprocmask(held ? SIG_BLOCK : SIG_UNBLOCK, &set, nullptr);
+  sigset_t before;
+  sigprocmask(SIG_BLOCK, &set, &before);
+  return before;
 }
+
+void release_signals(const sigset_t& before) { sigprocmask(SIG_SETMASK, &before, nullptr); }
 
 // False when a byte could not be written.
 bool write_all(int descriptor, const char* bytes, std::size_t count) {
@@ -316,12 +321,12 @@ mode_t creation_mask() {
 // fails) removes it; the signals are no longer guarded for it. True when
 // it is in place.
 bool finish_replacement(bool complete) {
-  hold_signals(true);
+  sigset_t before = hold_signals();
   bool placed = complete && std::rename(replacement_path, replacement_target) == 0;
   if (!placed) unlink(replacement_path);
   replacement_pending = 0;
   unguard_signals();
-  hold_signals(false);
+  release_signals(before);
   return placed;
 }
 
@@ -334,7 +339,7 @@ int open_replacement(const char* target) {
     errno = ENAMETOOLONG;
     return -1;
   }
-  hold_signals(true);
+  sigset_t before = hold_signals();
   guard_signals();
   int descriptor = mkostemp(path, O_CLOEXEC);
   int failure = errno;
@@ -345,7 +350,7 @@ int open_replacement(const char* target) {
   } else {
     unguard_signals();
   }
-  hold_signals(false);
+  release_signals(before);
   errno = failure;
   return descriptor;
 }
