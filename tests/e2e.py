@@ -355,9 +355,57 @@ def link_to_full_device(folder):
 
 
 def links_to_reports(folder):
+    """link.txt leads to no file yet; old.txt, an earlier report of mode
+    640, has a symbolic link old-link.txt and a second name hard.txt."""
     os.symlink("target.txt", folder.at("link.txt"))
     write_bytes(folder.at("old.txt"), b"an earlier report\n")
+    os.chmod(folder.at("old.txt"), 0o640)
+    os.link(folder.at("old.txt"), folder.at("hard.txt"))
     os.symlink("old.txt", folder.at("old-link.txt"))
+
+
+def replaced_through_the_link(host):
+    """The problems of old.txt replaced through old-link.txt: the link
+    stays a link, and natively the new file has the old one's mode."""
+    def problems(folder):
+        found = [] if os.path.islink(folder.at("old-link.txt")) else ["old-link.txt is no link"]
+        mode = os.stat(folder.at("old.txt")).st_mode & 0o777
+        if host == NATIVE and mode != 0o640:
+            found.append("old.txt has mode %o, not 640" % mode)
+        return found
+    return problems
+
+
+def permissions_bind():
+    """Why permissions cannot be shown here, or None."""
+    return "root is bound by no permission" if os.geteuid() == 0 else None
+
+
+def closed_folder(folder):
+    """ro/out.txt, an earlier report that may be written, in a folder that
+    allows no new file."""
+    os.mkdir(folder.at("ro"))
+    write_bytes(folder.at("ro/out.txt"), b"an earlier report\n")
+    os.chmod(folder.at("ro"), 0o555)
+
+
+def written_in_place(folder):
+    os.chmod(folder.at("ro"), 0o755)
+    problems = [] if read_bytes(folder.at("ro/out.txt")) == dialogue_report("C") else [
+        "ro/out.txt is not the report"]
+    return problems + ([] if os.listdir(folder.at("ro")) == [b"out.txt"] else ["files in ro"])
+
+
+def read_only_report(folder):
+    write_bytes(folder.at("out.txt"), b"an earlier report\n")
+    os.chmod(folder.at("out.txt"), 0o444)
+
+
+def replaced(title, report, host, **more):
+    return Scenario(title, ["calls.log", "c", report],
+                    GREETING + given("calls.log", "C", report) + progress(report),
+                    reports=[("old.txt", dialogue_report("C"))], setup=links_to_reports,
+                    check=replaced_through_the_link(host), hosts=(host,), **more)
 
 
 def links_to_the_log(folder):
@@ -399,11 +447,27 @@ WINDOWS_FOLDER = "Z:\\FOLDER"
 FAULTS = [
     not_writable("full", setup=link_to_full_device),
     not_writable("/dev/full"),
-    # A report cut short is removed, through a link too: the links stay, and
-    # the files they lead to go.
+    # A report cut short leaves no file behind, and an earlier report as it
+    # was, through a link too: the links stay links.
     not_writable("out.txt", file_limit=100),
     not_writable("link.txt", file_limit=100, setup=links_to_reports),
-    not_writable("old-link.txt", file_limit=100, setup=links_to_reports, gone=("old.txt",)),
+    not_writable("old-link.txt", file_limit=100, setup=links_to_reports),
+    not_writable("old.txt", file_limit=100, setup=links_to_reports),
+] + [
+    # A whole report replaces the earlier file: through a link, the file it
+    # leads to; its other hard link, hard.txt, keeps the earlier report.
+    replaced("a report replaces the file a link leads to", "old-link.txt", host)
+    for host in BOTH
+] + [
+    replaced("a report replaces an earlier one of another mode", "old.txt", NATIVE),
+    # A folder that allows no new file: the report is written in place.
+    Scenario("a report in a folder that allows no new file", ["calls.log", "c", "ro/out.txt"],
+             GREETING + given("calls.log", "C", "ro/out.txt") + progress("ro/out.txt"),
+             setup=closed_folder, check=written_in_place, needs=permissions_bind,
+             hosts=(NATIVE,)),
+    faulty("a report that may not be written is refused", "out.txt",
+           PHASES + "Unable to create file out.txt\n", setup=read_only_report,
+           needs=permissions_bind, hosts=(NATIVE,)),
     not_creatable("nodir/out.txt"),
     not_creatable("calls.log/out.txt"),
     not_creatable("sub"),

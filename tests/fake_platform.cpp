@@ -129,6 +129,28 @@ PlatformFile* create_for_writing(void* state, const char* name) {
   return open_to_write(fake, real);
 }
 
+// The report goes to a new file beside the one it replaces, which it
+// replaces once finished whole.
+PlatformFile* create_report(void* state, const char* name) {
+  FakeHost& fake = host(state);
+  std::string real = real_name(fake, name);
+  if (fake.fail_create || real.empty()) return nullptr;
+  std::size_t folder = real.rfind('/') + 1;  // 0 without a folder
+  fake.replacement = real.substr(0, folder) + "." + real.substr(folder) + ".callsum-" +
+                     std::to_string(++fake.replacements);
+  fake.replaced = real;
+  fake.files[fake.replacement].clear();
+  return open_to_write(fake, fake.replacement);
+}
+
+bool finish_report(void* state, const char*, bool complete) {
+  FakeHost& fake = host(state);
+  if (complete) fake.files[fake.replaced] = fake.files[fake.replacement];
+  fake.files.erase(fake.replacement);
+  fake.replacement.clear();
+  return complete;
+}
+
 bool write_file(void* state, PlatformFile* file, const char* bytes, std::size_t count) {
   FakeHost& fake = host(state);
   std::string& content = fake.files[file_of(file).name];
@@ -148,8 +170,6 @@ bool close_file(void* state, PlatformFile* file) {
   delete &file_of(file);
   return !lost;
 }
-
-void remove_file(void* state, const char* name) { host(state).files.erase(real_name(host(state), name)); }
 
 void* reserve(void* state, std::size_t size) {
   FakeHost& fake = host(state);
@@ -190,7 +210,8 @@ Platform FakeHost::platform() {
       .create_for_writing = create_for_writing,
       .write_file = write_file,
       .close_file = close_file,
-      .remove_file = remove_file,
+      .create_report = create_report,
+      .finish_report = finish_report,
       .reserve = reserve,
       .release = release,
   };

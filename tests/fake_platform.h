@@ -37,6 +37,11 @@ struct FakeHost {
   // Another spelling of a file's name: alias -> name.
   std::map<std::string, std::string> aliases;
 
+  // The new file of the report being written, and the name it replaces.
+  std::string replacement;
+  std::string replaced;
+  int replacements = 0;
+
   // Faults and limits.
   int fail_reserve_call = 0;            // the Nth reserve fails (0: none)
   std::size_t largest_reserve = SIZE_MAX;  // reserves above this fail

@@ -1,9 +1,9 @@
 // Fault injection: whole runs on real files in a temporary folder, with
 // the Nth host call of one kind made to fail, for every N the run
 // reaches. Each failure must end as documented: the memory message, the
-// read message or the write message with status 1 and no report left,
-// or no harm at all; never a crash, a leak, or status 0 without the
-// whole report.
+// read message or the write message with status 1 and the earlier report
+// (or none) left exactly as it was, or no harm at all; never a crash, a
+// leak, a stray file, or status 0 without the whole report.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -36,6 +36,7 @@ struct Scenario {
   bool arguments;       // log, type and report given; else typed
   bool at_terminal;     // else the keys come through a pipe, which asks nothing twice
   int status_after_refused_open;  // how the run ends when the log does not open
+  const char* earlier;  // what the report's name holds before the run; null: nothing
 };
 
 // Many names in two years, with bare line feeds: the storage grows, and
@@ -56,11 +57,11 @@ std::vector<Scenario> scenarios() {
   const std::string example = source_file("examples/TELVANE.FON");
   return {
       {"the example log, all three arguments, at a terminal", example,
-       source_file("examples/TELVANE.C.txt"), 'C', true, true, 0},
-      {"the example log, answers piped", example, source_file("examples/TELVANE.M.txt"), 'M',
-       false, false, 2},
-      {"a bare line feed log of many names, arguments and a pipe", bare_line_feed_log(), "",
-       'Y', true, false, 2},
+       source_file("examples/TELVANE.C.txt"), 'C', true, true, 0, nullptr},
+      {"the example log, answers piped, over an earlier report", example,
+       source_file("examples/TELVANE.M.txt"), 'M', false, false, 2, "an earlier report\r\n"},
+      {"a bare line feed log of many names, arguments and a pipe, over an empty report",
+       bare_line_feed_log(), "", 'Y', true, false, 2, ""},
   };
 }
 
@@ -70,6 +71,7 @@ struct Outcome {
   bool report_left = false;
   std::string report;
   std::string log_after;
+  std::vector<std::string> names_after;  // of the folder
   FaultyHost faulty{};
 };
 
@@ -79,6 +81,9 @@ Outcome run_with_fault(const Scenario& scenario, const TempFolder& folder, HostC
   const std::string output = path_in(folder, "out.txt");
   const std::string type(1, scenario.type);
   std::remove(output.c_str());
+  if (scenario.earlier != nullptr) {
+    EXPECT_TRUE(write_whole_file(output, scenario.earlier));
+  }
   EXPECT_TRUE(write_whole_file(log, scenario.log));
 
   FakeHost keyboard;
@@ -98,6 +103,7 @@ Outcome run_with_fault(const Scenario& scenario, const TempFolder& folder, HostC
   outcome.console = keyboard.console;
   outcome.report_left = read_whole_file(output, outcome.report);
   EXPECT_TRUE(read_whole_file(log, outcome.log_after));
+  outcome.names_after = names_in(folder);
   return outcome;
 }
 
@@ -112,11 +118,21 @@ void expect_clean(const Outcome& got, const Outcome& clean) {
   EXPECT_EQ(got.report, clean.report);
 }
 
-// Status 1, the console ending in `message`, and no report.
-void expect_failure(const Outcome& got, const std::string& message) {
+// The report's name holding what it held before the run.
+void expect_earlier_kept(const Outcome& got, const Scenario& scenario) {
+  if (scenario.earlier == nullptr) {
+    EXPECT_FALSE(got.report_left) << "a report was left behind";
+  } else {
+    EXPECT_TRUE(got.report_left) << "the earlier report is gone";
+    EXPECT_EQ(got.report, scenario.earlier) << "the earlier report changed";
+  }
+}
+
+// Status 1, the console ending in `message`, and the earlier report kept.
+void expect_failure(const Outcome& got, const std::string& message, const Scenario& scenario) {
   EXPECT_EQ(got.status, 1);
   EXPECT_TRUE(ends_with(got.console, message)) << got.console;
-  EXPECT_FALSE(got.report_left) << "a report was left behind";
+  expect_earlier_kept(got, scenario);
 }
 
 void expect_outcome(HostCall kind, const Outcome& got, const Outcome& clean,
@@ -135,29 +151,33 @@ void expect_outcome(HostCall kind, const Outcome& got, const Outcome& clean,
         expect_clean(got, clean);
         break;
       }
-      expect_failure(got, "");
+      expect_failure(got, "", scenario);
       EXPECT_EQ(clean.console.rfind(got.console, 0), 0u) << "nothing said after the break";
       break;
     case HostCall::open_for_reading:
       EXPECT_NE(got.console.find(" --- file not found\n\n"), std::string::npos);
       EXPECT_EQ(got.status, scenario.status_after_refused_open);
-      EXPECT_EQ(got.report_left, got.status == 0);
       if (got.status == 0) {
         EXPECT_EQ(got.report, clean.report);
+      } else {
+        expect_earlier_kept(got, scenario);
       }
       break;
     case HostCall::read_file:
-      expect_failure(got, "\nReading ...\nUnable to read file " + log + "\n");
+      expect_failure(got, "\nReading ...\nUnable to read file " + log + "\n", scenario);
       break;
-    case HostCall::create_for_writing:
-      expect_failure(got, "Writing results...\nUnable to create file " + output + "\n");
+    case HostCall::create_report:
+      expect_failure(got, "Writing results...\nUnable to create file " + output + "\n", scenario);
       break;
     case HostCall::write_file:
-      expect_failure(got, "Writing " + output + "\nUnable to write file " + output + "\n");
+    case HostCall::finish_report:
+      expect_failure(got, "Writing " + output + "\nUnable to write file " + output + "\n",
+                     scenario);
       break;
     case HostCall::close_file:  // closing the log is not looked at
       if (got.faulty.failed_close_of_written) {
-        expect_failure(got, "Writing " + output + "\nUnable to write file " + output + "\n");
+        expect_failure(got, "Writing " + output + "\nUnable to write file " + output + "\n",
+                       scenario);
       } else {
         expect_clean(got, clean);
       }
@@ -166,7 +186,7 @@ void expect_outcome(HostCall kind, const Outcome& got, const Outcome& clean,
       if (got.status == 0) {
         expect_clean(got, clean);
       } else {
-        expect_failure(got, MEMORY_MESSAGE);
+        expect_failure(got, MEMORY_MESSAGE, scenario);
       }
       break;
   }
@@ -203,6 +223,9 @@ TEST_P(EveryFailingCall, EndsAsDocumented) {
       EXPECT_EQ(got.faulty.open_files, 0) << "every file closed";
       EXPECT_EQ(got.faulty.reserved_blocks, 0) << "every block released";
       EXPECT_EQ(got.log_after, scenario.log) << "the log intact";
+      std::vector<std::string> names{"calls.log"};
+      if (got.report_left) names.push_back("out.txt");
+      EXPECT_EQ(got.names_after, names) << "no stray file in the folder";
       if (!got.faulty.failed) {  // the run makes fewer calls than n
         expect_clean(got, clean);
         break;
@@ -220,9 +243,9 @@ TEST_P(EveryFailingCall, EndsAsDocumented) {
 }
 
 const HostCall ALL_CALLS[] = {
-    HostCall::write_console, HostCall::read_input, HostCall::open_for_reading,
-    HostCall::read_file,     HostCall::create_for_writing, HostCall::write_file,
-    HostCall::close_file,    HostCall::reserve,
+    HostCall::write_console, HostCall::read_input,  HostCall::open_for_reading,
+    HostCall::read_file,     HostCall::create_report, HostCall::write_file,
+    HostCall::close_file,    HostCall::finish_report, HostCall::reserve,
 };
 
 std::string call_test_name(const ::testing::TestParamInfo<HostCall>& call) {

@@ -69,7 +69,7 @@ PlatformFile* taken_for_writing(void* state, PlatformFile* file) {
 }
 
 PlatformFile* standard_output(void* state) {
-  if (fails(state, HostCall::create_for_writing)) return nullptr;
+  if (fails(state, HostCall::create_report)) return nullptr;
   return taken_for_writing(state, files_of(state).standard_output(files_of(state).state));
 }
 
@@ -88,8 +88,12 @@ bool same_open_files(void* state, PlatformFile* a, PlatformFile* b) {
 }
 
 PlatformFile* create_for_writing(void* state, const char* name) {
-  if (fails(state, HostCall::create_for_writing)) return nullptr;
   return taken_for_writing(state, files_of(state).create_for_writing(files_of(state).state, name));
+}
+
+PlatformFile* create_report(void* state, const char* name) {
+  if (fails(state, HostCall::create_report)) return nullptr;
+  return taken_for_writing(state, files_of(state).create_report(files_of(state).state, name));
 }
 
 bool write_file(void* state, PlatformFile* file, const char* bytes, std::size_t count) {
@@ -109,8 +113,10 @@ bool close_file(void* state, PlatformFile* file) {
   return false;
 }
 
-void remove_file(void* state, const char* name) {
-  files_of(state).remove_file(files_of(state).state, name);
+bool finish_report(void* state, const char* name, bool complete) {
+  bool failing = fails(state, HostCall::finish_report);
+  bool finished = files_of(state).finish_report(files_of(state).state, name, complete && !failing);
+  return finished && !failing;
 }
 
 void* reserve(void* state, std::size_t size) {
@@ -146,7 +152,8 @@ Platform FaultyHost::platform() {
       .create_for_writing = create_for_writing,
       .write_file = write_file,
       .close_file = close_file,
-      .remove_file = remove_file,
+      .create_report = create_report,
+      .finish_report = finish_report,
       .reserve = reserve,
       .release = release,
   };
@@ -154,8 +161,8 @@ Platform FaultyHost::platform() {
 
 const char* host_call_name(HostCall call) {
   const char* const NAMES[HOST_CALL_KINDS] = {
-      "write_console", "read_input", "open_for_reading", "read_file",
-      "create_for_writing", "write_file", "close_file", "reserve",
+      "write_console", "read_input", "open_for_reading", "read_file", "create_report",
+      "write_file",    "close_file", "finish_report",    "reserve",
   };
   return NAMES[static_cast<int>(call)];
 }

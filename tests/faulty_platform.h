@@ -16,12 +16,13 @@ enum class HostCall {
   read_input,          // the input ends, for good
   open_for_reading,    // the file does not open (standard input's too)
   read_file,           // a read error
-  create_for_writing,  // the file cannot be created (nor standard output taken)
+  create_report,       // the report cannot be created (nor standard output taken)
   write_file,          // the bytes are not all written
   close_file,          // the file is closed, but closing reports a loss
+  finish_report,       // the report is not put in place: it is removed
   reserve,             // no memory
 };
-constexpr int HOST_CALL_KINDS = 8;
+constexpr int HOST_CALL_KINDS = 9;
 
 struct FaultyHost {
   const Platform* console;  // gets the console and keyboard calls

@@ -156,21 +156,22 @@ void warn_left_out(Dialogue& dialogue, const LogTally& tally) {
 }
 
 // Creates the named report unless standard output takes it, tells the
-// console which file it writes, and writes it. A named report that
-// failed half way is removed.
+// console which file it writes, and writes it. A named report takes the
+// place of the earlier file only once it is whole.
 int write_report(Dialogue& dialogue, const Settings& settings, PlatformFile* stream,
                  const Summary& summary) {
   const Platform& platform = *dialogue.platform;
   const char* output_name = settings.output_name;
   bool named = stream == nullptr;
-  PlatformFile* file = named ? platform.create_for_writing(platform.state, output_name) : stream;
+  PlatformFile* file = named ? platform.create_report(platform.state, output_name) : stream;
   if (file == nullptr) {
     say_name(dialogue, "Unable to create file ", output_name, "\n");
     return STATUS_FAILED;
   }
   say_name(dialogue, "Writing ", output_name, "\n");
-  if (write_summary(platform, file, summary, settings.format)) return STATUS_WRITTEN;
-  if (named) platform.remove_file(platform.state, output_name);
+  bool written = write_summary(platform, file, summary, settings.format);
+  if (named) written = platform.finish_report(platform.state, output_name, written);
+  if (written) return STATUS_WRITTEN;
   say_name(dialogue, "Unable to write file ", output_name, "\n");
   return STATUS_FAILED;
 }

@@ -182,6 +182,38 @@ TEST(RunCallsum, FailuresEndWithStatus1AndAMessage) {
   }
 }
 
+struct ReplacementCase {
+  const char* what;
+  void (*prepare)(FakeHost&);
+  int status;
+  bool replaced;
+};
+
+// The report's name holds the earlier file until the whole report takes
+// its place, and the new file never stays beside it.
+TEST(RunCallsum, AnEarlierReportIsReplacedWholeOrNotAtAll) {
+  const std::string earlier = "an earlier report\r\n";
+  const ReplacementCase cases[] = {
+      {"a whole report", [](FakeHost&) {}, 0, true},
+      {"the disk is full", [](FakeHost& fake) { fake.write_capacity = 100; }, 1, false},
+      {"closing loses data", [](FakeHost& fake) { fake.fail_close_after_write = true; }, 1,
+       false},
+      {"the report cannot be created", [](FakeHost& fake) { fake.fail_create = true; }, 1, false},
+  };
+  for (const ReplacementCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    ProgramRun run;
+    run.fake.files["old/out.txt"] = earlier;
+    run.fake.aliases["link.txt"] = "old/out.txt";
+    c.prepare(run.fake);
+    run.start({"calls.log", "c", "link.txt"});
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.fake.files["old/out.txt"], c.replaced ? REPORT : earlier);
+    EXPECT_EQ(run.fake.files.size(), 2u) << "no new file left beside it";
+    EXPECT_EQ(run.fake.open_files, 0);
+  }
+}
+
 TEST(RunCallsum, WarnsWhenEntriesAreLeftOut) {
   ProgramRun run;
   std::string log;

@@ -92,9 +92,26 @@ struct Platform {
   // Closes a file. False when closing reports that written data was lost.
   bool (*close_file)(void* state, PlatformFile* file);
 
-  // Removes the named file if it is a regular file (a report that failed
-  // half way); a device or anything else is left alone.
-  void (*remove_file)(void* state, const char* name);
+  // Creates the report of that name for writing, one report at a time. A
+  // name that leads (through any symbolic links) to a regular file, or to
+  // no file yet, gets a new file in the folder of the file it replaces,
+  // named .NAME.callsum-XXXXXX, which takes the name's place only through
+  // finish_report: until then the earlier file stays as it was, and a
+  // signal that ends the process (SIGINT, SIGTERM, SIGHUP, SIGQUIT, a
+  // file too large; on Windows a console close or break) removes the new
+  // file first. A device or a FIFO, and a regular file whose folder allows
+  // no new file, are opened and emptied in place as by create_for_writing.
+  // Null when the report cannot be created: a regular file that may not be
+  // written, a directory, a folder that is not there.
+  PlatformFile* (*create_report)(void* state, const char* name);
+
+  // Ends the report of that name once its file is closed. When `complete`,
+  // the new file takes the name's place with the permission bits of the
+  // file it replaces; else, or when it cannot be put in place, the new
+  // file is removed and the earlier file stays exactly as it was (a report
+  // written in place is removed if it is a regular file, through any
+  // links; a device never). True when the complete report is in place.
+  bool (*finish_report)(void* state, const char* name, bool complete);
 
   // --- Memory
 
