@@ -46,7 +46,7 @@ void load(benchmark::State& state, const std::string& bytes) {
   Platform platform = fake.platform();
   for (auto _ : state) {
     CallLog log{};
-    load_call_log(platform, platform.open_for_reading(platform.state, "log"), log);
+    load_call_log(platform, platform.open_for_reading(platform.state, "log").file, log);
     benchmark::DoNotOptimize(log.count);
     release_call_log(platform, log);
   }
@@ -59,7 +59,7 @@ void judge_every_piece(benchmark::State& state, const std::string& bytes) {
   Platform platform = fake.platform();
   static char buffer[16384];
   for (auto _ : state) {
-    PlatformFile* file = platform.open_for_reading(platform.state, "log");
+    PlatformFile* file = platform.open_for_reading(platform.state, "log").file;
     PieceReader reader = make_piece_reader(platform, file, buffer, sizeof buffer);
     char piece[PIECE_BUFFER_SIZE];
     int accepted_count = 0;
@@ -113,7 +113,7 @@ struct LoadedLog {
   LoadedLog() {
     fake.files["log"] = many_names_log();
     platform = fake.platform();
-    loaded = load_call_log(platform, platform.open_for_reading(platform.state, "log"), log) ==
+    loaded = load_call_log(platform, platform.open_for_reading(platform.state, "log").file, log) ==
              LoadResult::loaded;
   }
 };

@@ -252,9 +252,8 @@ std::string csv_of(const std::string& log, SummaryType type) {
   fake.files[LOG_NAME] = log;
   Platform platform = fake.platform();
   CallLog loaded{};
-  require(load_call_log(platform, platform.open_for_reading(platform.state, LOG_NAME), loaded) ==
-              LoadResult::loaded,
-          "a log in memory loads");
+  PlatformFile* file = platform.open_for_reading(platform.state, LOG_NAME).file;
+  require(load_call_log(platform, file, loaded) == LoadResult::loaded, "a log in memory loads");
   sort_entries(*loaded.table, loaded.count, type);
   require(write_summary(platform, platform.create_for_writing(platform.state, REPORT_NAME), loaded,
                         type, ReportFormat::csv),

@@ -14,7 +14,7 @@ bool load_entries(const std::string& log, std::size_t read_chunk, std::vector<st
   Platform platform = fake.platform();
   CallLog loaded{};
   entries.clear();
-  if (load_call_log(platform, platform.open_for_reading(platform.state, "log"), loaded) !=
+  if (load_call_log(platform, platform.open_for_reading(platform.state, "log").file, loaded) !=
       LoadResult::loaded) {
     return false;
   }
@@ -32,7 +32,7 @@ std::vector<std::string> entries_of_every_piece(const std::string& log) {
   FakeHost fake;
   fake.files["log"] = log;
   Platform platform = fake.platform();
-  PlatformFile* file = platform.open_for_reading(platform.state, "log");
+  PlatformFile* file = platform.open_for_reading(platform.state, "log").file;
   char buffer[64];
   PieceReader reader = make_piece_reader(platform, file, buffer, sizeof buffer);
   std::vector<std::string> entries;

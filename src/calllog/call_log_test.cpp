@@ -93,7 +93,7 @@ std::vector<std::string> pieces_of(const std::string& bytes, std::size_t chunk,
   fake.files["log"] = bytes;
   fake.read_chunk = chunk;
   Platform platform = fake.platform();
-  PlatformFile* file = platform.open_for_reading(platform.state, "log");
+  PlatformFile* file = platform.open_for_reading(platform.state, "log").file;
   char buffer[5];
   PieceReader reader = make_piece_reader(platform, file, buffer, sizeof buffer);
   std::vector<std::string> pieces;
@@ -141,7 +141,7 @@ TEST(ReadPiece, APieceUnderWayAtAReadErrorIsNotJudged) {
   fake.files["log"] = "ab\ncd\n";
   fake.read_error_after = 4;
   Platform platform = fake.platform();
-  PlatformFile* file = platform.open_for_reading(platform.state, "log");
+  PlatformFile* file = platform.open_for_reading(platform.state, "log").file;
   char buffer[16];
   PieceReader reader = make_piece_reader(platform, file, buffer, sizeof buffer);
   char text[PIECE_LIMIT + 1];
@@ -172,7 +172,8 @@ Loaded load(FakeHost& fake, const std::string& bytes) {
   fake.files["log"] = bytes;
   Platform platform = fake.platform();
   Loaded loaded{};
-  loaded.result = load_call_log(platform, platform.open_for_reading(platform.state, "log"), loaded.log);
+  PlatformFile* file = platform.open_for_reading(platform.state, "log").file;
+  loaded.result = load_call_log(platform, file, loaded.log);
   for (int i = 0; i < loaded.log.count; ++i) loaded.texts.push_back(stored_text(loaded.log, i));
   return loaded;
 }

@@ -188,8 +188,8 @@ std::string summary_of(const std::string& log_bytes, SummaryType type, ReportFor
   Platform platform = fake.platform();
   fake.files["calls.log"] = log_bytes;
   CallLog log{};
-  EXPECT_EQ(load_call_log(platform, platform.open_for_reading(platform.state, "calls.log"), log),
-            LoadResult::loaded);
+  PlatformFile* file = platform.open_for_reading(platform.state, "calls.log").file;
+  EXPECT_EQ(load_call_log(platform, file, log), LoadResult::loaded);
   sort_entries(*log.table, log.count, type);
   EXPECT_TRUE(write_summary(platform, platform.create_for_writing(platform.state, "out"), log, type,
                             format));

@@ -345,8 +345,8 @@ struct SummaryRun {
     std::string bytes;
     for (const std::string& line : lines) bytes += line + "\r\n";
     fake.files["calls.log"] = bytes;
-    EXPECT_EQ(load_call_log(platform, platform.open_for_reading(platform.state, "calls.log"), log),
-              LoadResult::loaded);
+    PlatformFile* file = platform.open_for_reading(platform.state, "calls.log").file;
+    EXPECT_EQ(load_call_log(platform, file, log), LoadResult::loaded);
     sort_entries(*log.table, log.count, type);
     if (prepare != nullptr) prepare(fake);
     written = write_summary(platform, platform.create_for_writing(platform.state, "out"), log, type,
