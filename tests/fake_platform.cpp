@@ -61,19 +61,20 @@ void begin_keys(void* state) {
 
 void end_keys(void* state) { host(state).keys_raw = false; }
 
-PlatformFile* open_for_reading(void* state, const char* name) {
+OpenedFile open_for_reading(void* state, const char* name) {
   FakeHost& fake = host(state);
   std::string real = real_name(fake, name);
-  if (fake.files.count(real) == 0) return nullptr;
+  if (fake.files.count(real) == 0) return {nullptr, FakeHost::NOT_FOUND};
   if (std::find(fake.directories.begin(), fake.directories.end(), real) != fake.directories.end()) {
-    return nullptr;
+    return {nullptr, FakeHost::IS_DIRECTORY};
   }
   ++fake.open_files;
-  return handle(new FakeFile{real, 0, false});
+  return {handle(new FakeFile{real, 0, false}), nullptr};
 }
 
+// Without a file of its name, standard input is closed.
 PlatformFile* standard_input(void* state) {
-  return open_for_reading(state, FakeHost::STANDARD_INPUT);
+  return open_for_reading(state, FakeHost::STANDARD_INPUT).file;
 }
 
 // The file of that name open for writing at its end.

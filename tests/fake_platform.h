@@ -31,7 +31,10 @@ struct FakeHost {
   // names.
   static constexpr const char* STANDARD_INPUT = "<standard input>";
   static constexpr const char* STANDARD_OUTPUT = "<standard output>";
-  // Names in `directories` open as directories do.
+  // Names in `directories` open as directories do. Why a name does not
+  // open, in this host's words:
+  static constexpr const char* NOT_FOUND = "no file of that name here";
+  static constexpr const char* IS_DIRECTORY = "a directory here";
   std::map<std::string, std::string> files;
   std::vector<std::string> directories;
   // Another spelling of a file's name: alias -> name.

@@ -68,6 +68,7 @@ std::vector<Scenario> scenarios() {
 struct Outcome {
   int status = -1;
   std::string console;
+  std::string errors;  // standard error
   bool report_left = false;
   std::string report;
   std::string log_after;
@@ -101,6 +102,7 @@ Outcome run_with_fault(const Scenario& scenario, const TempFolder& folder, HostC
   outcome.status = run_callsum(static_cast<int>(argv.size()), argv.data(), platform);
 
   outcome.console = keyboard.console;
+  outcome.errors = keyboard.errors;
   outcome.report_left = read_whole_file(output, outcome.report);
   EXPECT_TRUE(read_whole_file(log, outcome.log_after));
   outcome.names_after = names_in(folder);
@@ -135,6 +137,40 @@ void expect_failure(const Outcome& got, const std::string& message, const Scenar
   expect_earlier_kept(got, scenario);
 }
 
+// Status 1 and no report. From a pipe, the prompt's line is closed and
+// standard error says what was asked; at a terminal nothing is said.
+// Before that the console is the clean run's.
+void expect_told_end_of_input(const Outcome& got, const Outcome& clean, const Scenario& scenario) {
+  const bool at_terminal = scenario.at_terminal;
+  expect_failure(got, at_terminal ? "" : "\n", scenario);
+  const std::string shown = got.console.substr(0, got.console.size() - (at_terminal ? 0 : 1));
+  EXPECT_EQ(clean.console.rfind(shown, 0), 0u) << "nothing else said after the end";
+  if (at_terminal) {
+    EXPECT_EQ(got.errors, "");
+    return;
+  }
+  // What was asked is the last question shown.
+  struct Question {
+    const char* prompt;
+    const char* asked;
+  };
+  const Question QUESTIONS[] = {{"Enter log filename", "log name"},
+                                {"Enter C, Y, or M", "summary type"},
+                                {"Enter output filename", "report name"}};
+  const Question* last = nullptr;
+  std::size_t last_at = 0;
+  for (const Question& question : QUESTIONS) {
+    std::size_t at = shown.rfind(question.prompt);
+    if (at != std::string::npos && (last == nullptr || at > last_at)) {
+      last = &question;
+      last_at = at;
+    }
+  }
+  ASSERT_NE(last, nullptr) << shown;
+  EXPECT_EQ(got.errors, std::string("callsum: standard input ended before the ") + last->asked +
+                           " was given\n");
+}
+
 void expect_outcome(HostCall kind, const Outcome& got, const Outcome& clean,
                     const Scenario& scenario, const TempFolder& folder) {
   const std::string log = path_in(folder, "calls.log");
@@ -145,18 +181,20 @@ void expect_outcome(HostCall kind, const Outcome& got, const Outcome& clean,
       EXPECT_EQ(got.report, clean.report);
       break;
     case HostCall::read_input:
-      // The end of input breaks off, silently; but the last read of a run
-      // only looks for the LF of the last answer's CR LF.
+      // The end of input breaks off; but the last read of a run only
+      // looks for the LF of the last answer's CR LF.
       if (got.faulty.calls[static_cast<int>(kind)] == clean.faulty.calls[static_cast<int>(kind)]) {
         expect_clean(got, clean);
         break;
       }
-      expect_failure(got, "", scenario);
-      EXPECT_EQ(clean.console.rfind(got.console, 0), 0u) << "nothing said after the break";
+      expect_told_end_of_input(got, clean, scenario);
       break;
     case HostCall::open_for_reading:
       EXPECT_NE(got.console.find(" --- file not found\n\n"), std::string::npos);
       EXPECT_EQ(got.status, scenario.status_after_refused_open);
+      EXPECT_EQ(got.errors, got.status == 0 ? ""
+                                            : "callsum: " + log + ": " +
+                                                  FaultyHost::OPEN_FAILURE + "\n");
       if (got.status == 0) {
         EXPECT_EQ(got.report, clean.report);
       } else {

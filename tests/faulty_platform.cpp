@@ -52,9 +52,10 @@ int erase_key(void* state) { return console_of(state).erase_key(console_of(state
 void begin_keys(void* state) { console_of(state).begin_keys(console_of(state).state); }
 void end_keys(void* state) { console_of(state).end_keys(console_of(state).state); }
 
-PlatformFile* open_for_reading(void* state, const char* name) {
-  if (fails(state, HostCall::open_for_reading)) return nullptr;
-  return counted_open(state, files_of(state).open_for_reading(files_of(state).state, name));
+OpenedFile open_for_reading(void* state, const char* name) {
+  if (fails(state, HostCall::open_for_reading)) return {nullptr, FaultyHost::OPEN_FAILURE};
+  OpenedFile opened = files_of(state).open_for_reading(files_of(state).state, name);
+  return {counted_open(state, opened.file), opened.reason};
 }
 
 PlatformFile* standard_input(void* state) {

@@ -14,7 +14,7 @@ namespace callsum {
 enum class HostCall {
   write_console,       // the bytes are dropped (standard error's too)
   read_input,          // the input ends, for good
-  open_for_reading,    // the file does not open (standard input's too)
+  open_for_reading,    // the file does not open, for OPEN_FAILURE (standard input's too)
   read_file,           // a read error
   create_report,       // the report cannot be created (nor standard output taken)
   write_file,          // the bytes are not all written
@@ -29,6 +29,7 @@ struct FaultyHost {
   const Platform* files;    // gets the file and memory calls
   HostCall failing = HostCall::reserve;
   int fail_at = 0;          // the call of that kind that fails, from 1; 0: none
+  static constexpr const char* OPEN_FAILURE = "made to fail";
 
   int calls[HOST_CALL_KINDS] = {};
   bool failed = false;              // the chosen call was made, and failed

@@ -10,7 +10,7 @@ Summarised summarise_log(FakeHost& fake, const std::string& log, SummaryType typ
   Platform platform = fake.platform();
   fake.files["calls.log"] = log;
   LogReader reader;
-  open_log_reader(reader, platform, platform.open_for_reading(platform.state, "calls.log"),
+  open_log_reader(reader, platform, platform.open_for_reading(platform.state, "calls.log").file,
                   selection);
   CallGroups groups = make_call_groups(platform, type);
   Summarised summarised;

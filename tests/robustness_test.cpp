@@ -185,8 +185,12 @@ TEST_F(AtTerminal, AClosedInputEndsTheDialogueAndLeavesTheTerminalAlone) {
     const char* golden;  // the report written, if any
   };
   const ClosedInput cases[] = {
-      {"the menu awaited, the log open", {"calls.log"}, 1,
-       GREETING + log_argument_shown("calls.log") + MENU, nullptr},
+      {"the log awaited", {}, 1,
+       GREETING + LOG_PROMPT + "\ncallsum: standard input ended before the log name was given\n",
+       nullptr},
+      {"the log alone given", {"calls.log"}, 2,
+       "callsum: TYPE and REPORT must be given too when standard input is not a terminal\n",
+       nullptr},
       {"all three arguments", {"calls.log", "y", "out.txt"}, 0,
        console_of_run("calls.log", 'Y', "out.txt"), "examples/TELVANE.Y.txt"},
   };
@@ -225,11 +229,11 @@ struct DescriptorCase {
 TEST_F(ClosedDescriptors, NeverMixTheConsoleWithTheFiles) {
   const std::vector<std::string> all_three{"calls.log", "c", "out.txt"};
   const DescriptorCase cases[] = {
-      {"input closed at the log prompt", {}, nullptr, false, false, 1, GREETING + LOG_PROMPT},
-      {"input closed at the menu", {"calls.log"}, nullptr, false, false, 1,
-       GREETING + log_argument_shown("calls.log") + MENU},
-      {"input closed at the output prompt", {"calls.log", "c"}, nullptr, false, false, 1,
-       GREETING + log_argument_shown("calls.log") + MENU + "C\n" + OUTPUT_PROMPT},
+      {"input closed at the log prompt", {}, nullptr, false, false, 1,
+       GREETING + LOG_PROMPT + "\n"},
+      // Without a terminal the names are given all or none.
+      {"input closed, the log alone given", {"calls.log"}, nullptr, false, false, 2, ""},
+      {"input closed, the report not given", {"calls.log", "c"}, nullptr, false, false, 2, ""},
       {"input closed, all three arguments", all_three, nullptr, false, false, 0,
        console_of_run("calls.log", 'C', "out.txt")},
       {"output closed, all three arguments", all_three, "", true, false, 0, ""},

@@ -54,6 +54,18 @@ const char* stream_refusal(const CommandLine& line) {
   return refusal != nullptr ? refusal : report_name_refusal(report);
 }
 
+// From a pipe or a file, the next lines would answer what the command
+// line leaves out; a script that gives some names meant them all, and
+// its next lines are meant for something else (as in a loop over a list
+// of logs): the names are given all or none. Null when they are.
+const char* script_refusal(const CommandLine& line, const Platform& platform) {
+  bool some_but_not_all = line.names[0] != nullptr && line.names[2] == nullptr;
+  if (!some_but_not_all || platform.input_is_terminal(platform.state)) return nullptr;
+  return line.names[1] == nullptr
+             ? "TYPE and REPORT must be given too when standard input is not a terminal"
+             : "REPORT must be given too when standard input is not a terminal";
+}
+
 struct Settings {
   PlatformFile* log_file = nullptr;
   SummaryType type = SummaryType::Combined;
@@ -233,7 +245,9 @@ int run_callsum(int argc, const char* const* argv, const Platform& platform) {
   if (line.refusal[0] != '\0') return refuse_options(platform, line.refusal);
   if (line.help) return print_text(platform, USAGE_TEXT);
   if (line.version) return print_text(platform, VERSION_TEXT);
-  if (const char* refusal = stream_refusal(line)) {
+  const char* refusal = stream_refusal(line);
+  if (refusal == nullptr) refusal = script_refusal(line, platform);
+  if (refusal != nullptr) {
     say_error(platform, refusal);
     return STATUS_USAGE;
   }

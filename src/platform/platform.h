@@ -18,6 +18,14 @@ struct PlatformFile;
 
 enum class ReadStatus { ok, end, failed };
 
+// A file opened for reading, or the host's own words for why it did not
+// open ("No such file or directory", "Is a directory"; Windows words its
+// own), valid until the next open.
+struct OpenedFile {
+  PlatformFile* file;  // null when it did not open
+  const char* reason;  // then why; else null
+};
+
 struct Platform {
   // Handed back as the first argument of every call below.
   void* state;
@@ -59,12 +67,13 @@ struct Platform {
 
   // --- Files
 
-  // Opens a named file for reading as bytes. Null when it cannot be
-  // opened or is a directory.
-  PlatformFile* (*open_for_reading)(void* state, const char* name);
+  // Opens a named file for reading as bytes. No file, with the reason,
+  // when it cannot be opened or is a directory.
+  OpenedFile (*open_for_reading)(void* state, const char* name);
 
   // Standard input as a log to read, and standard output as a report to
-  // write; closing them closes the streams. Null when that fails.
+  // write; closing them closes the streams. Null when that fails: the
+  // process was started without the stream (it was closed).
   PlatformFile* (*standard_input)(void* state);
   PlatformFile* (*standard_output)(void* state);
 

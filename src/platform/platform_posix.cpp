@@ -181,14 +181,20 @@ PlatformFile* wrap(int descriptor) {
   return file;
 }
 
-PlatformFile* open_for_reading(void*, const char* name) {
+OpenedFile not_opened(int error) { return {nullptr, std::strerror(error)}; }
+
+// A directory opens for reading here, but holds no bytes to read.
+OpenedFile open_for_reading(void*, const char* name) {
   int descriptor = open(name, O_RDONLY | O_CLOEXEC);
+  if (descriptor < 0) return not_opened(errno);
   struct stat status {};
-  if (descriptor >= 0 && (fstat(descriptor, &status) != 0 || S_ISDIR(status.st_mode))) {
+  int error = fstat(descriptor, &status) != 0 ? errno : S_ISDIR(status.st_mode) ? EISDIR : 0;
+  if (error != 0) {
     close(descriptor);
-    return nullptr;
+    return not_opened(error);
   }
-  return wrap(descriptor);
+  PlatformFile* file = wrap(descriptor);
+  return file != nullptr ? OpenedFile{file, nullptr} : not_opened(ENOMEM);
 }
 
 // A stream the process was started without is no file: its stand-in, the

@@ -221,10 +221,32 @@ PlatformFile* wrap(HANDLE handle) {
   return file;
 }
 
+// The host's words for an error code, without the line end they come
+// with; the code itself when the host has none.
+const char* error_words(DWORD error) {
+  static char words[512];
+  DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                nullptr, error, 0, words, sizeof words, nullptr);
+  while (length > 0 && (words[length - 1] == '\n' || words[length - 1] == '\r' ||
+                        words[length - 1] == ' ')) {
+    --length;
+  }
+  if (length == 0) {
+    std::snprintf(words, sizeof words, "error %lu", static_cast<unsigned long>(error));
+  } else {
+    words[length] = '\0';
+  }
+  return words;
+}
+
 // A directory does not open this way.
-PlatformFile* open_for_reading(void*, const char* name) {
-  return wrap(CreateFileA(name, GENERIC_READ, SHARE_ALL, nullptr, OPEN_EXISTING,
-                          FILE_ATTRIBUTE_NORMAL, nullptr));
+OpenedFile open_for_reading(void*, const char* name) {
+  HANDLE handle = CreateFileA(name, GENERIC_READ, SHARE_ALL, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return {nullptr, error_words(GetLastError())};
+  PlatformFile* file = wrap(handle);
+  if (file == nullptr) return {nullptr, error_words(ERROR_NOT_ENOUGH_MEMORY)};
+  return {file, nullptr};
 }
 
 // A standard stream is duplicated, so that closing the file leaves the
