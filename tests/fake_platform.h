@@ -53,6 +53,8 @@ struct FakeHost {
   bool fail_create = false;
   long write_capacity = -1;             // bytes a file takes before it is full
   bool fail_close_after_write = false;
+  bool files_are_pipes = false;         // no file may be read in parts at once
+  int processors = 1;
 
   // Accounting.
   int reserve_calls = 0;
@@ -61,6 +63,7 @@ struct FakeHost {
   std::map<void*, std::size_t> blocks;
   int open_files = 0;
   int input_reads = 0;
+  int reads_at = 0;                     // reads of read_file_at
 
   Platform platform();
   void type(const std::string& bytes);

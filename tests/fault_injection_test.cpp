@@ -6,6 +6,7 @@
 // leak, a stray file, or status 0 without the whole report.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "console/run.h"
 #include "fake_platform.h"
 #include "faulty_platform.h"
+#include "report/log_gathering.h"
 #include "temp_folder.h"
 
 namespace callsum {
@@ -37,6 +39,7 @@ struct Scenario {
   bool at_terminal;     // else the keys come through a pipe, which asks nothing twice
   int status_after_refused_open;  // how the run ends when the log does not open
   const char* earlier;  // what the report's name holds before the run; null: nothing
+  bool every = false;   // --all: a log of some megabytes is then read in parts at once
 };
 
 // Many names in two years, with bare line feeds: the storage grows, and
@@ -53,6 +56,22 @@ std::string bare_line_feed_log() {
   return log + "a last short line\n";
 }
 
+// The bare line feed log over and over, a little over two parts' worth.
+std::string log_in_parts() {
+  const std::string once = bare_line_feed_log();
+  std::string log;
+  while (log.size() <= 2 * SMALLEST_PART) log += once;
+  return log;
+}
+
+// The read buffers a run reserves: one for each part it reads at once.
+int read_buffers(const Scenario& scenario) {
+  if (!scenario.every) return 1;
+  const Platform& host = start_host();
+  const auto parts = static_cast<int>(scenario.log.size() / SMALLEST_PART);
+  return std::max(1, std::min({parts, host.processor_count(host.state), MOST_PARTS}));
+}
+
 std::vector<Scenario> scenarios() {
   const std::string example = source_file("examples/TELVANE.FON");
   return {
@@ -62,6 +81,8 @@ std::vector<Scenario> scenarios() {
        source_file("examples/TELVANE.M.txt"), 'M', false, false, 2, "an earlier report\r\n"},
       {"a bare line feed log of many names, arguments and a pipe, over an empty report",
        bare_line_feed_log(), "", 'Y', true, false, 2, ""},
+      {"every call of a log read in parts at once, arguments and a pipe", log_in_parts(), "", 'M',
+       true, false, 2, nullptr, true},
   };
 }
 
@@ -98,7 +119,10 @@ Outcome run_with_fault(const Scenario& scenario, const TempFolder& folder, HostC
   outcome.faulty.fail_at = fail_at;
   Platform platform = outcome.faulty.platform();
   std::vector<const char*> argv{"callsum"};
-  if (scenario.arguments) argv.insert(argv.end(), {log.c_str(), type.c_str(), output.c_str()});
+  if (scenario.every) argv.push_back("--all");
+  for (const std::string* name : {&log, &type, &output}) {
+    if (scenario.arguments) argv.push_back(name->c_str());
+  }
   outcome.status = run_callsum(static_cast<int>(argv.size()), argv.data(), platform);
 
   outcome.console = keyboard.console;
@@ -274,7 +298,7 @@ TEST_P(EveryFailingCall, EndsAsDocumented) {
     }
     reached = reached || n > 1;
     if (kind == HostCall::reserve) {
-      EXPECT_EQ(harmless, 1) << "only the read buffer may be missing";
+      EXPECT_EQ(harmless, read_buffers(scenario)) << "only the read buffers may be missing";
     }
   }
   EXPECT_TRUE(reached) << "no run makes such a call";

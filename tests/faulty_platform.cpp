@@ -80,6 +80,25 @@ ReadStatus read_file(void* state, PlatformFile* file, char* buffer, std::size_t 
   return files_of(state).read_file(files_of(state).state, file, buffer, capacity, count);
 }
 
+FileExtent file_extent(void* state, PlatformFile* file) {
+  return files_of(state).file_extent(files_of(state).state, file);
+}
+
+ReadStatus read_file_at(void* state, PlatformFile* file, std::uint64_t at, char* buffer,
+                        std::size_t capacity, std::size_t* count) {
+  if (fails(state, HostCall::read_file)) return ReadStatus::failed;
+  return files_of(state).read_file_at(files_of(state).state, file, at, buffer, capacity, count);
+}
+
+int processor_count(void* state) {
+  return files_of(state).processor_count(files_of(state).state);
+}
+
+// One after the other, as the counts of the calls are no one's to share.
+void run_tasks(void*, int count, void (*task)(void* context, int index), void* context) {
+  for (int i = 0; i < count; ++i) task(context, i);
+}
+
 bool is_same_file(void* state, PlatformFile* file, const char* name) {
   return files_of(state).is_same_file(files_of(state).state, file, name);
 }
@@ -148,6 +167,8 @@ Platform FaultyHost::platform() {
       .standard_input = standard_input,
       .standard_output = standard_output,
         .read_file = read_file,
+        .file_extent = file_extent,
+        .read_file_at = read_file_at,
       .is_same_file = is_same_file,
       .same_open_files = same_open_files,
       .create_for_writing = create_for_writing,
@@ -155,6 +176,8 @@ Platform FaultyHost::platform() {
       .close_file = close_file,
       .create_report = create_report,
       .finish_report = finish_report,
+      .processor_count = processor_count,
+      .run_tasks = run_tasks,
       .reserve = reserve,
       .release = release,
   };

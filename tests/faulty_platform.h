@@ -15,7 +15,7 @@ enum class HostCall {
   write_console,       // the bytes are dropped (standard error's too)
   read_input,          // the input ends, for good
   open_for_reading,    // the file does not open, for OPEN_FAILURE (standard input's too)
-  read_file,           // a read error
+  read_file,           // a read error (read_file_at's too)
   create_report,       // the report cannot be created (nor standard output taken)
   write_file,          // the bytes are not all written
   close_file,          // the file is closed, but closing reports a loss

@@ -8,6 +8,7 @@
 #include "console/dialogue.h"
 #include "console/run.h"
 #include "report/call_groups.h"
+#include "report/log_gathering.h"
 #include "report/summary_report.h"
 
 namespace callsum {
@@ -115,10 +116,8 @@ ReportTarget prepare_report(Dialogue& dialogue, const Settings& settings, bool t
   return {false, nullptr};
 }
 
-enum class ReadResult { read, out_of_memory, read_failed };
-
-int report_not_read(Dialogue& dialogue, ReadResult result, const char* log_name) {
-  if (result == ReadResult::out_of_memory) {
+int report_not_read(Dialogue& dialogue, GatherResult result, const char* log_name) {
+  if (result == GatherResult::out_of_memory) {
     say(dialogue, "Not enough memory.\n");
     say(dialogue, "If you are running from TELVANE's DOS gateway (ALT-F4),\n");
     say(dialogue, "try again after exiting TELVANE using ALT-X.\n");
@@ -126,27 +125,6 @@ int report_not_read(Dialogue& dialogue, ReadResult result, const char* log_name)
     say_name(dialogue, "Unable to read file ", log_name, "\n");
   }
   return STATUS_FAILED;
-}
-
-// Gathers the entries that the selection hands out, closes the log and
-// readies the ordering.
-ReadResult read_log(LogReader& reader, CallGroups& groups) {
-  ReadResult result = ReadResult::read;
-  for (;;) {
-    NextEntry next = next_entry(reader);
-    if (next.status == EntryStatus::end) break;
-    if (next.status == EntryStatus::failed) {
-      result = ReadResult::read_failed;
-      break;
-    }
-    if (!add_entry(groups, next.entry)) {
-      result = ReadResult::out_of_memory;
-      break;
-    }
-  }
-  close_log_reader(reader);
-  if (result == ReadResult::read && !make_room_for_runs(groups)) result = ReadResult::out_of_memory;
-  return result;
 }
 
 // What the selection left out, a line for each reason.
@@ -192,23 +170,21 @@ int write_report(Dialogue& dialogue, const Settings& settings, PlatformFile* str
 int read_sort_and_write(Dialogue& dialogue, const Settings& settings, PlatformFile* stream) {
   const Platform& platform = *dialogue.platform;
   say(dialogue, "\nReading ...\n");
-  LogReader reader;
-  open_log_reader(reader, platform, settings.log_file, settings.selection);
   CallGroups groups = make_call_groups(platform, settings.type);
-  ReadResult result = read_log(reader, groups);
-  if (result != ReadResult::read) {
+  Gathered gathered = gather_log(platform, settings.log_file, settings.selection, groups);
+  if (gathered.result != GatherResult::gathered) {
     release_call_groups(groups);
     if (stream != nullptr) platform.close_file(platform.state, stream);
-    return report_not_read(dialogue, result, settings.log_name);
+    return report_not_read(dialogue, gathered.result, settings.log_name);
   }
-  warn_left_out(dialogue, reader.tally);
+  warn_left_out(dialogue, gathered.tally);
 
   say(dialogue, "Sorting entries ...\n");
   order_runs(groups);
 
   say(dialogue, "Writing results...\n");
   int status = write_report(dialogue, settings, stream,
-                            summary_of(groups, reader.tally.span, settings.log_name));
+                            summary_of(groups, gathered.tally.span, settings.log_name));
   release_call_groups(groups);
   return status;
 }

@@ -18,6 +18,11 @@ struct PlatformFile;
 
 enum class ReadStatus { ok, end, failed };
 
+struct FileExtent {
+  std::uint64_t position;
+  std::uint64_t end;
+};
+
 // A file opened for reading, or the host's own words for why it did not
 // open ("No such file or directory", "Is a directory"; Windows words its
 // own), valid until the next open.
@@ -82,6 +87,17 @@ struct Platform {
   ReadStatus (*read_file)(void* state, PlatformFile* file, char* buffer, std::size_t capacity,
                           std::size_t* count);
 
+  // Where the reads of a regular file stand and where it ends, in bytes
+  // from its start; {0, 0} for anything else (a pipe, a device) and when
+  // that cannot be learnt.
+  FileExtent (*file_extent)(void* state, PlatformFile* file);
+
+  // Reads up to capacity bytes of a regular file from byte `at` on, as
+  // read_file reads, and leaves the reads of read_file where they stood.
+  // Calls from several tasks at once on one file are safe.
+  ReadStatus (*read_file_at)(void* state, PlatformFile* file, std::uint64_t at, char* buffer,
+                             std::size_t capacity, std::size_t* count);
+
   // True when name exists and is the very file that is open as file
   // (the same file by identity, whatever the spelling of its path).
   bool (*is_same_file)(void* state, PlatformFile* file, const char* name);
@@ -121,6 +137,18 @@ struct Platform {
   // written in place is removed if it is a regular file, through any
   // links; a device never). True when the complete report is in place.
   bool (*finish_report)(void* state, const char* name, bool complete);
+
+  // --- Work
+
+  // How many tasks the host runs at once to good effect; at least 1.
+  int (*processor_count)(void* state);
+
+  // Runs task(context, i) for every i from 0 to count - 1, at once where
+  // the host can, and returns when every one has ended. A task the host
+  // cannot start beside the others runs after them: it never fails. The
+  // tasks may call read_file_at, reserve and release at once; nothing
+  // else.
+  void (*run_tasks)(void* state, int count, void (*task)(void* context, int index), void* context);
 
   // --- Memory
 

@@ -2,6 +2,7 @@
 // byte stream, files through descriptors, memory from the C library.
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 #include "platform/platform.h"
 
@@ -219,6 +221,62 @@ ReadStatus read_file(void*, PlatformFile* file, char* buffer, std::size_t capaci
   }
 }
 
+FileExtent file_extent(void*, PlatformFile* file) {
+  struct stat status {};
+  if (fstat(file->descriptor, &status) != 0 || !S_ISREG(status.st_mode)) return {0, 0};
+  off_t position = lseek(file->descriptor, 0, SEEK_CUR);
+  if (position < 0 || position > status.st_size) return {0, 0};
+  return {static_cast<std::uint64_t>(position), static_cast<std::uint64_t>(status.st_size)};
+}
+
+ReadStatus read_file_at(void*, PlatformFile* file, std::uint64_t at, char* buffer,
+                        std::size_t capacity, std::size_t* count) {
+  if (at > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) return ReadStatus::end;
+  for (;;) {
+    ssize_t got = pread(file->descriptor, buffer, capacity, static_cast<off_t>(at));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return ReadStatus::failed;
+    if (got == 0) return ReadStatus::end;
+    *count = static_cast<std::size_t>(got);
+    return ReadStatus::ok;
+  }
+}
+
+int processor_count(void*) {
+  long count = sysconf(_SC_NPROCESSORS_ONLN);
+  return count > 0 && count < INT_MAX ? static_cast<int>(count) : 1;
+}
+
+struct Task {
+  void (*task)(void* context, int index);
+  void* context;
+  int index;
+};
+
+void* run_task(void* task) {
+  const Task& given = *static_cast<const Task*>(task);
+  given.task(given.context, given.index);
+  return nullptr;
+}
+
+constexpr int MOST_TASKS = 64;
+
+void run_tasks(void*, int count, void (*task)(void* context, int index), void* context) {
+  Task tasks[MOST_TASKS];
+  pthread_t threads[MOST_TASKS];
+  bool started[MOST_TASKS] = {};
+  for (int i = 1; i < count && i < MOST_TASKS; ++i) {
+    tasks[i] = Task{task, context, i};
+    started[i] = pthread_create(&threads[i], nullptr, run_task, &tasks[i]) == 0;
+  }
+  for (int i = 0; i < count; ++i) {
+    if (i >= MOST_TASKS || !started[i]) task(context, i);
+  }
+  for (int i = 1; i < count && i < MOST_TASKS; ++i) {
+    if (started[i]) pthread_join(threads[i], nullptr);
+  }
+}
+
 bool is_same_file(void*, PlatformFile* file, const char* name) {
   struct stat open_file {};
   struct stat named {};
@@ -421,6 +479,8 @@ const Platform POSIX_PLATFORM = {
     .standard_input = standard_input,
     .standard_output = standard_output,
     .read_file = read_file,
+    .file_extent = file_extent,
+    .read_file_at = read_file_at,
     .is_same_file = is_same_file,
     .same_open_files = same_open_files,
     .create_for_writing = create_for_writing,
@@ -428,6 +488,8 @@ const Platform POSIX_PLATFORM = {
     .close_file = close_file,
     .create_report = create_report,
     .finish_report = finish_report,
+    .processor_count = processor_count,
+    .run_tasks = run_tasks,
     .reserve = reserve,
     .release = release,
 };

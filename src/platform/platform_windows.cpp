@@ -278,6 +278,75 @@ ReadStatus read_file(void*, PlatformFile* file, char* buffer, std::size_t capaci
   return ReadStatus::ok;
 }
 
+FileExtent file_extent(void*, PlatformFile* file) {
+  LARGE_INTEGER none{};
+  LARGE_INTEGER position{};
+  LARGE_INTEGER size{};
+  if (GetFileType(file->handle) != FILE_TYPE_DISK || !GetFileSizeEx(file->handle, &size) ||
+      !SetFilePointerEx(file->handle, none, &position, FILE_CURRENT) ||
+      position.QuadPart > size.QuadPart) {
+    return {0, 0};
+  }
+  return {static_cast<std::uint64_t>(position.QuadPart), static_cast<std::uint64_t>(size.QuadPart)};
+}
+
+// A read with an offset of its own moves the handle's position, which
+// read_file then no longer uses: the log is read in parts at once only
+// to its end.
+ReadStatus read_file_at(void*, PlatformFile* file, std::uint64_t at, char* buffer,
+                        std::size_t capacity, std::size_t* count) {
+  DWORD wanted = static_cast<DWORD>(capacity < LARGEST_TRANSFER ? capacity : LARGEST_TRANSFER);
+  OVERLAPPED where{};
+  where.Offset = static_cast<DWORD>(at & 0xffffffffu);
+  where.OffsetHigh = static_cast<DWORD>(at >> 32);
+  DWORD got = 0;
+  if (!ReadFile(file->handle, buffer, wanted, &got, &where)) {
+    return GetLastError() == ERROR_HANDLE_EOF ? ReadStatus::end : ReadStatus::failed;
+  }
+  if (got == 0) return ReadStatus::end;
+  *count = got;
+  return ReadStatus::ok;
+}
+
+int processor_count(void*) {
+  SYSTEM_INFO system{};
+  GetSystemInfo(&system);
+  return system.dwNumberOfProcessors > 0 && system.dwNumberOfProcessors < 1024
+             ? static_cast<int>(system.dwNumberOfProcessors)
+             : 1;
+}
+
+struct Task {
+  void (*task)(void* context, int index);
+  void* context;
+  int index;
+};
+
+DWORD WINAPI run_task(LPVOID task) {
+  const Task& given = *static_cast<const Task*>(task);
+  given.task(given.context, given.index);
+  return 0;
+}
+
+constexpr int MOST_TASKS = 64;
+
+void run_tasks(void*, int count, void (*task)(void* context, int index), void* context) {
+  Task tasks[MOST_TASKS];
+  HANDLE threads[MOST_TASKS] = {};
+  for (int i = 1; i < count && i < MOST_TASKS; ++i) {
+    tasks[i] = Task{task, context, i};
+    threads[i] = CreateThread(nullptr, 0, run_task, &tasks[i], 0, nullptr);
+  }
+  for (int i = 0; i < count; ++i) {
+    if (i >= MOST_TASKS || threads[i] == nullptr) task(context, i);
+  }
+  for (int i = 1; i < count && i < MOST_TASKS; ++i) {
+    if (threads[i] == nullptr) continue;
+    WaitForSingleObject(threads[i], INFINITE);
+    CloseHandle(threads[i]);
+  }
+}
+
 // Opens a name to learn about it, not to read or write it; a directory
 // opens too, and a link is not followed when follow_link is false.
 HANDLE open_to_inspect(const char* name, bool follow_link) {
@@ -492,6 +561,8 @@ const Platform WINDOWS_PLATFORM = {
     .standard_input = standard_input,
     .standard_output = standard_output,
     .read_file = read_file,
+    .file_extent = file_extent,
+    .read_file_at = read_file_at,
     .is_same_file = is_same_file,
     .same_open_files = same_open_files,
     .create_for_writing = create_for_writing,
@@ -499,6 +570,8 @@ const Platform WINDOWS_PLATFORM = {
     .close_file = close_file,
     .create_report = create_report,
     .finish_report = finish_report,
+    .processor_count = processor_count,
+    .run_tasks = run_tasks,
     .reserve = reserve,
     .release = release,
 };

@@ -89,10 +89,11 @@ bool make_slots_room(CallGroups& groups) {
   return true;
 }
 
-// A new stretch that `entry` begins; NO_STRETCH when memory ran out.
-std::uint32_t begin_stretch(CallGroups& groups, CallEntry entry) {
+// A new stretch of no calls yet, with the text of `first`; NO_STRETCH
+// when memory ran out.
+std::uint32_t new_stretch(CallGroups& groups, CallEntry first) {
   const Platform& platform = *groups.platform;
-  const auto length = static_cast<std::size_t>(text_length(entry.text));
+  const auto length = static_cast<std::size_t>(text_length(first.text));
   if (groups.stretch_count + 1 == NO_STRETCH ||
       !make_room(platform, groups.stretches, (groups.stretch_count + 1) * sizeof(Stretch),
                  FIRST_COUNT * sizeof(Stretch)) ||
@@ -101,13 +102,30 @@ std::uint32_t begin_stretch(CallGroups& groups, CallEntry entry) {
     return NO_STRETCH;
   }
   char* text = texts_of(groups) + groups.text_used;
-  std::memcpy(text, entry.text, length);
+  std::memcpy(text, first.text, length);
   text[length] = '\0';
-  Stretch& stretch = stretches_of(groups)[groups.stretch_count];
-  stretch = Stretch{groups.text_used, entry.offset, NO_STRETCH, 0, 0, 0};
-  add_call(stretch.calls, stretch.seconds, stretch.not_logged, entry);
+  stretches_of(groups)[groups.stretch_count] = Stretch{groups.text_used, first.offset, NO_STRETCH, 0, 0, 0};
   groups.text_used += length + 1;
   return static_cast<std::uint32_t>(groups.stretch_count++);
+}
+
+// Puts the stretch last in the group of `key`, whose slot is given: a new
+// group when there is none yet. False when memory ran out.
+bool append_stretch(CallGroups& groups, std::size_t slot, const SortKey& key, std::uint32_t stretch) {
+  std::uint32_t group = slots_of(groups)[slot];
+  if (group != 0) {
+    CallGroup& found = groups_of(groups)[group - 1];
+    stretches_of(groups)[found.last_stretch].next = stretch;
+    found.last_stretch = stretch;
+    return true;
+  }
+  if (!make_room(*groups.platform, groups.groups, (groups.group_count + 1) * sizeof(CallGroup),
+                 FIRST_COUNT * sizeof(CallGroup))) {
+    return false;
+  }
+  groups_of(groups)[groups.group_count] = CallGroup{key, stretch, stretch};
+  slots_of(groups)[slot] = static_cast<std::uint32_t>(++groups.group_count);
+  return true;
 }
 
 // Whether an entry of the group belongs to its last stretch. Where the
@@ -117,31 +135,6 @@ bool joins_stretch(const CallGroups& groups, const Stretch& last, CallEntry entr
   if (entry.offset > last.offset) return false;
   if (entry.offset == last.offset && name_length(entry.offset) <= ORDER_LENGTH) return true;
   return !run_change(first_entry(groups, last), entry, groups.type).new_run;
-}
-
-bool add_to_group(CallGroups& groups, CallGroup& group, CallEntry entry) {
-  Stretch& last = stretches_of(groups)[group.last_stretch];
-  if (joins_stretch(groups, last, entry)) {
-    add_call(last.calls, last.seconds, last.not_logged, entry);
-    return true;
-  }
-  std::uint32_t stretch = begin_stretch(groups, entry);
-  if (stretch == NO_STRETCH) return false;
-  stretches_of(groups)[group.last_stretch].next = stretch;
-  group.last_stretch = stretch;
-  return true;
-}
-
-bool add_group(CallGroups& groups, std::size_t slot, const SortKey& key, CallEntry entry) {
-  if (!make_room(*groups.platform, groups.groups, (groups.group_count + 1) * sizeof(CallGroup),
-                 FIRST_COUNT * sizeof(CallGroup))) {
-    return false;
-  }
-  std::uint32_t stretch = begin_stretch(groups, entry);
-  if (stretch == NO_STRETCH) return false;
-  groups_of(groups)[groups.group_count] = CallGroup{key, stretch, stretch};
-  slots_of(groups)[slot] = static_cast<std::uint32_t>(++groups.group_count);
-  return true;
 }
 
 void add_stretch_to_run(ReportRun& run, const Stretch& stretch) {
@@ -164,10 +157,38 @@ CallGroups make_call_groups(const Platform& platform, SummaryType type) {
 bool add_entry(CallGroups& groups, CallEntry entry) {
   if (!make_slots_room(groups)) return false;
   const SortKey key = sort_key_of(entry, groups.type);
-  std::size_t slot = slot_for(groups, key);
-  std::uint32_t group = slots_of(groups)[slot];
-  if (group == 0) return add_group(groups, slot, key, entry);
-  return add_to_group(groups, groups_of(groups)[group - 1], entry);
+  const std::size_t slot = slot_for(groups, key);
+  const std::uint32_t group = slots_of(groups)[slot];
+  if (group != 0) {
+    Stretch& last = stretches_of(groups)[groups_of(groups)[group - 1].last_stretch];
+    if (joins_stretch(groups, last, entry)) {
+      add_call(last.calls, last.seconds, last.not_logged, entry);
+      return true;
+    }
+  }
+  const std::uint32_t stretch = new_stretch(groups, entry);
+  if (stretch == NO_STRETCH) return false;
+  Stretch& begun = stretches_of(groups)[stretch];
+  add_call(begun.calls, begun.seconds, begun.not_logged, entry);
+  return append_stretch(groups, slot, key, stretch);
+}
+
+bool add_groups(CallGroups& into, const CallGroups& from) {
+  const CallGroup* found = groups_of(from);
+  for (std::size_t g = 0; g < from.group_count; ++g) {
+    for (std::uint32_t s = found[g].first_stretch; s != NO_STRETCH; s = stretches_of(from)[s].next) {
+      if (!make_slots_room(into)) return false;
+      const Stretch& given = stretches_of(from)[s];
+      const std::uint32_t stretch = new_stretch(into, first_entry(from, given));
+      if (stretch == NO_STRETCH) return false;
+      Stretch& copy = stretches_of(into)[stretch];
+      copy.calls = given.calls;
+      copy.seconds = given.seconds;
+      copy.not_logged = given.not_logged;
+      if (!append_stretch(into, slot_for(into, found[g].key), found[g].key, stretch)) return false;
+    }
+  }
+  return true;
 }
 
 bool make_room_for_runs(CallGroups& groups) {

@@ -69,6 +69,11 @@ CallGroups make_call_groups(const Platform& platform, SummaryType type);
 // ran out.
 bool add_entry(CallGroups& groups, CallEntry entry);
 
+// Adds the stretches of `from`, a table of the same type of entries read
+// after all those added before: a part of the log read on its own. False
+// when memory ran out.
+bool add_groups(CallGroups& into, const CallGroups& from);
+
 // Reserves the memory that ordering needs, once every entry is added;
 // false when memory ran out.
 bool make_room_for_runs(CallGroups& groups);
