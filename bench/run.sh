@@ -82,10 +82,11 @@ read_16k() { dd if="$1" of=/dev/null bs=16384 status=none; }
 group_awk() { awk -f "$root/bench/group.awk" "$1"; }
 
 failures=0
+# With a third argument, that option comes first.
 check_reports() {
-  local log=$1 expected=$2
+  local log=$1 expected=$2 options=("${@:3}")
   for type in C Y M; do
-    summarise "$log" "$type" "$work/out.txt" >/dev/null </dev/null
+    "$callsum" "${options[@]}" "$log" "$type" "$work/out.txt" >/dev/null </dev/null
     if ! cmp -s "$work/out.txt" "$expected.$type.txt"; then
       echo "REPORT DIFFERS: $log $type"
       failures=$((failures + 1))
@@ -174,6 +175,55 @@ c_ms=${MEDIAN[combined]}
 echo "callsum C $c_ms ms, peak $(peak_kib "$callsum" "$log" C "$work/out.txt") KiB," \
   "report $(stat -c %s "$work/out.txt") bytes"
 rm -f "$log"
+
+echo
+echo "Every call (--all) of the long log: 100,000 calls of the real log's names and years:"
+log=$work/long.log
+generate --real 100000 5 "$log" "$work/long"
+check_reports "$log" "$work/long" --all
+every_combined() { "$callsum" --all "$1" C "$work/out.txt"; }
+every_by_year() { "$callsum" --all "$1" Y "$work/out.txt"; }
+every_by_month() { "$callsum" --all "$1" M "$work/out.txt"; }
+side_by_side "$log" $((5 * runs)) copy_out every_combined every_by_year every_by_month
+cat_ms=${MEDIAN[copy_out]} c_ms=${MEDIAN[every_combined]} y_ms=${MEDIAN[every_by_year]}
+m_ms=${MEDIAN[every_by_month]}
+echo "cat $cat_ms ms; --all C $c_ms ms, Y $y_ms ms, M $m_ms ms:" \
+  "$(ratio "$c_ms" "$cat_ms"), $(ratio "$y_ms" "$cat_ms"), $(ratio "$m_ms" "$cat_ms") times cat"
+rm -f "$log"
+
+echo
+echo "Every call of the all-calls log: 12.7 million calls of the same names and years, 1 GiB:"
+log=$work/all-calls.log
+generate --real 12700000 11 "$log" "$work/all-calls"
+check_reports "$log" "$work/all-calls" --all
+# DuckDB's month grouping with every core, the peer of ../shared/peers/,
+# where it is there: the whole process, start-up included.
+peer=$root/../shared/peers/duckdb_month.sh
+duckdb_month() { sh "$peer" "$1"; }
+peers=()
+if [[ -f $peer ]] && command -v node >/dev/null; then
+  duckdb_month "$log" >/dev/null  # installs the peer once, untimed
+  peers=(duckdb_month)
+else
+  echo "(DuckDB's peer is not here: $peer)"
+fi
+side_by_side "$log" "$runs" "${peers[@]}" count_lines every_combined every_by_year every_by_month
+c_ms=${MEDIAN[every_combined]} y_ms=${MEDIAN[every_by_year]} m_ms=${MEDIAN[every_by_month]}
+wc_ms=${MEDIAN[count_lines]}
+echo "wc -l $wc_ms ms; --all C $c_ms ms, Y $y_ms ms, M $m_ms ms, on $(nproc) cores;" \
+  "peak of M $(peak_kib "$callsum" --all "$log" M "$work/out.txt") KiB"
+if ((${#peers[@]} > 0)); then
+  duck_ms=${MEDIAN[duckdb_month]}
+  echo "DuckDB $duck_ms ms: C, Y, M $(ratio "$c_ms" "$duck_ms"), $(ratio "$y_ms" "$duck_ms")," \
+    "$(ratio "$m_ms" "$duck_ms") of it"
+fi
+# The cost grows with the log: the same calls, a sixteenth of them.
+small=$work/all-calls-64.log
+generate --real 793750 11 "$small" "$work/all-calls-64"
+side_by_side "$small" $((5 * runs)) every_by_month
+echo "--all M on 64 MiB ${MEDIAN[every_by_month]} ms: 1 GiB takes" \
+  "$(ratio "$m_ms" "${MEDIAN[every_by_month]}") times as long"
+rm -f "$log" "$small"
 
 echo
 echo "Reader inner loop:"

@@ -917,6 +917,31 @@ def invalid_date(value, option):
             "\nTry 'callsum --help'.\n" % (value, option))
 
 
+def log_in_parts():
+    """Calls of five names over a year, enough bytes to be read in parts
+    at once with --all, and a CR LF falling on every kind of place."""
+    names = ["Anna Berg", "Bert Lund", "Carl Dunn", "Dora Falk", "Eve Gray"]
+    lines = [LOG_HEADING]
+    for i in range(30011):
+        date = "%02d/%02d/88" % (1 + i % 12, 1 + i % 28)
+        lines.append(entry_line(names[i % 5], "555-%04d" % (i % 5), date, "10:00:00",
+                                "10:01:00" if i % 9 else "  :  :  ", "00:01:00"))
+        if i % 1000 == 999:
+            lines.append("x" * (300 + i % 7) + "\r\n")
+    return "".join(lines).encode("ascii")
+
+
+def report_in_parts():
+    names = ["Anna Berg", "Bert Lund", "Carl Dunn", "Dora Falk", "Eve Gray"]
+    lines = []
+    for n, name in enumerate(names):
+        calls = len(range(n, 30011, 5))
+        not_logged = len([i for i in range(n, 30011, 5) if i % 9 == 0])
+        lines.append(total_line(name, "555-%04d" % n, calls, (calls - not_logged) * 60, not_logged))
+    return (section_heading("from 01/01/88 to %02d/%02d/88" % (1 + 30010 % 12, 1 + 30010 % 28)) +
+            "".join(lines)).encode("ascii")
+
+
 WINDOW_CSV = (b"year,month,name,calls,seconds,total,not_logged\r\n"
               b"1987,,Alpha Books                   555-0101,1,90,0:01:30,0\r\n")
 
@@ -945,6 +970,11 @@ STRETCHES = [
     told("--from later than --to", ["--from", "1988", "--to", "1987-12-31"], "", 2,
          "callsum: --from 1988 is later than --to 1987-12-31\nTry 'callsum --help'.\n"),
     told("a flag given a value", ["--all=yes"], "", 2, unknown_option("--all=yes")),
+    Scenario("--all on a log of megabytes, read in parts at once", ["--all", "big.log", "c",
+                                                                    "out.txt"],
+             GREETING + given("big.log", "C", "out.txt") + progress("out.txt"),
+             setup=lambda folder: write_bytes(folder.at("big.log"), log_in_parts()),
+             reports=[("out.txt", report_in_parts())]),
 ]
 
 

@@ -1,6 +1,7 @@
 #include "report/call_groups.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <initializer_list>
 
@@ -65,17 +66,17 @@ std::size_t slot_for(const CallGroups& groups, const SortKey& key) {
   const std::size_t mask = groups.slot_count - 1;
   const std::uint32_t* slots = slots_of(groups);
   const CallGroup* found = groups_of(groups);
-  for (std::size_t slot = key_hash(key) >> 32 & mask;; slot = (slot + 1) & mask) {
+  // The top bits of the hash are the ones every bit of the key reaches.
+  const int bits = std::countr_zero(groups.slot_count);
+  for (std::size_t slot = static_cast<std::size_t>(key_hash(key) >> (64 - bits));;
+       slot = (slot + 1) & mask) {
     if (slots[slot] == 0 || same_key(found[slots[slot] - 1].key, key)) return slot;
   }
 }
 
-// Keeps the slots at most half full: a larger table, the groups hashed
-// into it anew.
-bool make_slots_room(CallGroups& groups) {
-  if (2 * (groups.group_count + 1) <= groups.slot_count) return true;
+// A table of `count` slots, the groups hashed into it anew.
+bool resize_slots(CallGroups& groups, std::size_t count) {
   const Platform& platform = *groups.platform;
-  std::size_t count = std::max(2 * groups.slot_count, FIRST_SLOT_COUNT);
   void* bytes = platform.reserve(platform.state, count * sizeof(std::uint32_t));
   if (bytes == nullptr) return false;
   std::memset(bytes, 0, count * sizeof(std::uint32_t));
@@ -87,6 +88,12 @@ bool make_slots_room(CallGroups& groups) {
     slots_of(groups)[slot_for(groups, found[group].key)] = group + 1;
   }
   return true;
+}
+
+// Keeps the slots at most half full.
+bool make_slots_room(CallGroups& groups) {
+  if (2 * (groups.group_count + 1) <= groups.slot_count) return true;
+  return resize_slots(groups, std::max(2 * groups.slot_count, FIRST_SLOT_COUNT));
 }
 
 // A new stretch of no calls yet, with the text of `first`; NO_STRETCH
@@ -176,8 +183,9 @@ bool add_entry(CallGroups& groups, CallEntry entry) {
 bool add_groups(CallGroups& into, const CallGroups& from) {
   const CallGroup* found = groups_of(from);
   for (std::size_t g = 0; g < from.group_count; ++g) {
+    if (!make_slots_room(into)) return false;
+    const std::size_t slot = slot_for(into, found[g].key);
     for (std::uint32_t s = found[g].first_stretch; s != NO_STRETCH; s = stretches_of(from)[s].next) {
-      if (!make_slots_room(into)) return false;
       const Stretch& given = stretches_of(from)[s];
       const std::uint32_t stretch = new_stretch(into, first_entry(from, given));
       if (stretch == NO_STRETCH) return false;
@@ -185,10 +193,26 @@ bool add_groups(CallGroups& into, const CallGroups& from) {
       copy.calls = given.calls;
       copy.seconds = given.seconds;
       copy.not_logged = given.not_logged;
-      if (!append_stretch(into, slot_for(into, found[g].key), found[g].key, stretch)) return false;
+      if (!append_stretch(into, slot, found[g].key, stretch)) return false;
     }
   }
   return true;
+}
+
+bool make_room_for(CallGroups& groups, std::size_t more_groups, std::size_t more_stretches,
+                   std::size_t more_text) {
+  const Platform& platform = *groups.platform;
+  const std::size_t group_count = groups.group_count + more_groups;
+  std::size_t slot_count = std::max(groups.slot_count, FIRST_SLOT_COUNT);
+  while (slot_count < 2 * (group_count + 1)) slot_count *= 2;
+  return (slot_count == groups.slot_count || resize_slots(groups, slot_count)) &&
+         make_room(platform, groups.groups, group_count * sizeof(CallGroup),
+                   FIRST_COUNT * sizeof(CallGroup)) &&
+         make_room(platform, groups.stretches,
+                   (groups.stretch_count + more_stretches) * sizeof(Stretch),
+                   FIRST_COUNT * sizeof(Stretch)) &&
+         make_room(platform, groups.texts, groups.text_used + more_text,
+                   FIRST_COUNT * PIECE_BUFFER_SIZE);
 }
 
 bool make_room_for_runs(CallGroups& groups) {

@@ -74,6 +74,12 @@ bool add_entry(CallGroups& groups, CallEntry entry);
 // when memory ran out.
 bool add_groups(CallGroups& into, const CallGroups& from);
 
+// Makes room for that many more groups, stretches and bytes of text at
+// once, so that adding them reserves nothing more; false when memory ran
+// out.
+bool make_room_for(CallGroups& groups, std::size_t more_groups, std::size_t more_stretches,
+                   std::size_t more_text);
+
 // Reserves the memory that ordering needs, once every entry is added;
 // false when memory ran out.
 bool make_room_for_runs(CallGroups& groups);

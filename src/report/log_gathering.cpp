@@ -77,6 +77,15 @@ Gathered join_parts(Parts& parts, CallGroups& groups) {
     if (parts.part[i].result != GatherResult::gathered) gathered.result = parts.part[i].result;
   }
   const int text_parts = parts_of_the_text(parts);
+  std::size_t more[3] = {};
+  for (int i = 0; i < text_parts; ++i) {
+    more[0] += parts.part[i].groups.group_count;
+    more[1] += parts.part[i].groups.stretch_count;
+    more[2] += parts.part[i].groups.text_used;
+  }
+  if (gathered.result == GatherResult::gathered && !make_room_for(groups, more[0], more[1], more[2])) {
+    gathered.result = GatherResult::out_of_memory;
+  }
   for (int i = 0; i < text_parts && gathered.result == GatherResult::gathered; ++i) {
     if (!add_groups(groups, parts.part[i].groups)) gathered.result = GatherResult::out_of_memory;
     add_tally(gathered.tally, parts.part[i].reader.tally);
