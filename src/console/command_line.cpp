@@ -28,6 +28,8 @@ const char USAGE_TEXT[] =
     "                   YYYY-MM or YYYY-MM-DD, a date of 1900 to 1999\n"
     "      --to DATE    summarise only the calls of DATE or earlier\n"
     "      --csv        write the totals as CSV instead of the text report\n"
+    "      --json       write the totals as one JSON document instead\n"
+    "      --html       write the totals as one HTML page with a chart instead\n"
     "      --help       display this help and exit\n"
     "      --version    output version information and exit\n"
     "      --           end the options: every later argument is a name\n"
@@ -65,6 +67,8 @@ bool take_flag(CommandLine& line, const char* argument) {
       {"--help", &CommandLine::help},
       {"--version", &CommandLine::version},
       {"--csv", &CommandLine::csv},
+      {"--json", &CommandLine::json},
+      {"--html", &CommandLine::html},
       {"--all", &CommandLine::all},
   };
   for (const Option& option : OPTIONS) {
@@ -132,6 +136,31 @@ void settle_window(CommandLine& line) {
                           line.to != nullptr ? &dates[1] : nullptr);
 }
 
+// Refuses a second format: the first two given, in the order of
+// FORMAT_OPTIONS.
+void settle_format(CommandLine& line) {
+  struct FormatOption {
+    const char* name;
+    bool CommandLine::*flag;
+  };
+  const FormatOption FORMAT_OPTIONS[] = {
+      {"--csv", &CommandLine::csv},
+      {"--json", &CommandLine::json},
+      {"--html", &CommandLine::html},
+  };
+  const char* first = nullptr;
+  for (const FormatOption& option : FORMAT_OPTIONS) {
+    if (!(line.*option.flag)) continue;
+    if (first == nullptr) {
+      first = option.name;
+      continue;
+    }
+    refuse(line, first, " and ", option.name);
+    refuse(line, " cannot be used together");
+    return;
+  }
+}
+
 }  // namespace
 
 bool is_standard_stream(const char* name) {
@@ -156,6 +185,7 @@ CommandLine read_command_line(int argc, const char* const* argv) {
       line.names[names++] = argument;
     }
   }
+  if (!refused(line)) settle_format(line);
   if (!refused(line)) settle_window(line);
   return line;
 }

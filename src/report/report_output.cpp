@@ -55,6 +55,10 @@ void report_bytes(Report& report, const char* bytes, std::size_t count) {
   }
 }
 
+void report_chars(Report& report, const char* text) {
+  report_bytes(report, text, std::strlen(text));
+}
+
 void report_text(Report& report, const char* text) {
   while (*text != '\0') {
     std::size_t line = std::strcspn(text, "\n");

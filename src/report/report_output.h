@@ -27,6 +27,9 @@ void report_end(Report& report, const char* at);
 // Writes `text` with every "\n" as CR LF.
 void report_text(Report& report, const char* text);
 
+// Writes `text` as it is, its line feeds too.
+void report_chars(Report& report, const char* text);
+
 // Writes the bytes as they are.
 void report_bytes(Report& report, const char* bytes, std::size_t count);
 
