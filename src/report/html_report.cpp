@@ -269,6 +269,8 @@ void write_section_chart(Report& report, const Summary& summary) {
   close_chart(report);
 }
 
+const char OTHERS[] = "all other names";
+
 // The runs with the most time on line, largest first and, of equal ones,
 // the earlier first: a run goes behind those at least as long as it.
 struct Leaders {
@@ -301,7 +303,6 @@ void write_leaders_chart(Report& report, const Summary& summary) {
   }
   std::size_t count = static_cast<std::size_t>(leaders.count);
   if (summary.run_count > count) {
-    const char OTHERS[] = "all other names";
     std::int64_t rest = totals_of(summary.runs, summary.run_count).seconds - shown;
     bars[count++] = {OTHERS, sizeof OTHERS - 1, rest};
     longest = longer(longest, rest);
