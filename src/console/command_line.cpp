@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <span>
 
 namespace callsum {
 
@@ -57,24 +58,33 @@ void refuse(CommandLine& line, const char* text, const char* more = "", const ch
 
 bool refused(const CommandLine& line) { return line.refusal[0] != '\0'; }
 
+// The options that set a flag: the formats, of which one may be given,
+// and the others.
+struct FlagOption {
+  const char* name;
+  bool CommandLine::*flag;
+};
+
+const FlagOption FORMAT_OPTIONS[] = {
+    {"--csv", &CommandLine::csv},
+    {"--json", &CommandLine::json},
+    {"--html", &CommandLine::html},
+};
+
+const FlagOption OTHER_FLAGS[] = {
+    {"--help", &CommandLine::help},
+    {"--version", &CommandLine::version},
+    {"--all", &CommandLine::all},
+};
+
 // Sets the flag of a known option; false for any other.
 bool take_flag(CommandLine& line, const char* argument) {
-  struct Option {
-    const char* name;
-    bool CommandLine::*flag;
-  };
-  const Option OPTIONS[] = {
-      {"--help", &CommandLine::help},
-      {"--version", &CommandLine::version},
-      {"--csv", &CommandLine::csv},
-      {"--json", &CommandLine::json},
-      {"--html", &CommandLine::html},
-      {"--all", &CommandLine::all},
-  };
-  for (const Option& option : OPTIONS) {
-    if (std::strcmp(argument, option.name) == 0) {
-      line.*option.flag = true;
-      return true;
+  for (std::span<const FlagOption> options : {std::span(FORMAT_OPTIONS), std::span(OTHER_FLAGS)}) {
+    for (const FlagOption& option : options) {
+      if (std::strcmp(argument, option.name) == 0) {
+        line.*option.flag = true;
+        return true;
+      }
     }
   }
   return false;
@@ -136,20 +146,11 @@ void settle_window(CommandLine& line) {
                           line.to != nullptr ? &dates[1] : nullptr);
 }
 
-// Refuses a second format: the first two given, in the order of
+// Refuses a second format, naming the first two given in the order of
 // FORMAT_OPTIONS.
 void settle_format(CommandLine& line) {
-  struct FormatOption {
-    const char* name;
-    bool CommandLine::*flag;
-  };
-  const FormatOption FORMAT_OPTIONS[] = {
-      {"--csv", &CommandLine::csv},
-      {"--json", &CommandLine::json},
-      {"--html", &CommandLine::html},
-  };
   const char* first = nullptr;
-  for (const FormatOption& option : FORMAT_OPTIONS) {
+  for (const FlagOption& option : FORMAT_OPTIONS) {
     if (!(line.*option.flag)) continue;
     if (first == nullptr) {
       first = option.name;

@@ -68,18 +68,29 @@ void write_html_text(Report& report, const char* text, Decoding decoding) {
   }
 }
 
-char* put_chars(char* at, const char* text) {
-  std::size_t size = std::strlen(text);
-  std::memcpy(at, text, size);
-  return at + size;
-}
-
 void write_number(Report& report, std::int64_t value) {
   report_end(report, put_number(report_room(report, NUMBER_ROOM), value, 0));
 }
 
 void write_duration(Report& report, std::int64_t seconds) {
   report_end(report, put_duration(report_room(report, DURATION_ROOM), seconds, 0));
+}
+
+// The calls, the total time on line and the calls not logged, each
+// followed by its text of `after`.
+struct FigureTexts {
+  const char* after_calls;
+  const char* after_total;
+  const char* after_not_logged;
+};
+
+void write_totals(Report& report, const RunTotals& totals, const FigureTexts& after) {
+  write_number(report, totals.calls);
+  report_chars(report, after.after_calls);
+  write_duration(report, totals.seconds);
+  report_chars(report, after.after_total);
+  write_number(report, totals.not_logged);
+  report_chars(report, after.after_not_logged);
 }
 
 const char PAGE_HEAD[] =
@@ -159,13 +170,8 @@ void write_heading(Report& report, const Summary& summary) {
     report_chars(report, "no call entries</p>\n</header>\n");
     return;
   }
-  RunTotals totals = totals_of(summary.runs, summary.run_count);
-  write_number(report, totals.calls);
-  report_chars(report, " calls, ");
-  write_duration(report, totals.seconds);
-  report_chars(report, " on line, ");
-  write_number(report, totals.not_logged);
-  report_chars(report, " not logged</p>\n</header>\n");
+  write_totals(report, totals_of(summary.runs, summary.run_count),
+               {" calls, ", " on line, ", " not logged</p>\n</header>\n"});
 }
 
 // --- The chart: a bar per section, or per name with the most time on line
@@ -357,14 +363,9 @@ void write_section_table(Report& report, const Summary& summary, const ReportSec
   report_chars(report, "</h2>\n");
   report_chars(report, TABLE_HEAD);
   for (std::size_t r = 0; r < section.run_count; ++r) write_row(report, runs[r]);
-  RunTotals totals = section_totals(summary, section);
   report_chars(report, "</tbody>\n<tfoot><tr><th scope=\"row\">Total</th><td>");
-  write_number(report, totals.calls);
-  report_chars(report, "</td><td>");
-  write_duration(report, totals.seconds);
-  report_chars(report, "</td><td>");
-  write_number(report, totals.not_logged);
-  report_chars(report, "</td></tr></tfoot>\n</table>\n</section>\n");
+  write_totals(report, section_totals(summary, section),
+               {"</td><td>", "</td><td>", "</td></tr></tfoot>\n</table>\n</section>\n"});
 }
 
 }  // namespace

@@ -48,12 +48,6 @@ void write_string_member(Report& report, const char* before, const char* bytes, 
   report_chars(report, after);
 }
 
-char* put_chars(char* at, const char* text) {
-  std::size_t size = std::strlen(text);
-  std::memcpy(at, text, size);
-  return at + size;
-}
-
 char* put_number_member(char* at, const char* before, std::int64_t value) {
   return put_number(put_chars(at, before), value, 0);
 }

@@ -89,6 +89,12 @@ char* put_duration(char* at, std::int64_t seconds, int hours_width) {
   return put_two_places(at, rest % 60);
 }
 
+char* put_chars(char* at, const char* text) {
+  std::size_t size = std::strlen(text);
+  std::memcpy(at, text, size);
+  return at + size;
+}
+
 char* put_line_end(char* at) {
   *at++ = '\r';
   *at++ = '\n';

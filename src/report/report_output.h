@@ -51,4 +51,7 @@ constexpr std::size_t DURATION_ROOM = NUMBER_ROOM + 8;
 
 char* put_line_end(char* at);
 
+// Puts `text` as it is and gives the end.
+char* put_chars(char* at, const char* text);
+
 }  // namespace callsum
