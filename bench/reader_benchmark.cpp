@@ -49,7 +49,7 @@ void load(benchmark::State& state, const std::string& bytes) {
   Platform platform = fake.platform();
   for (auto _ : state) {
     LogReader reader;
-    open_log_reader(reader, platform, platform.open_for_reading(platform.state, "log"),
+    open_log_reader(reader, platform, platform.open_for_reading(platform.state, "log").file,
                     EntrySelection{{}, true});
     while (next_entry(reader).status == EntryStatus::entry) {
     }
@@ -65,7 +65,7 @@ void judge_every_piece(benchmark::State& state, const std::string& bytes) {
   Platform platform = fake.platform();
   static char buffer[16384];
   for (auto _ : state) {
-    PlatformFile* file = platform.open_for_reading(platform.state, "log");
+    PlatformFile* file = platform.open_for_reading(platform.state, "log").file;
     PieceReader reader = make_piece_reader(platform, file, buffer, sizeof buffer);
     char piece[PIECE_BUFFER_SIZE];
     int accepted_count = 0;
@@ -118,7 +118,7 @@ struct GatheredLog {
   GatheredLog() : platform(fake.platform()), groups(make_call_groups(platform, SummaryType::ByMonth)) {
     fake.files["log"] = many_names_log();
     LogReader reader;
-    open_log_reader(reader, platform, platform.open_for_reading(platform.state, "log"),
+    open_log_reader(reader, platform, platform.open_for_reading(platform.state, "log").file,
                     EntrySelection{{}, true});
     for (NextEntry next = next_entry(reader); next.status == EntryStatus::entry;
          next = next_entry(reader)) {

@@ -105,7 +105,7 @@ void check_edit_line(Dialogue& dialogue, KeyFeed& feed) {
   const std::size_t shown = feed.console.size();
   // Exactly the room the dialogue gives a name, so a write past it shows.
   char* name = new char[NAME_LIMIT + 1];
-  bool entered = edit_line(dialogue, name, NAME_LIMIT);
+  bool entered = edit_line(dialogue, name, NAME_LIMIT) == Answer::given;
   std::string screen;
   require(replay_echo(feed.console.substr(shown), screen),
           "the echo shows printable characters and takes back only what it showed");
@@ -132,6 +132,10 @@ void check_menu(Dialogue& dialogue, KeyFeed& feed) {
   if (chosen) {
     require(answer == std::string(1, letters[static_cast<int>(type)]) + "\n",
             "the choice is shown, and nothing else");
+  } else if (choice.answer == Answer::input_ended && !feed.terminal) {
+    // Standard error is the console here.
+    require(answer == "\ncallsum: standard input ended before the summary type was given\n",
+            "the end of piped input closes the menu's line and is told");
   } else {
     require(answer.empty(), "a break shows nothing");
   }

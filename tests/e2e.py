@@ -23,6 +23,7 @@ Usage: e2e.py PROGRAM            the native program
 import ast
 import csv
 import dataclasses
+import errno
 import fcntl
 import io
 import os
@@ -265,6 +266,11 @@ DIALOGUE = [
 
 ANSWERS = b"calls.log\nc\nout.txt\n"
 
+# Why a log does not open, in each host's own words (a host's `reasons`),
+# where standard error gives it. Windows finds no path in a name of blanks.
+NO_SUCH_FILE, IS_A_FOLDER, NOT_A_FOLDER, NO_PERMISSION, ONLY_BLANKS = (
+    "<no such file>", "<a folder>", "<not a folder>", "<no permission>", "<only blanks>")
+
 
 def refused(title, arguments, answers, shown, reason, rest=None):
     """A run that a refused argument or answer ends with status 2: the
@@ -277,9 +283,11 @@ def refused(title, arguments, answers, shown, reason, rest=None):
 
 REFUSED = [
     refused("a missing log argument", ["missing.log", "c", "out.txt"], ANSWERS,
-            LOG_ARGUMENT + "missing.log" + NOT_FOUND, "missing.log: no such file"),
+            LOG_ARGUMENT + "missing.log" + NOT_FOUND, "missing.log: " + NO_SUCH_FILE),
     refused("a folder as the log argument", ["sub", "c", "out.txt"], ANSWERS,
-            LOG_ARGUMENT + "sub" + NOT_FOUND, "sub: no such file"),
+            LOG_ARGUMENT + "sub" + NOT_FOUND, "sub: " + IS_A_FOLDER),
+    refused("a log argument under a file", ["calls.log/x.log", "c", "out.txt"], ANSWERS,
+            LOG_ARGUMENT + "calls.log/x.log" + NOT_FOUND, "calls.log/x.log: " + NOT_A_FOLDER),
     refused("a log argument of 80 characters", [TOO_LONG_NAME, "c", "out.txt"], ANSWERS,
             LOG_ARGUMENT + TOO_LONG_NAME + TOO_LONG, "log name is longer than 79 characters"),
     refused("an invalid type argument", ["calls.log", "x", "out.txt"], b"m\n",
@@ -292,37 +300,103 @@ REFUSED = [
     refused("an empty output argument", ["calls.log", "c", ""], b"out.txt\n",
             FROM_ARGUMENT + "C\n" + OUTPUT_PROMPT + "\n", "report name must not be empty"),
     refused("a missing log answered", [], b"missing.log\n" + ANSWERS,
-            LOG_PROMPT + "missing.log" + NOT_FOUND, "missing.log: no such file", rest=ANSWERS),
+            LOG_PROMPT + "missing.log" + NOT_FOUND, "missing.log: " + NO_SUCH_FILE, rest=ANSWERS),
     refused("a missing log answered in a CR LF line", [], b"missing.log\r\n" + ANSWERS,
-            LOG_PROMPT + "missing.log" + NOT_FOUND, "missing.log: no such file", rest=ANSWERS),
+            LOG_PROMPT + "missing.log" + NOT_FOUND, "missing.log: " + NO_SUCH_FILE, rest=ANSWERS),
     refused("a name of blanks answered", [], b"   \n" + ANSWERS, LOG_PROMPT + "   " + NOT_FOUND,
-            "   : no such file", rest=ANSWERS),
-    refused("input ending after a missing log argument", ["missing.log"], b"",
-            LOG_ARGUMENT + "missing.log" + NOT_FOUND, "missing.log: no such file"),
+            "   : " + ONLY_BLANKS, rest=ANSWERS),
     refused("no input after a missing log argument", ["missing.log", "c", "out.txt"], b"",
-            LOG_ARGUMENT + "missing.log" + NOT_FOUND, "missing.log: no such file"),
+            LOG_ARGUMENT + "missing.log" + NOT_FOUND, "missing.log: " + NO_SUCH_FILE),
 ]
 
 
-def broken_off(title, arguments, answers, shown):
-    """A run that piped input breaks off: status 1, no file changed."""
-    return Scenario(title, arguments, GREETING + shown, status=1, answers=answers)
+def locked_log(folder):
+    write_bytes(folder.at("locked.log"), dialogue_log())
+
+
+def as_owner_only():
+    """The command, as \"$@\" of a script, that runs the program without
+    the right to read what its owner may not (root's right to read any
+    file dropped); None when a file of mode 000 cannot be read anyway."""
+    if os.geteuid() != 0:
+        return '"$@"'
+    if shutil.which("setpriv"):
+        return 'setpriv --bounding-set -dac_override,-dac_read_search "$@"'
+    return None
+
+
+def unreadable_log(title, host):
+    """A log its owner may not read, given as the argument."""
+    command = as_owner_only()
+    # Wine opens files in its server, which keeps root's rights.
+    usable = command is not None and (host == NATIVE or os.geteuid() != 0)
+    return Scenario(title, [], GREETING + LOG_ARGUMENT + "locked.log" + NOT_FOUND, status=2,
+                    answers=ANSWERS, rest=ANSWERS, setup=locked_log, hosts=(host,),
+                    errors="callsum: locked.log: " + NO_PERMISSION + "\n",
+                    script='chmod 000 locked.log; %s locked.log c out.txt; s=$?; '
+                           'chmod 644 locked.log; exit $s' % command,
+                    needs=None if usable else lambda: "every file can be read here")
+
+
+# A log that does not open, with the host's own reason, and - as the log
+# with standard input closed. Wine hands a closed descriptor over as a
+# handle that fails to read: there it is a log that cannot be read.
+REASONS = [unreadable_log("a log its owner may not read", host) for host in BOTH] + [
+    Scenario("- as the log with standard input closed", [],
+             GREETING + LOG_ARGUMENT + "-" + NOT_FOUND, status=2,
+             script='"$@" - c out.txt <&-', errors="callsum: standard input is closed\n",
+             hosts=(NATIVE,)),
+]
+
+
+# From a pipe or a file, the names are given all or none: the next lines
+# are the script's, never answers.
+WITHOUT_TYPE_AND_REPORT = "TYPE and REPORT must be given too when standard input is not a terminal"
+WITHOUT_REPORT = "REPORT must be given too when standard input is not a terminal"
+
+
+def not_all(title, arguments, reason, answers=ANSWERS):
+    """Some names but not all from a pipe: status 2 before the greeting,
+    nothing read, no file made."""
+    return Scenario(title, arguments, "", status=2, answers=answers, rest=answers,
+                    errors="callsum: " + reason + "\n")
+
+
+ALL_OR_NONE = [
+    not_all("the log alone from a pipe", ["calls.log"], WITHOUT_TYPE_AND_REPORT),
+    not_all("the log and the type from a pipe", ["calls.log", "m"], WITHOUT_REPORT),
+    not_all("a missing log alone from a pipe", ["missing.log"], WITHOUT_TYPE_AND_REPORT, b""),
+    not_all("a refused type without the report", ["calls.log", "x"], WITHOUT_REPORT, b"m\n"),
+    Scenario("the log alone from /dev/null", ["calls.log"], "", status=2,
+             errors="callsum: " + WITHOUT_TYPE_AND_REPORT + "\n"),
+]
+
+
+def broken_off(title, arguments, answers, shown, asked=None):
+    """A run that piped input breaks off: status 1, no file changed. Where
+    the input ends before an answer (what was `asked`), the prompt's line is
+    closed and standard error says what was asked for; a break says nothing."""
+    if asked is None:
+        return Scenario(title, arguments, GREETING + shown, status=1, answers=answers)
+    return Scenario(title, arguments, GREETING + shown + "\n", status=1, answers=answers,
+                    errors="callsum: standard input ended before the %s was given\n" % asked)
 
 
 BREAKS = [
-    broken_off("no input at the log prompt", [], b"", LOG_PROMPT),
-    broken_off("input ends inside the log name", [], b"calls", LOG_PROMPT + "calls"),
-    broken_off("input ends at the menu", [], b"calls.log\n", LOG_LINE),
-    broken_off("input ends after an invalid menu key", [], b"calls.log\nx", LOG_LINE),
+    broken_off("no input at the log prompt", [], b"", LOG_PROMPT, "log name"),
+    broken_off("input ends inside the log name", [], b"calls", LOG_PROMPT + "calls", "log name"),
+    broken_off("input ends at the menu", [], b"calls.log\n", LOG_LINE, "summary type"),
+    broken_off("input ends after an invalid menu key", [], b"calls.log\nx", LOG_LINE,
+               "summary type"),
     broken_off("input ends right after the menu key", [], b"calls.log\nm",
-               LOG_LINE + "M\n" + OUTPUT_PROMPT),
+               LOG_LINE + "M\n" + OUTPUT_PROMPT, "report name"),
     broken_off("input ends at the output prompt", [], b"calls.log\nc\n",
-               LOG_LINE + "C\n" + OUTPUT_PROMPT),
+               LOG_LINE + "C\n" + OUTPUT_PROMPT, "report name"),
     broken_off("input ends inside the output name", [], b"calls.log\nc\nout.txt",
-               LOG_LINE + "C\n" + OUTPUT_PROMPT + "out.txt"),
+               LOG_LINE + "C\n" + OUTPUT_PROMPT + "out.txt", "report name"),
     broken_off("Ctrl-C at the menu", [], b"calls.log\n\x03m\nout.txt\n", LOG_LINE),
-    broken_off("Esc at the output prompt", ["calls.log", "c"], b"out\x1b.txt\n",
-               FROM_ARGUMENT + "C\n" + OUTPUT_PROMPT + "out"),
+    broken_off("Esc at the output prompt", [], b"calls.log\nc\nout\x1b.txt\n",
+               LOG_LINE + "C\n" + OUTPUT_PROMPT + "out"),
 ]
 
 
@@ -355,9 +429,57 @@ def link_to_full_device(folder):
 
 
 def links_to_reports(folder):
+    """link.txt leads to no file yet; old.txt, an earlier report of mode
+    640, has a symbolic link old-link.txt and a second name hard.txt."""
     os.symlink("target.txt", folder.at("link.txt"))
     write_bytes(folder.at("old.txt"), b"an earlier report\n")
+    os.chmod(folder.at("old.txt"), 0o640)
+    os.link(folder.at("old.txt"), folder.at("hard.txt"))
     os.symlink("old.txt", folder.at("old-link.txt"))
+
+
+def replaced_through_the_link(host):
+    """The problems of old.txt replaced through old-link.txt: the link
+    stays a link, and natively the new file has the old one's mode."""
+    def problems(folder):
+        found = [] if os.path.islink(folder.at("old-link.txt")) else ["old-link.txt is no link"]
+        mode = os.stat(folder.at("old.txt")).st_mode & 0o777
+        if host == NATIVE and mode != 0o640:
+            found.append("old.txt has mode %o, not 640" % mode)
+        return found
+    return problems
+
+
+def permissions_bind():
+    """Why permissions cannot be shown here, or None."""
+    return "root is bound by no permission" if os.geteuid() == 0 else None
+
+
+def closed_folder(folder):
+    """ro/out.txt, an earlier report that may be written, in a folder that
+    allows no new file."""
+    os.mkdir(folder.at("ro"))
+    write_bytes(folder.at("ro/out.txt"), b"an earlier report\n")
+    os.chmod(folder.at("ro"), 0o555)
+
+
+def written_in_place(folder):
+    os.chmod(folder.at("ro"), 0o755)
+    problems = [] if read_bytes(folder.at("ro/out.txt")) == dialogue_report("C") else [
+        "ro/out.txt is not the report"]
+    return problems + ([] if os.listdir(folder.at("ro")) == [b"out.txt"] else ["files in ro"])
+
+
+def read_only_report(folder):
+    write_bytes(folder.at("out.txt"), b"an earlier report\n")
+    os.chmod(folder.at("out.txt"), 0o444)
+
+
+def replaced(title, report, host, **more):
+    return Scenario(title, ["calls.log", "c", report],
+                    GREETING + given("calls.log", "C", report) + progress(report),
+                    reports=[("old.txt", dialogue_report("C"))], setup=links_to_reports,
+                    check=replaced_through_the_link(host), hosts=(host,), **more)
 
 
 def links_to_the_log(folder):
@@ -399,11 +521,27 @@ WINDOWS_FOLDER = "Z:\\FOLDER"
 FAULTS = [
     not_writable("full", setup=link_to_full_device),
     not_writable("/dev/full"),
-    # A report cut short is removed, through a link too: the links stay, and
-    # the files they lead to go.
+    # A report cut short leaves no file behind, and an earlier report as it
+    # was, through a link too: the links stay links.
     not_writable("out.txt", file_limit=100),
     not_writable("link.txt", file_limit=100, setup=links_to_reports),
-    not_writable("old-link.txt", file_limit=100, setup=links_to_reports, gone=("old.txt",)),
+    not_writable("old-link.txt", file_limit=100, setup=links_to_reports),
+    not_writable("old.txt", file_limit=100, setup=links_to_reports),
+] + [
+    # A whole report replaces the earlier file: through a link, the file it
+    # leads to; its other hard link, hard.txt, keeps the earlier report.
+    replaced("a report replaces the file a link leads to", "old-link.txt", host)
+    for host in BOTH
+] + [
+    replaced("a report replaces an earlier one of another mode", "old.txt", NATIVE),
+    # A folder that allows no new file: the report is written in place.
+    Scenario("a report in a folder that allows no new file", ["calls.log", "c", "ro/out.txt"],
+             GREETING + given("calls.log", "C", "ro/out.txt") + progress("ro/out.txt"),
+             setup=closed_folder, check=written_in_place, needs=permissions_bind,
+             hosts=(NATIVE,)),
+    faulty("a report that may not be written is refused", "out.txt",
+           PHASES + "Unable to create file out.txt\n", setup=read_only_report,
+           needs=permissions_bind, hosts=(NATIVE,)),
     not_creatable("nodir/out.txt"),
     not_creatable("calls.log/out.txt"),
     not_creatable("sub"),
@@ -608,6 +746,8 @@ OPTIONS = [
 # Each log of the loop gets its own report; the missing one ends its own
 # run with status 2 and leaves the list to the loop.
 LOOP = 'while read log; do "$@" "$log" C "$log.rep"; echo "$log $?" >>statuses.txt; done'
+LOOP_WITHOUT_REPORT = ('while read -r log; do "$@" -- "$log" C; echo "$log $?" >>statuses.txt; '
+                       'done')
 
 
 def loop_logs(folder):
@@ -628,10 +768,16 @@ SCRIPTS = [
              GREETING + LOG_ARGUMENT + "missing.log" + NOT_FOUND +
              GREETING + given("second.log", "C", "second.log.rep") + progress("second.log.rep"),
              answers=b"first.log\nmissing.log\nsecond.log\n", script=LOOP, setup=loop_logs,
-             errors="callsum: missing.log: no such file\n", rest=b"",
+             errors="callsum: missing.log: " + NO_SUCH_FILE + "\n", rest=b"",
              reports=[dialogue_report_as("first.log.rep", "C"),
                       ("second.log.rep", example_report("C")),
                       ("statuses.txt", b"first.log 0\nmissing.log 2\nsecond.log 0\n")]),
+    # The loop with the report left out: no name of the list is taken for
+    # the report, every log stays as it is, and each run says why it ends.
+    Scenario("a while read loop without the report", [], "",
+             answers=b"first.log\nsecond.log\ncalls.log\n", script=LOOP_WITHOUT_REPORT,
+             setup=loop_logs, errors=("callsum: " + WITHOUT_REPORT + "\n") * 3, rest=b"",
+             reports=[("statuses.txt", b"first.log 2\nsecond.log 2\ncalls.log 2\n")]),
     Scenario("--help into a full device", [], "", status=1, script='"$@" --help >/dev/full',
              errors="callsum: write error\n"),
     Scenario("--version into a full device", [], "", status=1, script='"$@" --version >/dev/full',
@@ -930,6 +1076,9 @@ TYPED = [
           [(LOG_ARGUMENT + "missing.log" + NOT_FOUND + LOG_PROMPT, b"calls.log\r")],
           "calls.log" + MENU + "C\n" + TO_OUT + progress("out.txt"), status=0,
           report=dialogue_report_as("out.txt", "C")),
+    typed("the report asked for at a terminal", ["calls.log", "m"],
+          [(FROM_ARGUMENT + "M\n" + OUTPUT_PROMPT, b"out.txt\r")],
+          "out.txt\n" + progress("out.txt"), status=0, report=dialogue_report_as("out.txt", "M")),
     Scenario("- as the log and no report at a terminal", ["-", "c"],
              "callsum: " + WITH_BOTH_GIVEN + "\n", status=2, keys=[]),
     typed("a lone Esc after a name", [], [(LOG_PROMPT, b"calls\x1b")], "calls"),
@@ -950,8 +1099,8 @@ TYPED = [
           [(FROM_ARGUMENT + "C\n" + OUTPUT_PROMPT, b"out.txt\x03")], "out.txt"),
 ]
 
-SCENARIOS = (DIALOGUE + REFUSED + BREAKS + GOLDEN + FAULTS + HOSTILE + ODD_NAMES + OPTIONS +
-             SCRIPTS + CSV + STRETCHES + FORMATS + TYPED)
+SCENARIOS = (DIALOGUE + REFUSED + REASONS + ALL_OR_NONE + BREAKS + GOLDEN + FAULTS + HOSTILE +
+             ODD_NAMES + OPTIONS + SCRIPTS + CSV + STRETCHES + FORMATS + TYPED)
 
 
 # --- The hosts
@@ -966,6 +1115,9 @@ def first_program(names):
 
 class NativeHost:
     name = NATIVE
+    reasons = {NO_SUCH_FILE: os.strerror(errno.ENOENT), IS_A_FOLDER: os.strerror(errno.EISDIR),
+               NOT_A_FOLDER: os.strerror(errno.ENOTDIR), NO_PERMISSION: os.strerror(errno.EACCES),
+               ONLY_BLANKS: os.strerror(errno.ENOENT)}
 
     def __init__(self, program):
         self.command = [os.path.abspath(program)]
@@ -1009,6 +1161,11 @@ CSI = re.compile(rb"\x1b\[[0-9;?]*[A-Za-z]")
 
 class WineHost:
     name = WINE
+    # Wine's words for ERROR_FILE_NOT_FOUND, ERROR_ACCESS_DENIED (a folder
+    # does not open as a file) and ERROR_PATH_NOT_FOUND.
+    reasons = {NO_SUCH_FILE: "File not found.", IS_A_FOLDER: "Access denied.",
+               NOT_A_FOLDER: "Path not found.", NO_PERMISSION: "Access denied.",
+               ONLY_BLANKS: "Path not found."}
 
     def __init__(self, exe):
         self.loader = first_program(["wine", "wine64", "/usr/lib/wine/wine64"])
@@ -1278,6 +1435,7 @@ def run_scenario(host, scenario):
     folder = Folder()
     try:
         scenario = placed_in(scenario, folder.path)
+        scenario = in_words_of(host, scenario)
         if scenario.setup:
             scenario.setup(folder)
         before = folder.names()
@@ -1306,6 +1464,14 @@ def run_scenario(host, scenario):
         return problems
     finally:
         folder.remove()
+
+
+def in_words_of(host, scenario):
+    """The scenario with the host's own words for each reason it names."""
+    errors = scenario.errors
+    for reason, words in host.reasons.items():
+        errors = errors.replace(reason, words)
+    return dataclasses.replace(scenario, errors=errors)
 
 
 def placed_in(scenario, folder_path):

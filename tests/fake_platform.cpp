@@ -61,19 +61,20 @@ void begin_keys(void* state) {
 
 void end_keys(void* state) { host(state).keys_raw = false; }
 
-PlatformFile* open_for_reading(void* state, const char* name) {
+OpenedFile open_for_reading(void* state, const char* name) {
   FakeHost& fake = host(state);
   std::string real = real_name(fake, name);
-  if (fake.files.count(real) == 0) return nullptr;
+  if (fake.files.count(real) == 0) return {nullptr, FakeHost::NOT_FOUND};
   if (std::find(fake.directories.begin(), fake.directories.end(), real) != fake.directories.end()) {
-    return nullptr;
+    return {nullptr, FakeHost::IS_DIRECTORY};
   }
   ++fake.open_files;
-  return handle(new FakeFile{real, 0, false});
+  return {handle(new FakeFile{real, 0, false}), nullptr};
 }
 
+// Without a file of its name, standard input is closed.
 PlatformFile* standard_input(void* state) {
-  return open_for_reading(state, FakeHost::STANDARD_INPUT);
+  return open_for_reading(state, FakeHost::STANDARD_INPUT).file;
 }
 
 // The file of that name open for writing at its end.
@@ -92,23 +93,54 @@ PlatformFile* standard_output(void* state) {
   return open_to_write(fake, real);
 }
 
+// Reads from `position` of the file's bytes on, as read_file and
+// read_file_at read.
+ReadStatus read_bytes_at(const FakeHost& fake, const std::string& bytes, std::size_t position,
+                         char* buffer, std::size_t capacity, std::size_t* count) {
+  std::size_t end = bytes.size();
+  if (fake.read_error_after >= 0) {
+    std::size_t limit = static_cast<std::size_t>(fake.read_error_after);
+    if (position >= limit) return ReadStatus::failed;
+    end = std::min(end, limit);
+  }
+  if (position >= end) return ReadStatus::end;
+  std::size_t n = std::min({capacity, end - position, fake.read_chunk});
+  std::memcpy(buffer, bytes.data() + position, n);
+  *count = n;
+  return ReadStatus::ok;
+}
+
 ReadStatus read_file(void* state, PlatformFile* file, char* buffer, std::size_t capacity,
                      std::size_t* count) {
   FakeHost& fake = host(state);
   FakeFile& open = file_of(file);
-  const std::string& bytes = fake.files[open.name];
-  std::size_t end = bytes.size();
-  if (fake.read_error_after >= 0) {
-    std::size_t limit = static_cast<std::size_t>(fake.read_error_after);
-    if (open.position >= limit) return ReadStatus::failed;
-    end = std::min(end, limit);
-  }
-  if (open.position >= end) return ReadStatus::end;
-  std::size_t n = std::min({capacity, end - open.position, fake.read_chunk});
-  std::memcpy(buffer, bytes.data() + open.position, n);
-  open.position += n;
-  *count = n;
-  return ReadStatus::ok;
+  ReadStatus status = read_bytes_at(fake, fake.files[open.name], open.position, buffer, capacity, count);
+  if (status == ReadStatus::ok) open.position += *count;
+  return status;
+}
+
+FileExtent file_extent(void* state, PlatformFile* file) {
+  FakeHost& fake = host(state);
+  FakeFile& open = file_of(file);
+  if (fake.files_are_pipes) return {0, 0};
+  return {open.position, fake.files[open.name].size()};
+}
+
+ReadStatus read_file_at(void* state, PlatformFile* file, std::uint64_t at, char* buffer,
+                        std::size_t capacity, std::size_t* count) {
+  FakeHost& fake = host(state);
+  ++fake.reads_at;
+  const std::string& bytes = fake.files[file_of(file).name];
+  if (at >= bytes.size()) return ReadStatus::end;
+  return read_bytes_at(fake, bytes, static_cast<std::size_t>(at), buffer, capacity, count);
+}
+
+int processor_count(void* state) { return host(state).processors; }
+
+// One after the other, the last first: no task may count on another's
+// having run.
+void run_tasks(void*, int count, void (*task)(void* context, int index), void* context) {
+  for (int i = count - 1; i >= 0; --i) task(context, i);
 }
 
 bool is_same_file(void* state, PlatformFile* file, const char* name) {
@@ -127,6 +159,28 @@ PlatformFile* create_for_writing(void* state, const char* name) {
   if (fake.fail_create || real.empty()) return nullptr;
   fake.files[real].clear();
   return open_to_write(fake, real);
+}
+
+// The report goes to a new file beside the one it replaces, which it
+// replaces once finished whole.
+PlatformFile* create_report(void* state, const char* name) {
+  FakeHost& fake = host(state);
+  std::string real = real_name(fake, name);
+  if (fake.fail_create || real.empty()) return nullptr;
+  std::size_t folder = real.rfind('/') + 1;  // 0 without a folder
+  fake.replacement = real.substr(0, folder) + "." + real.substr(folder) + ".callsum-" +
+                     std::to_string(++fake.replacements);
+  fake.replaced = real;
+  fake.files[fake.replacement].clear();
+  return open_to_write(fake, fake.replacement);
+}
+
+bool finish_report(void* state, const char*, bool complete) {
+  FakeHost& fake = host(state);
+  if (complete) fake.files[fake.replaced] = fake.files[fake.replacement];
+  fake.files.erase(fake.replacement);
+  fake.replacement.clear();
+  return complete;
 }
 
 bool write_file(void* state, PlatformFile* file, const char* bytes, std::size_t count) {
@@ -148,8 +202,6 @@ bool close_file(void* state, PlatformFile* file) {
   delete &file_of(file);
   return !lost;
 }
-
-void remove_file(void* state, const char* name) { host(state).files.erase(real_name(host(state), name)); }
 
 void* reserve(void* state, std::size_t size) {
   FakeHost& fake = host(state);
@@ -185,12 +237,17 @@ Platform FakeHost::platform() {
       .standard_input = standard_input,
       .standard_output = standard_output,
         .read_file = read_file,
+        .file_extent = file_extent,
+        .read_file_at = read_file_at,
       .is_same_file = is_same_file,
       .same_open_files = same_open_files,
       .create_for_writing = create_for_writing,
       .write_file = write_file,
       .close_file = close_file,
-      .remove_file = remove_file,
+      .create_report = create_report,
+      .finish_report = finish_report,
+      .processor_count = processor_count,
+      .run_tasks = run_tasks,
       .reserve = reserve,
       .release = release,
   };

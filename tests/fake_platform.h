@@ -31,11 +31,19 @@ struct FakeHost {
   // names.
   static constexpr const char* STANDARD_INPUT = "<standard input>";
   static constexpr const char* STANDARD_OUTPUT = "<standard output>";
-  // Names in `directories` open as directories do.
+  // Names in `directories` open as directories do. Why a name does not
+  // open, in this host's words:
+  static constexpr const char* NOT_FOUND = "no file of that name here";
+  static constexpr const char* IS_DIRECTORY = "a directory here";
   std::map<std::string, std::string> files;
   std::vector<std::string> directories;
   // Another spelling of a file's name: alias -> name.
   std::map<std::string, std::string> aliases;
+
+  // The new file of the report being written, and the name it replaces.
+  std::string replacement;
+  std::string replaced;
+  int replacements = 0;
 
   // Faults and limits.
   int fail_reserve_call = 0;            // the Nth reserve fails (0: none)
@@ -45,6 +53,8 @@ struct FakeHost {
   bool fail_create = false;
   long write_capacity = -1;             // bytes a file takes before it is full
   bool fail_close_after_write = false;
+  bool files_are_pipes = false;         // no file may be read in parts at once
+  int processors = 1;
 
   // Accounting.
   int reserve_calls = 0;
@@ -53,6 +63,7 @@ struct FakeHost {
   std::map<void*, std::size_t> blocks;
   int open_files = 0;
   int input_reads = 0;
+  int reads_at = 0;                     // reads of read_file_at
 
   Platform platform();
   void type(const std::string& bytes);

@@ -1,11 +1,12 @@
 // Fault injection: whole runs on real files in a temporary folder, with
 // the Nth host call of one kind made to fail, for every N the run
 // reaches. Each failure must end as documented: the memory message, the
-// read message or the write message with status 1 and no report left,
-// or no harm at all; never a crash, a leak, or status 0 without the
-// whole report.
+// read message or the write message with status 1 and the earlier report
+// (or none) left exactly as it was, or no harm at all; never a crash, a
+// leak, a stray file, or status 0 without the whole report.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "console/run.h"
 #include "fake_platform.h"
 #include "faulty_platform.h"
+#include "report/log_gathering.h"
 #include "temp_folder.h"
 
 namespace callsum {
@@ -36,6 +38,8 @@ struct Scenario {
   bool arguments;       // log, type and report given; else typed
   bool at_terminal;     // else the keys come through a pipe, which asks nothing twice
   int status_after_refused_open;  // how the run ends when the log does not open
+  const char* earlier;  // what the report's name holds before the run; null: nothing
+  bool every = false;   // --all: a log of some megabytes is then read in parts at once
 };
 
 // Many names in two years, with bare line feeds: the storage grows, and
@@ -52,24 +56,44 @@ std::string bare_line_feed_log() {
   return log + "a last short line\n";
 }
 
+// The bare line feed log over and over, a little over two parts' worth.
+std::string log_in_parts() {
+  const std::string once = bare_line_feed_log();
+  std::string log;
+  while (log.size() <= 2 * SMALLEST_PART) log += once;
+  return log;
+}
+
+// The read buffers a run reserves: one for each part it reads at once.
+int read_buffers(const Scenario& scenario) {
+  if (!scenario.every) return 1;
+  const Platform& host = start_host();
+  const auto parts = static_cast<int>(scenario.log.size() / SMALLEST_PART);
+  return std::max(1, std::min({parts, host.processor_count(host.state), MOST_PARTS}));
+}
+
 std::vector<Scenario> scenarios() {
   const std::string example = source_file("examples/TELVANE.FON");
   return {
       {"the example log, all three arguments, at a terminal", example,
-       source_file("examples/TELVANE.C.txt"), 'C', true, true, 0},
-      {"the example log, answers piped", example, source_file("examples/TELVANE.M.txt"), 'M',
-       false, false, 2},
-      {"a bare line feed log of many names, arguments and a pipe", bare_line_feed_log(), "",
-       'Y', true, false, 2},
+       source_file("examples/TELVANE.C.txt"), 'C', true, true, 0, nullptr},
+      {"the example log, answers piped, over an earlier report", example,
+       source_file("examples/TELVANE.M.txt"), 'M', false, false, 2, "an earlier report\r\n"},
+      {"a bare line feed log of many names, arguments and a pipe, over an empty report",
+       bare_line_feed_log(), "", 'Y', true, false, 2, ""},
+      {"every call of a log read in parts at once, arguments and a pipe", log_in_parts(), "", 'M',
+       true, false, 2, nullptr, true},
   };
 }
 
 struct Outcome {
   int status = -1;
   std::string console;
+  std::string errors;  // standard error
   bool report_left = false;
   std::string report;
   std::string log_after;
+  std::vector<std::string> names_after;  // of the folder
   FaultyHost faulty{};
 };
 
@@ -79,6 +103,9 @@ Outcome run_with_fault(const Scenario& scenario, const TempFolder& folder, HostC
   const std::string output = path_in(folder, "out.txt");
   const std::string type(1, scenario.type);
   std::remove(output.c_str());
+  if (scenario.earlier != nullptr) {
+    EXPECT_TRUE(write_whole_file(output, scenario.earlier));
+  }
   EXPECT_TRUE(write_whole_file(log, scenario.log));
 
   FakeHost keyboard;
@@ -92,12 +119,17 @@ Outcome run_with_fault(const Scenario& scenario, const TempFolder& folder, HostC
   outcome.faulty.fail_at = fail_at;
   Platform platform = outcome.faulty.platform();
   std::vector<const char*> argv{"callsum"};
-  if (scenario.arguments) argv.insert(argv.end(), {log.c_str(), type.c_str(), output.c_str()});
+  if (scenario.every) argv.push_back("--all");
+  for (const std::string* name : {&log, &type, &output}) {
+    if (scenario.arguments) argv.push_back(name->c_str());
+  }
   outcome.status = run_callsum(static_cast<int>(argv.size()), argv.data(), platform);
 
   outcome.console = keyboard.console;
+  outcome.errors = keyboard.errors;
   outcome.report_left = read_whole_file(output, outcome.report);
   EXPECT_TRUE(read_whole_file(log, outcome.log_after));
+  outcome.names_after = names_in(folder);
   return outcome;
 }
 
@@ -112,11 +144,55 @@ void expect_clean(const Outcome& got, const Outcome& clean) {
   EXPECT_EQ(got.report, clean.report);
 }
 
-// Status 1, the console ending in `message`, and no report.
-void expect_failure(const Outcome& got, const std::string& message) {
+// The report's name holding what it held before the run.
+void expect_earlier_kept(const Outcome& got, const Scenario& scenario) {
+  if (scenario.earlier == nullptr) {
+    EXPECT_FALSE(got.report_left) << "a report was left behind";
+  } else {
+    EXPECT_TRUE(got.report_left) << "the earlier report is gone";
+    EXPECT_EQ(got.report, scenario.earlier) << "the earlier report changed";
+  }
+}
+
+// Status 1, the console ending in `message`, and the earlier report kept.
+void expect_failure(const Outcome& got, const std::string& message, const Scenario& scenario) {
   EXPECT_EQ(got.status, 1);
   EXPECT_TRUE(ends_with(got.console, message)) << got.console;
-  EXPECT_FALSE(got.report_left) << "a report was left behind";
+  expect_earlier_kept(got, scenario);
+}
+
+// Status 1 and no report. From a pipe, the prompt's line is closed and
+// standard error says what was asked; at a terminal nothing is said.
+// Before that the console is the clean run's.
+void expect_told_end_of_input(const Outcome& got, const Outcome& clean, const Scenario& scenario) {
+  const bool at_terminal = scenario.at_terminal;
+  expect_failure(got, at_terminal ? "" : "\n", scenario);
+  const std::string shown = got.console.substr(0, got.console.size() - (at_terminal ? 0 : 1));
+  EXPECT_EQ(clean.console.rfind(shown, 0), 0u) << "nothing else said after the end";
+  if (at_terminal) {
+    EXPECT_EQ(got.errors, "");
+    return;
+  }
+  // What was asked is the last question shown.
+  struct Question {
+    const char* prompt;
+    const char* asked;
+  };
+  const Question QUESTIONS[] = {{"Enter log filename", "log name"},
+                                {"Enter C, Y, or M", "summary type"},
+                                {"Enter output filename", "report name"}};
+  const Question* last = nullptr;
+  std::size_t last_at = 0;
+  for (const Question& question : QUESTIONS) {
+    std::size_t at = shown.rfind(question.prompt);
+    if (at != std::string::npos && (last == nullptr || at > last_at)) {
+      last = &question;
+      last_at = at;
+    }
+  }
+  ASSERT_NE(last, nullptr) << shown;
+  EXPECT_EQ(got.errors, std::string("callsum: standard input ended before the ") + last->asked +
+                           " was given\n");
 }
 
 void expect_outcome(HostCall kind, const Outcome& got, const Outcome& clean,
@@ -129,35 +205,41 @@ void expect_outcome(HostCall kind, const Outcome& got, const Outcome& clean,
       EXPECT_EQ(got.report, clean.report);
       break;
     case HostCall::read_input:
-      // The end of input breaks off, silently; but the last read of a run
-      // only looks for the LF of the last answer's CR LF.
+      // The end of input breaks off; but the last read of a run only
+      // looks for the LF of the last answer's CR LF.
       if (got.faulty.calls[static_cast<int>(kind)] == clean.faulty.calls[static_cast<int>(kind)]) {
         expect_clean(got, clean);
         break;
       }
-      expect_failure(got, "");
-      EXPECT_EQ(clean.console.rfind(got.console, 0), 0u) << "nothing said after the break";
+      expect_told_end_of_input(got, clean, scenario);
       break;
     case HostCall::open_for_reading:
       EXPECT_NE(got.console.find(" --- file not found\n\n"), std::string::npos);
       EXPECT_EQ(got.status, scenario.status_after_refused_open);
-      EXPECT_EQ(got.report_left, got.status == 0);
+      EXPECT_EQ(got.errors, got.status == 0 ? ""
+                                            : "callsum: " + log + ": " +
+                                                  FaultyHost::OPEN_FAILURE + "\n");
       if (got.status == 0) {
         EXPECT_EQ(got.report, clean.report);
+      } else {
+        expect_earlier_kept(got, scenario);
       }
       break;
     case HostCall::read_file:
-      expect_failure(got, "\nReading ...\nUnable to read file " + log + "\n");
+      expect_failure(got, "\nReading ...\nUnable to read file " + log + "\n", scenario);
       break;
-    case HostCall::create_for_writing:
-      expect_failure(got, "Writing results...\nUnable to create file " + output + "\n");
+    case HostCall::create_report:
+      expect_failure(got, "Writing results...\nUnable to create file " + output + "\n", scenario);
       break;
     case HostCall::write_file:
-      expect_failure(got, "Writing " + output + "\nUnable to write file " + output + "\n");
+    case HostCall::finish_report:
+      expect_failure(got, "Writing " + output + "\nUnable to write file " + output + "\n",
+                     scenario);
       break;
     case HostCall::close_file:  // closing the log is not looked at
       if (got.faulty.failed_close_of_written) {
-        expect_failure(got, "Writing " + output + "\nUnable to write file " + output + "\n");
+        expect_failure(got, "Writing " + output + "\nUnable to write file " + output + "\n",
+                       scenario);
       } else {
         expect_clean(got, clean);
       }
@@ -166,7 +248,7 @@ void expect_outcome(HostCall kind, const Outcome& got, const Outcome& clean,
       if (got.status == 0) {
         expect_clean(got, clean);
       } else {
-        expect_failure(got, MEMORY_MESSAGE);
+        expect_failure(got, MEMORY_MESSAGE, scenario);
       }
       break;
   }
@@ -203,6 +285,9 @@ TEST_P(EveryFailingCall, EndsAsDocumented) {
       EXPECT_EQ(got.faulty.open_files, 0) << "every file closed";
       EXPECT_EQ(got.faulty.reserved_blocks, 0) << "every block released";
       EXPECT_EQ(got.log_after, scenario.log) << "the log intact";
+      std::vector<std::string> names{"calls.log"};
+      if (got.report_left) names.push_back("out.txt");
+      EXPECT_EQ(got.names_after, names) << "no stray file in the folder";
       if (!got.faulty.failed) {  // the run makes fewer calls than n
         expect_clean(got, clean);
         break;
@@ -213,16 +298,16 @@ TEST_P(EveryFailingCall, EndsAsDocumented) {
     }
     reached = reached || n > 1;
     if (kind == HostCall::reserve) {
-      EXPECT_EQ(harmless, 1) << "only the read buffer may be missing";
+      EXPECT_EQ(harmless, read_buffers(scenario)) << "only the read buffers may be missing";
     }
   }
   EXPECT_TRUE(reached) << "no run makes such a call";
 }
 
 const HostCall ALL_CALLS[] = {
-    HostCall::write_console, HostCall::read_input, HostCall::open_for_reading,
-    HostCall::read_file,     HostCall::create_for_writing, HostCall::write_file,
-    HostCall::close_file,    HostCall::reserve,
+    HostCall::write_console, HostCall::read_input,  HostCall::open_for_reading,
+    HostCall::read_file,     HostCall::create_report, HostCall::write_file,
+    HostCall::close_file,    HostCall::finish_report, HostCall::reserve,
 };
 
 std::string call_test_name(const ::testing::TestParamInfo<HostCall>& call) {

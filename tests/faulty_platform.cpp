@@ -52,9 +52,10 @@ int erase_key(void* state) { return console_of(state).erase_key(console_of(state
 void begin_keys(void* state) { console_of(state).begin_keys(console_of(state).state); }
 void end_keys(void* state) { console_of(state).end_keys(console_of(state).state); }
 
-PlatformFile* open_for_reading(void* state, const char* name) {
-  if (fails(state, HostCall::open_for_reading)) return nullptr;
-  return counted_open(state, files_of(state).open_for_reading(files_of(state).state, name));
+OpenedFile open_for_reading(void* state, const char* name) {
+  if (fails(state, HostCall::open_for_reading)) return {nullptr, FaultyHost::OPEN_FAILURE};
+  OpenedFile opened = files_of(state).open_for_reading(files_of(state).state, name);
+  return {counted_open(state, opened.file), opened.reason};
 }
 
 PlatformFile* standard_input(void* state) {
@@ -69,7 +70,7 @@ PlatformFile* taken_for_writing(void* state, PlatformFile* file) {
 }
 
 PlatformFile* standard_output(void* state) {
-  if (fails(state, HostCall::create_for_writing)) return nullptr;
+  if (fails(state, HostCall::create_report)) return nullptr;
   return taken_for_writing(state, files_of(state).standard_output(files_of(state).state));
 }
 
@@ -77,6 +78,25 @@ ReadStatus read_file(void* state, PlatformFile* file, char* buffer, std::size_t 
                      std::size_t* count) {
   if (fails(state, HostCall::read_file)) return ReadStatus::failed;
   return files_of(state).read_file(files_of(state).state, file, buffer, capacity, count);
+}
+
+FileExtent file_extent(void* state, PlatformFile* file) {
+  return files_of(state).file_extent(files_of(state).state, file);
+}
+
+ReadStatus read_file_at(void* state, PlatformFile* file, std::uint64_t at, char* buffer,
+                        std::size_t capacity, std::size_t* count) {
+  if (fails(state, HostCall::read_file)) return ReadStatus::failed;
+  return files_of(state).read_file_at(files_of(state).state, file, at, buffer, capacity, count);
+}
+
+int processor_count(void* state) {
+  return files_of(state).processor_count(files_of(state).state);
+}
+
+// One after the other, as the counts of the calls are no one's to share.
+void run_tasks(void*, int count, void (*task)(void* context, int index), void* context) {
+  for (int i = 0; i < count; ++i) task(context, i);
 }
 
 bool is_same_file(void* state, PlatformFile* file, const char* name) {
@@ -88,8 +108,12 @@ bool same_open_files(void* state, PlatformFile* a, PlatformFile* b) {
 }
 
 PlatformFile* create_for_writing(void* state, const char* name) {
-  if (fails(state, HostCall::create_for_writing)) return nullptr;
   return taken_for_writing(state, files_of(state).create_for_writing(files_of(state).state, name));
+}
+
+PlatformFile* create_report(void* state, const char* name) {
+  if (fails(state, HostCall::create_report)) return nullptr;
+  return taken_for_writing(state, files_of(state).create_report(files_of(state).state, name));
 }
 
 bool write_file(void* state, PlatformFile* file, const char* bytes, std::size_t count) {
@@ -109,8 +133,10 @@ bool close_file(void* state, PlatformFile* file) {
   return false;
 }
 
-void remove_file(void* state, const char* name) {
-  files_of(state).remove_file(files_of(state).state, name);
+bool finish_report(void* state, const char* name, bool complete) {
+  bool failing = fails(state, HostCall::finish_report);
+  bool finished = files_of(state).finish_report(files_of(state).state, name, complete && !failing);
+  return finished && !failing;
 }
 
 void* reserve(void* state, std::size_t size) {
@@ -141,12 +167,17 @@ Platform FaultyHost::platform() {
       .standard_input = standard_input,
       .standard_output = standard_output,
         .read_file = read_file,
+        .file_extent = file_extent,
+        .read_file_at = read_file_at,
       .is_same_file = is_same_file,
       .same_open_files = same_open_files,
       .create_for_writing = create_for_writing,
       .write_file = write_file,
       .close_file = close_file,
-      .remove_file = remove_file,
+      .create_report = create_report,
+      .finish_report = finish_report,
+      .processor_count = processor_count,
+      .run_tasks = run_tasks,
       .reserve = reserve,
       .release = release,
   };
@@ -154,8 +185,8 @@ Platform FaultyHost::platform() {
 
 const char* host_call_name(HostCall call) {
   const char* const NAMES[HOST_CALL_KINDS] = {
-      "write_console", "read_input", "open_for_reading", "read_file",
-      "create_for_writing", "write_file", "close_file", "reserve",
+      "write_console", "read_input", "open_for_reading", "read_file", "create_report",
+      "write_file",    "close_file", "finish_report",    "reserve",
   };
   return NAMES[static_cast<int>(call)];
 }

@@ -14,20 +14,22 @@ namespace callsum {
 enum class HostCall {
   write_console,       // the bytes are dropped (standard error's too)
   read_input,          // the input ends, for good
-  open_for_reading,    // the file does not open (standard input's too)
-  read_file,           // a read error
-  create_for_writing,  // the file cannot be created (nor standard output taken)
+  open_for_reading,    // the file does not open, for OPEN_FAILURE (standard input's too)
+  read_file,           // a read error (read_file_at's too)
+  create_report,       // the report cannot be created (nor standard output taken)
   write_file,          // the bytes are not all written
   close_file,          // the file is closed, but closing reports a loss
+  finish_report,       // the report is not put in place: it is removed
   reserve,             // no memory
 };
-constexpr int HOST_CALL_KINDS = 8;
+constexpr int HOST_CALL_KINDS = 9;
 
 struct FaultyHost {
   const Platform* console;  // gets the console and keyboard calls
   const Platform* files;    // gets the file and memory calls
   HostCall failing = HostCall::reserve;
   int fail_at = 0;          // the call of that kind that fails, from 1; 0: none
+  static constexpr const char* OPEN_FAILURE = "made to fail";
 
   int calls[HOST_CALL_KINDS] = {};
   bool failed = false;              // the chosen call was made, and failed

@@ -12,7 +12,7 @@ bool load_entries(const std::string& log, std::size_t read_chunk, std::vector<st
   fake.read_chunk = read_chunk;
   Platform platform = fake.platform();
   LogReader reader;
-  open_log_reader(reader, platform, platform.open_for_reading(platform.state, "log"),
+  open_log_reader(reader, platform, platform.open_for_reading(platform.state, "log").file,
                   EntrySelection{{}, true});
   entries.clear();
   NextEntry next = next_entry(reader);
@@ -30,7 +30,7 @@ std::vector<std::string> entries_of_every_piece(const std::string& log) {
   FakeHost fake;
   fake.files["log"] = log;
   Platform platform = fake.platform();
-  PlatformFile* file = platform.open_for_reading(platform.state, "log");
+  PlatformFile* file = platform.open_for_reading(platform.state, "log").file;
   char buffer[64];
   PieceReader reader = make_piece_reader(platform, file, buffer, sizeof buffer);
   std::vector<std::string> entries;

@@ -4,15 +4,20 @@
 // odd names are scenarios of tests/e2e.py, run on both hosts.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "child_process.h"
+#include "console/run.h"
 #include "dialogue_texts.h"
 #include "fake_platform.h"
 #include "temp_folder.h"
@@ -180,8 +185,12 @@ TEST_F(AtTerminal, AClosedInputEndsTheDialogueAndLeavesTheTerminalAlone) {
     const char* golden;  // the report written, if any
   };
   const ClosedInput cases[] = {
-      {"the menu awaited, the log open", {"calls.log"}, 1,
-       GREETING + log_argument_shown("calls.log") + MENU, nullptr},
+      {"the log awaited", {}, 1,
+       GREETING + LOG_PROMPT + "\ncallsum: standard input ended before the log name was given\n",
+       nullptr},
+      {"the log alone given", {"calls.log"}, 2,
+       "callsum: TYPE and REPORT must be given too when standard input is not a terminal\n",
+       nullptr},
       {"all three arguments", {"calls.log", "y", "out.txt"}, 0,
        console_of_run("calls.log", 'Y', "out.txt"), "examples/TELVANE.Y.txt"},
   };
@@ -220,11 +229,11 @@ struct DescriptorCase {
 TEST_F(ClosedDescriptors, NeverMixTheConsoleWithTheFiles) {
   const std::vector<std::string> all_three{"calls.log", "c", "out.txt"};
   const DescriptorCase cases[] = {
-      {"input closed at the log prompt", {}, nullptr, false, false, 1, GREETING + LOG_PROMPT},
-      {"input closed at the menu", {"calls.log"}, nullptr, false, false, 1,
-       GREETING + log_argument_shown("calls.log") + MENU},
-      {"input closed at the output prompt", {"calls.log", "c"}, nullptr, false, false, 1,
-       GREETING + log_argument_shown("calls.log") + MENU + "C\n" + OUTPUT_PROMPT},
+      {"input closed at the log prompt", {}, nullptr, false, false, 1,
+       GREETING + LOG_PROMPT + "\n"},
+      // Without a terminal the names are given all or none.
+      {"input closed, the log alone given", {"calls.log"}, nullptr, false, false, 2, ""},
+      {"input closed, the report not given", {"calls.log", "c"}, nullptr, false, false, 2, ""},
       {"input closed, all three arguments", all_three, nullptr, false, false, 0,
        console_of_run("calls.log", 'C', "out.txt")},
       {"output closed, all three arguments", all_three, "", true, false, 0, ""},
@@ -253,6 +262,224 @@ TEST_F(ClosedDescriptors, NeverMixTheConsoleWithTheFiles) {
       EXPECT_FALSE(has("out.txt") || has("LOG.ALL"));
     }
     EXPECT_EQ(report("calls.log"), source_file("examples/TELVANE.FON"));
+  }
+}
+
+// --- A report replaced whole or not at all
+
+// 8000 calls, each to a name of its own: a report of 600 KB, written in
+// many blocks.
+std::string many_names_log() {
+  std::string log;
+  for (int i = 0; i < 8000; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "NAME %04d  555-%04d", i, i);
+    log += call_line(name, "01/02/88", "10:00:00", "10:00:01") + "\r\n";
+  }
+  return log;
+}
+
+// Readies a child for a run: no core file, standard input and output on
+// the null device (standard error kept, so sanitizer reports show).
+void ready_child(const std::string& folder) {
+  struct rlimit no_core {0, 0};
+  setrlimit(RLIMIT_CORE, &no_core);
+  int null_device = open("/dev/null", O_RDWR);
+  dup2(null_device, STDIN_FILENO);
+  dup2(null_device, STDOUT_FILENO);
+  if (chdir(folder.c_str()) != 0) _exit(127);
+}
+
+// Starts the built program with the arguments, its files limited to
+// `file_limit` bytes when that is not negative, SIGXFSZ ignored when
+// `ignore_file_limit_signal`.
+pid_t start_callsum(const std::string& folder, const std::vector<std::string>& arguments,
+                    long file_limit = -1, bool ignore_file_limit_signal = false) {
+  std::vector<std::string> words{CALLSUM_BINARY};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv = argv_of(words);
+  pid_t pid = fork();
+  if (pid != 0) return pid;
+  ready_child(folder);
+  if (file_limit >= 0) {
+    struct rlimit limit {static_cast<rlim_t>(file_limit), RLIM_INFINITY};
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  if (ignore_file_limit_signal) signal(SIGXFSZ, SIG_IGN);
+  execv(argv[0], argv.data());
+  _exit(127);
+}
+
+Ending finish_run(pid_t pid) {
+  Ending ending;
+  reap(pid, clock_ms() + RUN_LIMIT_MS, ending);
+  return ending;
+}
+
+// The host's own platform with a slowed write of the report: once the
+// first bytes are written it tells the test through a pipe, then waits to
+// be ended.
+const Platform* host_platform = nullptr;
+int write_started = -1;
+
+bool slowed_write(void* state, PlatformFile* file, const char* bytes, std::size_t count) {
+  bool written = host_platform->write_file(state, file, bytes, count);
+  const char told = 'w';
+  if (write_started >= 0 && write(write_started, &told, 1) == 1) sleep(RUN_LIMIT_MS / 1000);
+  return written;
+}
+
+void quiet(void*, const char*, std::size_t) {}
+
+// A run in a child process on the host's platform, with the slowed write;
+// the test gets its pid once it is writing, or -1.
+pid_t start_slowed_run(const std::string& folder, const std::string& report) {
+  int told[2];
+  if (pipe(told) != 0) return -1;
+  pid_t pid = fork();
+  if (pid == 0) {
+    close(told[0]);
+    ready_child(folder);
+    host_platform = &start_host();
+    Platform platform = *host_platform;
+    platform.write_file = slowed_write;
+    platform.write_console = quiet;
+    platform.write_error = quiet;
+    write_started = told[1];
+    const char* argv[] = {"callsum", "many.log", "c", report.c_str()};
+    _exit(run_callsum(4, argv, platform));
+  }
+  close(told[1]);
+  struct pollfd wanted {told[0], POLLIN, 0};
+  char byte = 0;
+  bool writing = poll(&wanted, 1, RUN_LIMIT_MS) == 1 && read(told[0], &byte, 1) == 1;
+  close(told[0]);
+  if (!writing && pid > 0) {
+    kill(pid, SIGKILL);
+    finish_run(pid);
+  }
+  return writing ? pid : -1;
+}
+
+const std::string EARLIER = "an earlier report\r\n";
+
+class ReplacedReport : public Robustness {
+ protected:
+  void SetUp() override {
+    Robustness::SetUp();
+    std::remove(path_in(folder_, "calls.log").c_str());
+    put("many.log", many_names_log());
+  }
+
+  // The report of a run of its own.
+  std::string clean_report(const std::string& type) {
+    Ending ending = finish_run(start_callsum(folder_.path, {"many.log", type, "clean.txt"}));
+    EXPECT_EQ(ending.status, 0);
+    std::string bytes = report("clean.txt");
+    std::remove(path_in(folder_, "clean.txt").c_str());
+    return bytes;
+  }
+
+  // The folder holds the log, and out.txt as `earlier` or nothing when null.
+  void expect_earlier_kept(const char* earlier) {
+    std::vector<std::string> names{"many.log"};
+    if (earlier != nullptr) names.push_back("out.txt");
+    EXPECT_EQ(names_in(folder_), names) << "no stray file";
+    if (earlier != nullptr && has("out.txt")) {
+      EXPECT_EQ(report("out.txt"), earlier);
+    }
+  }
+
+  void put_earlier(const char* earlier) {
+    std::remove(path_in(folder_, "out.txt").c_str());
+    if (earlier != nullptr) put("out.txt", earlier);
+  }
+};
+
+TEST_F(ReplacedReport, ASignalWhileItIsWrittenLeavesTheEarlierFileAndNoNewOne) {
+  for (const char* earlier : {EARLIER.c_str(), static_cast<const char*>(nullptr)}) {
+    for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGXFSZ}) {
+      SCOPED_TRACE(std::string(earlier != nullptr ? "over an earlier report" : "a new report") +
+                   ", signal " + std::to_string(signal_number));
+      put_earlier(earlier);
+      pid_t pid = start_slowed_run(folder_.path, "out.txt");
+      ASSERT_GT(pid, 0) << "the report was never written";
+      kill(pid, signal_number);
+      Ending ending = finish_run(pid);
+      EXPECT_EQ(ending.signal, signal_number) << "ended as the signal would";
+      expect_earlier_kept(earlier);
+    }
+  }
+}
+
+// Only SIGKILL leaves the new file, and its name says whose it is.
+TEST_F(ReplacedReport, SigkillLeavesTheNewFileUnderANameThatSaysWhoseItIs) {
+  put_earlier(EARLIER.c_str());
+  pid_t pid = start_slowed_run(folder_.path, "out.txt");
+  ASSERT_GT(pid, 0);
+  kill(pid, SIGKILL);
+  finish_run(pid);
+  std::vector<std::string> names = names_in(folder_);
+  ASSERT_EQ(names.size(), 3u);
+  EXPECT_EQ(names[0].rfind(".out.txt.callsum-", 0), 0u) << names[0];
+  EXPECT_EQ(names[0].size(), std::string(".out.txt.callsum-XXXXXX").size());
+  EXPECT_EQ(report("out.txt"), EARLIER);
+}
+
+TEST_F(ReplacedReport, SignalsAtRandomTimesLeaveTheEarlierFileOrTheWholeReport) {
+  const std::string whole = clean_report("c");
+  long long started = clock_ms();
+  finish_run(start_callsum(folder_.path, {"many.log", "c", "timed.txt"}));
+  std::remove(path_in(folder_, "timed.txt").c_str());
+  const int run_ms = static_cast<int>(clock_ms() - started) + 2;
+  std::mt19937 random(20261224);
+  const int signals[] = {SIGINT, SIGTERM, SIGHUP};
+  int ended_by_signal = 0;
+  for (int round = 0; round < 60; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    put_earlier(EARLIER.c_str());
+    pid_t pid = start_callsum(folder_.path, {"many.log", "c", "out.txt"});
+    usleep(static_cast<useconds_t>(std::uniform_int_distribution<int>(0, run_ms * 1000)(random)));
+    kill(pid, signals[round % 3]);
+    Ending ending = finish_run(pid);
+    EXPECT_TRUE(ending.status == 0 || ending.signal == signals[round % 3]);
+    if (ending.signal != 0) ++ended_by_signal;
+    EXPECT_EQ(names_in(folder_), (std::vector<std::string>{"many.log", "out.txt"}));
+    std::string left = report("out.txt");
+    // A signal just after the report was put in place still ends the run.
+    EXPECT_TRUE(left == whole || (ending.status != 0 && left == EARLIER))
+        << "out.txt holds " << left.size() << " bytes";
+  }
+  EXPECT_GT(ended_by_signal, 0);
+}
+
+TEST_F(ReplacedReport, TwoRunsWritingTheSameNameLeaveOneWholeReport) {
+  const std::string combined = clean_report("c");
+  const std::string monthly = clean_report("m");
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    put_earlier(EARLIER.c_str());
+    pid_t first = start_callsum(folder_.path, {"many.log", "c", "out.txt"});
+    pid_t second = start_callsum(folder_.path, {"many.log", "m", "out.txt"});
+    EXPECT_EQ(finish_run(first).status, 0);
+    EXPECT_EQ(finish_run(second).status, 0);
+    EXPECT_EQ(names_in(folder_), (std::vector<std::string>{"many.log", "out.txt"}));
+    std::string left = report("out.txt");
+    EXPECT_TRUE(left == combined || left == monthly) << "a mixture of " << left.size() << " bytes";
+  }
+}
+
+// A write past the file size limit stands for a full disk: it fails, or,
+// unless SIGXFSZ is ignored, ends the run by that signal.
+TEST_F(ReplacedReport, AFullDiskLeavesTheEarlierFile) {
+  for (bool signal_ignored : {true, false}) {
+    SCOPED_TRACE(signal_ignored ? "SIGXFSZ ignored" : "SIGXFSZ ends the run");
+    put_earlier(EARLIER.c_str());
+    Ending ending =
+        finish_run(start_callsum(folder_.path, {"many.log", "c", "out.txt"}, 4096, signal_ignored));
+    EXPECT_EQ(ending.status, signal_ignored ? 1 : -1);
+    EXPECT_EQ(ending.signal, signal_ignored ? 0 : SIGXFSZ);
+    expect_earlier_kept(EARLIER.c_str());
   }
 }
 

@@ -1,10 +1,12 @@
 #include "temp_folder.h"
 
+#include <dirent.h>
 #include <ftw.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 
 namespace callsum {
@@ -28,6 +30,19 @@ void remove_temp_folder(TempFolder& folder) {
 
 std::string path_in(const TempFolder& folder, const std::string& name) {
   return folder.path + "/" + name;
+}
+
+std::vector<std::string> names_in(const TempFolder& folder) {
+  std::vector<std::string> names;
+  DIR* listing = opendir(folder.path.c_str());
+  if (listing == nullptr) return names;
+  while (const dirent* entry = readdir(listing)) {
+    std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  closedir(listing);
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 bool write_whole_file(const std::string& path, const std::string& bytes) {

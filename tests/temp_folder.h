@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace callsum {
 
@@ -15,6 +16,9 @@ TempFolder make_temp_folder(const char* stem);
 void remove_temp_folder(TempFolder& folder);
 
 std::string path_in(const TempFolder& folder, const std::string& name);
+
+// The names of the folder's entries, in order.
+std::vector<std::string> names_in(const TempFolder& folder);
 
 bool write_whole_file(const std::string& path, const std::string& bytes);
 // False when the file does not exist or cannot be read.

@@ -21,15 +21,22 @@ constexpr std::size_t READ_BUFFER_SIZE = 16384;
 bool refill(PieceReader& reader) {
   if (reader.ended || reader.failed) return false;
   std::size_t count = 0;
-  ReadStatus status = reader.platform->read_file(reader.platform->state, reader.file,
-                                                 reader.buffer, reader.capacity, &count);
+  const Platform& platform = *reader.platform;
+  ReadStatus status =
+      reader.positional
+          ? platform.read_file_at(platform.state, reader.file, reader.next_read, reader.buffer,
+                                  reader.capacity, &count)
+          : platform.read_file(platform.state, reader.file, reader.buffer, reader.capacity, &count);
   reader.ended = status == ReadStatus::end;
   reader.failed = status == ReadStatus::failed;
   if (status != ReadStatus::ok) count = 0;
   const void* ctrl_z = std::memchr(reader.buffer, CTRL_Z, count);
+  reader.buffer_at = reader.next_read;
+  reader.next_read += count;
   if (ctrl_z != nullptr) {
     count = static_cast<std::size_t>(static_cast<const char*>(ctrl_z) - reader.buffer);
     reader.ended = true;
+    reader.ctrl_z_at = reader.buffer_at + count;
   }
   reader.position = 0;
   reader.filled = count;
@@ -95,7 +102,14 @@ std::int16_t text_length(const char* text) {
 
 PieceReader make_piece_reader(const Platform& platform, PlatformFile* file, char* buffer,
                               std::size_t capacity) {
-  return PieceReader{&platform, file, buffer, capacity, 0, 0, false, false, false};
+  return PieceReader{&platform, file, buffer, capacity, 0, 0, false, false, false,
+                     false,     0,    0,      NO_PLACE};
+}
+
+PieceReader make_part_reader(const Platform& platform, PlatformFile* file, char* buffer,
+                             std::size_t capacity, std::uint64_t at) {
+  return PieceReader{&platform, file, buffer, capacity, 0, 0, false, false, false,
+                     true,      at,   at,     NO_PLACE};
 }
 
 PieceResult read_piece(PieceReader& reader, char* text) {
@@ -130,22 +144,70 @@ PieceResult read_piece(PieceReader& reader, char* text) {
   return n == 0 ? PieceResult::end : PieceResult::piece;
 }
 
-void open_log_reader(LogReader& reader, const Platform& platform, PlatformFile* file,
-                     EntrySelection selection) {
+namespace {
+
+// Readies the reader's fields but its pieces, and reserves its buffer.
+void begin_reader(LogReader& reader, const Platform& platform, PlatformFile* file,
+                  EntrySelection selection) {
   reader.platform = &platform;
   reader.file = file;
   reader.selection = selection;
+  reader.part_end = NO_PLACE;
+  reader.first_line_at = NO_PLACE;
   reader.tally = LogTally{};
   reader.read_buffer = static_cast<char*>(platform.reserve(platform.state, READ_BUFFER_SIZE));
-  reader.pieces = reader.read_buffer != nullptr
-                      ? make_piece_reader(platform, file, reader.read_buffer, READ_BUFFER_SIZE)
-                      : make_piece_reader(platform, file, reader.small_buffer,
-                                          sizeof reader.small_buffer);
+}
+
+char* buffer_of(LogReader& reader) {
+  return reader.read_buffer != nullptr ? reader.read_buffer : reader.small_buffer;
+}
+
+std::size_t buffer_size(const LogReader& reader) {
+  return reader.read_buffer != nullptr ? READ_BUFFER_SIZE : sizeof reader.small_buffer;
+}
+
+// Where the next piece of a part begins in the file.
+std::uint64_t place_of_next_piece(const PieceReader& pieces) {
+  return pieces.buffer_at + pieces.position;
+}
+
+// Passes over the rest of the line the byte before the reader stands in.
+void skip_rest_of_line(LogReader& reader) {
+  PieceResult got = PieceResult::piece;
+  do {
+    got = read_piece(reader.pieces, reader.piece + 1);
+  } while (got == PieceResult::piece && reader.pieces.mid_line);
+}
+
+}  // namespace
+
+void open_log_reader(LogReader& reader, const Platform& platform, PlatformFile* file,
+                     EntrySelection selection) {
+  begin_reader(reader, platform, file, selection);
+  reader.pieces = make_piece_reader(platform, file, buffer_of(reader), buffer_size(reader));
+}
+
+void open_part_reader(LogReader& reader, const Platform& platform, PlatformFile* file,
+                      EntrySelection selection, std::uint64_t first, std::uint64_t from,
+                      std::uint64_t to) {
+  begin_reader(reader, platform, file, selection);
+  reader.part_end = to;
+  const bool within_a_line = from > first;
+  reader.pieces = make_part_reader(platform, file, buffer_of(reader), buffer_size(reader),
+                                   within_a_line ? from - 1 : from);
+  if (within_a_line) skip_rest_of_line(reader);
+  const bool ended = reader.pieces.failed || (reader.pieces.ended &&
+                                              reader.pieces.position == reader.pieces.filled);
+  if (!ended) reader.first_line_at = place_of_next_piece(reader.pieces);
 }
 
 NextEntry next_entry(LogReader& reader) {
   for (;;) {
     skip_lines_without_entries(reader.pieces);
+    if (!reader.pieces.mid_line && reader.part_end != NO_PLACE &&
+        place_of_next_piece(reader.pieces) >= reader.part_end) {
+      return {reader.pieces.failed ? EntryStatus::failed : EntryStatus::end, {}};
+    }
     PieceResult got = read_piece(reader.pieces, reader.piece + 1);
     if (got == PieceResult::end) return {EntryStatus::end, {}};
     if (got == PieceResult::failed) return {EntryStatus::failed, {}};
@@ -155,11 +217,15 @@ NextEntry next_entry(LogReader& reader) {
   }
 }
 
-void close_log_reader(LogReader& reader) {
+void close_part_reader(LogReader& reader) {
   const Platform& platform = *reader.platform;
   if (reader.read_buffer != nullptr) platform.release(platform.state, reader.read_buffer);
   reader.read_buffer = nullptr;
-  platform.close_file(platform.state, reader.file);
+}
+
+void close_log_reader(LogReader& reader) {
+  close_part_reader(reader);
+  reader.platform->close_file(reader.platform->state, reader.file);
 }
 
 }  // namespace callsum

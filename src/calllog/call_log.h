@@ -75,10 +75,22 @@ struct PieceReader {
   bool ended;     // Ctrl-Z met, or the file's end
   bool failed;    // a read error
   bool mid_line;  // the last piece ended without its line feed
+  // A part of a regular file is read from where it begins with
+  // read_file_at, and the bytes' places in the file are known.
+  bool positional;
+  std::uint64_t next_read;  // where the next read begins
+  std::uint64_t buffer_at;  // where the buffer's first byte stands
+  std::uint64_t ctrl_z_at;  // where the Ctrl-Z met stands; NO_PLACE without one
 };
+
+constexpr std::uint64_t NO_PLACE = UINT64_MAX;
 
 PieceReader make_piece_reader(const Platform& platform, PlatformFile* file, char* buffer,
                               std::size_t capacity);
+
+// The same, reading with read_file_at from byte `at` of the file on.
+PieceReader make_part_reader(const Platform& platform, PlatformFile* file, char* buffer,
+                             std::size_t capacity, std::uint64_t at);
 
 enum class PieceResult { piece, end, failed };
 
@@ -105,11 +117,14 @@ struct LogTally {
   LogSpan span;           // the dates of the first and last entries handed out
 };
 
-// Reads the entries of an open log one at a time, in file order.
+// Reads the entries of an open log one at a time, in file order: the
+// whole log, or the lines of a part of a regular file that begin in it.
 struct LogReader {
   const Platform* platform;
   PlatformFile* file;
   EntrySelection selection;
+  std::uint64_t part_end;       // lines that begin here or later are another part's; NO_PLACE: none
+  std::uint64_t first_line_at;  // where the part's first line begins; NO_PLACE: it has none
   char* read_buffer;  // reserved; null when the small buffer serves instead
   PieceReader pieces;
   LogTally tally;
@@ -134,7 +149,17 @@ struct NextEntry {
 
 NextEntry next_entry(LogReader& reader);
 
+// Readies `reader` for the lines of the regular file `file` that begin
+// from byte `from` up to `to`, the part's end; `first` is the first byte
+// of the log, where a line begins. The file stays open.
+void open_part_reader(LogReader& reader, const Platform& platform, PlatformFile* file,
+                      EntrySelection selection, std::uint64_t first, std::uint64_t from,
+                      std::uint64_t to);
+
 // Releases the read buffer and closes the log.
 void close_log_reader(LogReader& reader);
+
+// Releases the read buffer of a part's reader.
+void close_part_reader(LogReader& reader);
 
 }  // namespace callsum

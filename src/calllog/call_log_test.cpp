@@ -93,7 +93,7 @@ std::vector<std::string> pieces_of(const std::string& bytes, std::size_t chunk,
   fake.files["log"] = bytes;
   fake.read_chunk = chunk;
   Platform platform = fake.platform();
-  PlatformFile* file = platform.open_for_reading(platform.state, "log");
+  PlatformFile* file = platform.open_for_reading(platform.state, "log").file;
   char buffer[5];
   PieceReader reader = make_piece_reader(platform, file, buffer, sizeof buffer);
   std::vector<std::string> pieces;
@@ -141,7 +141,7 @@ TEST(ReadPiece, APieceUnderWayAtAReadErrorIsNotJudged) {
   fake.files["log"] = "ab\ncd\n";
   fake.read_error_after = 4;
   Platform platform = fake.platform();
-  PlatformFile* file = platform.open_for_reading(platform.state, "log");
+  PlatformFile* file = platform.open_for_reading(platform.state, "log").file;
   char buffer[16];
   PieceReader reader = make_piece_reader(platform, file, buffer, sizeof buffer);
   char text[PIECE_LIMIT + 1];
@@ -171,7 +171,7 @@ Read read_entries(FakeHost& fake, const std::string& bytes,
   fake.files["log"] = bytes;
   Platform platform = fake.platform();
   LogReader reader;
-  open_log_reader(reader, platform, platform.open_for_reading(platform.state, "log"), selection);
+  open_log_reader(reader, platform, platform.open_for_reading(platform.state, "log").file, selection);
   Read read{};
   for (;;) {
     NextEntry next = next_entry(reader);

@@ -17,7 +17,7 @@ const char OUTPUT_PROMPT[] = "Enter output filename <LOG.ALL>: ";
 // Only the letters a to z have an upper case here.
 int upper(int code) { return code >= 'a' && code <= 'z' ? code - 'a' + 'A' : code; }
 
-bool breaks_off(int key) { return key == KEY_END || key == KEY_CTRL_C || key == KEY_ESCAPE; }
+bool breaks_off(int key) { return key == KEY_CTRL_C || key == KEY_ESCAPE; }
 
 bool chooses_type(int key) { return key == 'C' || key == 'Y' || key == 'M'; }
 
@@ -30,21 +30,37 @@ void write_text(const Platform& platform, bool on_error, const char* text) {
 }
 
 // Shows why an argument or answer is not taken. From a pipe or a file the
-// question is then refused, with the reason (`name` and `reason`) on
+// question is then refused, with the reason (the texts in turn) on
 // standard error: true. At a terminal it is asked again: false.
-bool refused_after(Dialogue& dialogue, const char* shown, const char* name, const char* reason) {
+bool refused_after(Dialogue& dialogue, const char* shown, const char* reason,
+                   const char* more = "", const char* last = "") {
   say(dialogue, shown);
   if (!asks_once(dialogue)) return false;
-  say_error(*dialogue.platform, name, reason);
+  say_error(*dialogue.platform, reason, more, last);
   return true;
 }
 
-// Refuses an argument from a pipe or a file where it meets the prompt:
-// a line break ends the prompt left open before the reason is told.
-Answer refuse_at_open_prompt(Dialogue& dialogue, const char* reason) {
+// A line break ends the prompt left open, then the reason is told.
+void tell_at_open_prompt(Dialogue& dialogue, const char* reason, const char* more = "",
+                         const char* last = "") {
   say(dialogue, "\n");
-  say_error(*dialogue.platform, reason);
+  say_error(*dialogue.platform, reason, more, last);
+}
+
+// Refuses an argument from a pipe or a file where it meets the prompt.
+Answer refuse_at_open_prompt(Dialogue& dialogue, const char* reason) {
+  tell_at_open_prompt(dialogue, reason);
   return Answer::refused;
+}
+
+// What a question that was not answered ends with. From a pipe or a file
+// no one is at the keys to see that the input has ended: standard error
+// says what was asked for (`asked`).
+Answer unanswered(Dialogue& dialogue, Answer answer, const char* asked) {
+  if (answer == Answer::input_ended && asks_once(dialogue)) {
+    tell_at_open_prompt(dialogue, "standard input ended before the ", asked, " was given");
+  }
+  return answer;
 }
 
 }  // namespace
@@ -63,15 +79,16 @@ void say_error(const Platform& platform, const char* text, const char* more, con
   for (const char* part : {"callsum: ", text, more, last, "\n"}) write_text(platform, true, part);
 }
 
-bool edit_line(Dialogue& dialogue, char* buffer, int limit) {
+Answer edit_line(Dialogue& dialogue, char* buffer, int limit) {
   int n = 0;
   buffer[0] = '\0';
   for (;;) {
     int key = next_key(dialogue.keys);
-    if (breaks_off(key)) return false;
+    if (key == KEY_END) return Answer::input_ended;
+    if (breaks_off(key)) return Answer::broken_off;
     if (key == KEY_ENTER) {
       buffer[n] = '\0';
-      return true;
+      return Answer::given;
     }
     if (key == KEY_BACKSPACE && n > 0) {
       buffer[--n] = '\0';
@@ -92,7 +109,7 @@ LogChoice choose_log_file(Dialogue& dialogue, const char* argument, char* name) 
       say(dialogue, "Log filename: ");
       say(dialogue, argument);
       if (std::strlen(argument) > NAME_LIMIT) {
-        if (refused_after(dialogue, " --- name too long\n\n", "",
+        if (refused_after(dialogue, " --- name too long\n\n",
                           "log name is longer than 79 characters")) {
           return {Answer::refused, nullptr};
         }
@@ -103,20 +120,22 @@ LogChoice choose_log_file(Dialogue& dialogue, const char* argument, char* name) 
       argument = nullptr;
     } else {
       say(dialogue, LOG_PROMPT);
-      if (!edit_line(dialogue, name, NAME_LIMIT)) return {Answer::broken_off, nullptr};
+      Answer typed = edit_line(dialogue, name, NAME_LIMIT);
+      if (typed != Answer::given) return {unanswered(dialogue, typed, "log name"), nullptr};
       if (name[0] == '\0') {
         std::strcpy(name, DEFAULT_LOG_NAME);
         say(dialogue, DEFAULT_LOG_NAME);
       }
     }
     // Only an argument can stand for standard input: a "-" typed is a name.
-    PlatformFile* file = from_argument && is_standard_stream(name)
-                             ? platform.standard_input(platform.state)
-                             : platform.open_for_reading(platform.state, name);
-    if (file != nullptr) return {Answer::given, file};
-    if (refused_after(dialogue, " --- file not found\n\n", name, ": no such file")) {
-      return {Answer::refused, nullptr};
-    }
+    bool standard = from_argument && is_standard_stream(name);
+    OpenedFile log = standard ? OpenedFile{platform.standard_input(platform.state), nullptr}
+                              : platform.open_for_reading(platform.state, name);
+    if (log.file != nullptr) return {Answer::given, log.file};
+    const char* shown = " --- file not found\n\n";
+    bool refused = standard ? refused_after(dialogue, shown, "standard input is closed")
+                            : refused_after(dialogue, shown, name, ": ", log.reason);
+    if (refused) return {Answer::refused, nullptr};
   }
 }
 
@@ -150,6 +169,9 @@ TypeChoice choose_summary_type(Dialogue& dialogue, const char* argument) {
     bool from_keyboard = pending < 0;
     int key = from_keyboard ? upper(next_key(dialogue.keys)) : pending;
     pending = -1;
+    if (key == KEY_END) {
+      return {unanswered(dialogue, Answer::input_ended, "summary type"), SummaryType::Combined};
+    }
     if (breaks_off(key)) return {Answer::broken_off, SummaryType::Combined};
     bool enter = key == KEY_ENTER;
     if (enter) key = 'C';
@@ -175,7 +197,7 @@ Answer choose_output_name(Dialogue& dialogue, char* name, const char* argument) 
   if (!from_keyboard) {
     say(dialogue, argument);
     if (std::strlen(argument) > NAME_LIMIT) {
-      if (refused_after(dialogue, " --- name too long\n\n", "", report_name_refusal(argument))) {
+      if (refused_after(dialogue, " --- name too long\n\n", report_name_refusal(argument))) {
         return Answer::refused;
       }
       say(dialogue, OUTPUT_PROMPT);
@@ -184,7 +206,8 @@ Answer choose_output_name(Dialogue& dialogue, char* name, const char* argument) 
       std::strcpy(name, argument);
     }
   }
-  if (from_keyboard && !edit_line(dialogue, name, NAME_LIMIT)) return Answer::broken_off;
+  Answer typed = from_keyboard ? edit_line(dialogue, name, NAME_LIMIT) : Answer::given;
+  if (typed != Answer::given) return unanswered(dialogue, typed, "report name");
   if (name[0] == '\0') {
     std::strcpy(name, DEFAULT_OUTPUT_NAME);
     say(dialogue, DEFAULT_OUTPUT_NAME);

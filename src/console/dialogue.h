@@ -31,13 +31,16 @@ void say_error(const Platform& platform, const char* text, const char* more = ""
                const char* last = "");
 
 // How a question was settled. From a pipe or a file nothing is asked
-// twice: what would be asked again is refused, and the run ends.
-enum class Answer { given, broken_off, refused };
+// twice: what would be asked again is refused, and the run ends. The
+// input can end before an answer was given: from a pipe or a file, that
+// is told on standard error, after a line break that closes the prompt.
+enum class Answer { given, broken_off, refused, input_ended };
 
 // Reads keys until Enter and leaves the typed text, possibly empty, in
-// buffer (at most limit characters and a terminator). False when the user
-// breaks off with Ctrl-C or Esc, or the input ends.
-bool edit_line(Dialogue& dialogue, char* buffer, int limit);
+// buffer (at most limit characters and a terminator): given. broken_off
+// when the user breaks off with Ctrl-C or Esc, input_ended when the input
+// ends first; nothing is said of either here.
+Answer edit_line(Dialogue& dialogue, char* buffer, int limit);
 
 // Settles the log file, from the argument (null when none was given; "-"
 // is standard input) and then from the keyboard, until one opens; its

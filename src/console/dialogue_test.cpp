@@ -13,7 +13,7 @@ namespace {
 struct EditCase {
   const char* what;
   std::string keys;
-  bool entered;
+  Answer answer;
   std::string text;
   std::string echo;
 };
@@ -21,20 +21,20 @@ struct EditCase {
 TEST(EditLine, EditsTheAnswerUntilEnter) {
   const std::string x79(79, 'x');
   const EditCase cases[] = {
-      {"typed and entered", "calls.log\r", true, "calls.log", "calls.log"},
-      {"an empty answer", "\r", true, "", ""},
-      {"blanks are an answer", "  \r", true, "  ", "  "},
-      {"Backspace, erase key and 8", "abc\x7f\x08" "d\r", true, "ad", "abc\b \b\b \bd"},
-      {"Backspace on an empty line writes nothing", "\x08\x7f" "a\r", true, "a", "a"},
-      {"the 80th key is ignored", x79 + "yz\r", true, x79, x79},
-      {"Backspace makes room again", x79 + "y\x7fz\r", true, x79.substr(1) + "z",
+      {"typed and entered", "calls.log\r", Answer::given, "calls.log", "calls.log"},
+      {"an empty answer", "\r", Answer::given, "", ""},
+      {"blanks are an answer", "  \r", Answer::given, "  ", "  "},
+      {"Backspace, erase key and 8", "abc\x7f\x08" "d\r", Answer::given, "ad", "abc\b \b\b \bd"},
+      {"Backspace on an empty line writes nothing", "\x08\x7f" "a\r", Answer::given, "a", "a"},
+      {"the 80th key is ignored", x79 + "yz\r", Answer::given, x79, x79},
+      {"Backspace makes room again", x79 + "y\x7fz\r", Answer::given, x79.substr(1) + "z",
        x79 + "\b \bz"},
-      {"control and 8-bit codes never enter", "\x01\t\x1f\x80\xff~\r", true, "~", "~"},
-      {"a cursor key types its scan code", "\x1b[Dx\r", true, "Kx", "Kx"},
-      {"an F-key types its scan code", "\x1bOP\r", true, ";", ";"},
-      {"Ctrl-C breaks off", "ab\x03" "cd\r", false, "", "ab"},
-      {"Esc breaks off", "ab\x1b", false, "", "ab"},
-      {"end of input breaks off", "ab", false, "", "ab"},
+      {"control and 8-bit codes never enter", "\x01\t\x1f\x80\xff~\r", Answer::given, "~", "~"},
+      {"a cursor key types its scan code", "\x1b[Dx\r", Answer::given, "Kx", "Kx"},
+      {"an F-key types its scan code", "\x1bOP\r", Answer::given, ";", ";"},
+      {"Ctrl-C breaks off", "ab\x03" "cd\r", Answer::broken_off, "", "ab"},
+      {"Esc breaks off", "ab\x1b", Answer::broken_off, "", "ab"},
+      {"the input ends", "ab", Answer::input_ended, "", "ab"},
   };
   for (const EditCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -44,9 +44,9 @@ TEST(EditLine, EditsTheAnswerUntilEnter) {
     Platform platform = fake.platform();
     Dialogue dialogue = make_dialogue(platform);
     char buffer[NAME_LIMIT + 1];
-    bool entered = edit_line(dialogue, buffer, NAME_LIMIT);
-    EXPECT_EQ(entered, c.entered);
-    if (entered) {
+    Answer answer = edit_line(dialogue, buffer, NAME_LIMIT);
+    EXPECT_EQ(answer, c.answer);
+    if (answer == Answer::given) {
       EXPECT_EQ(std::string(buffer), c.text);
     }
     EXPECT_EQ(fake.console, c.echo);
@@ -57,24 +57,26 @@ struct MenuCase {
   const char* what;
   const char* preselection;  // null: no argument
   std::string keys;
-  bool chosen;
+  Answer answer;
   SummaryType type;
   std::string shown;
 };
 
 TEST(ChooseSummaryType, TakesTheArgumentThenKeys) {
   const MenuCase cases[] = {
-      {"the argument's first letter", "year", "", true, SummaryType::ByYear, "Y\n"},
-      {"in any case", "m", "", true, SummaryType::ByMonth, "M\n"},
-      {"an invalid argument is used up", "x", "c", true, SummaryType::Combined, "C\n"},
-      {"an empty argument leaves it to the keys", "", "y", true, SummaryType::ByYear, "Y\n"},
-      {"Enter chooses Combined", nullptr, "\r", true, SummaryType::Combined, "C\n"},
-      {"other keys are ignored", nullptr, "q 0y", true, SummaryType::ByYear, "Y\n"},
-      {"Right arrow chooses M", nullptr, "\x1b[C", true, SummaryType::ByMonth, "M\n"},
-      {"Ctrl-C breaks off", nullptr, "\x03" "c", false, SummaryType::Combined, ""},
-      {"Esc breaks off", nullptr, "\x1b", false, SummaryType::Combined, ""},
-      {"an Esc argument breaks off like the key", "\x1b", "y", false, SummaryType::Combined, ""},
-      {"end of input breaks off", nullptr, "", false, SummaryType::Combined, ""},
+      {"the argument's first letter", "year", "", Answer::given, SummaryType::ByYear, "Y\n"},
+      {"in any case", "m", "", Answer::given, SummaryType::ByMonth, "M\n"},
+      {"an invalid argument is used up", "x", "c", Answer::given, SummaryType::Combined, "C\n"},
+      {"an empty argument leaves it to the keys", "", "y", Answer::given, SummaryType::ByYear,
+       "Y\n"},
+      {"Enter chooses Combined", nullptr, "\r", Answer::given, SummaryType::Combined, "C\n"},
+      {"other keys are ignored", nullptr, "q 0y", Answer::given, SummaryType::ByYear, "Y\n"},
+      {"Right arrow chooses M", nullptr, "\x1b[C", Answer::given, SummaryType::ByMonth, "M\n"},
+      {"Ctrl-C breaks off", nullptr, "\x03" "c", Answer::broken_off, SummaryType::Combined, ""},
+      {"Esc breaks off", nullptr, "\x1b", Answer::broken_off, SummaryType::Combined, ""},
+      {"an Esc argument breaks off like the key", "\x1b", "y", Answer::broken_off,
+       SummaryType::Combined, ""},
+      {"the input ends", nullptr, "", Answer::input_ended, SummaryType::Combined, ""},
   };
   for (const MenuCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -84,7 +86,7 @@ TEST(ChooseSummaryType, TakesTheArgumentThenKeys) {
     Platform platform = fake.platform();
     Dialogue dialogue = make_dialogue(platform);
     TypeChoice choice = choose_summary_type(dialogue, c.preselection);
-    EXPECT_EQ(choice.answer, c.chosen ? Answer::given : Answer::broken_off);
+    EXPECT_EQ(choice.answer, c.answer);
     EXPECT_EQ(choice.type, c.type);
     EXPECT_EQ(fake.console, MENU + c.shown);
   }
@@ -124,7 +126,7 @@ TEST(ChooseSummaryType, APipedAnswerTakesItsWholeLine) {
     Dialogue dialogue = make_dialogue(platform);
     char name[NAME_LIMIT + 1];
     ASSERT_EQ(choose_summary_type(dialogue, nullptr).answer, Answer::given);
-    ASSERT_TRUE(edit_line(dialogue, name, NAME_LIMIT));
+    ASSERT_EQ(edit_line(dialogue, name, NAME_LIMIT), Answer::given);
     EXPECT_STREQ(name, "out");
   }
 }
@@ -196,6 +198,45 @@ TEST(ChooseOutputName, APipeRefusesAnArgumentThatWouldBeAskedAgain) {
     EXPECT_EQ(fake.console, c.console);
     EXPECT_EQ(fake.errors, c.error);
     EXPECT_EQ(fake.input_reads, 0);
+  }
+}
+
+struct EndedCase {
+  const char* asked;
+  Answer (*ask)(Dialogue&);
+  std::string keys;     // what comes before the input ends
+  std::string console;  // the prompt with what was typed, before any line break
+};
+
+// Where the input ends before an answer, a pipe has no one at the keys to
+// see it: the prompt's line is closed and standard error tells what was
+// being asked. A terminal shows nothing more.
+TEST(Dialogue, TellsWhatWasAskedWhenPipedInputEnds) {
+  static char name[NAME_LIMIT + 1];
+  const EndedCase cases[] = {
+      {"log name",
+       [](Dialogue& dialogue) { return choose_log_file(dialogue, nullptr, name).answer; }, "cal",
+       LOG_PROMPT + "cal"},
+      {"summary type",
+       [](Dialogue& dialogue) { return choose_summary_type(dialogue, nullptr).answer; }, "xq",
+       MENU},
+      {"report name",
+       [](Dialogue& dialogue) { return choose_output_name(dialogue, name, nullptr); }, "",
+       OUTPUT_PROMPT},
+  };
+  for (const EndedCase& c : cases) {
+    for (bool terminal : {false, true}) {
+      SCOPED_TRACE(std::string(c.asked) + (terminal ? " at a terminal" : " from a pipe"));
+      FakeHost fake;
+      fake.terminal = terminal;
+      fake.type(c.keys);
+      Platform platform = fake.platform();
+      Dialogue dialogue = make_dialogue(platform);
+      EXPECT_EQ(c.ask(dialogue), Answer::input_ended);
+      EXPECT_EQ(fake.console, terminal ? c.console : c.console + "\n");
+      EXPECT_EQ(fake.errors, terminal ? "" : "callsum: standard input ended before the " +
+                                                 std::string(c.asked) + " was given\n");
+    }
   }
 }
 

@@ -8,6 +8,7 @@
 #include "console/dialogue.h"
 #include "console/run.h"
 #include "report/call_groups.h"
+#include "report/log_gathering.h"
 #include "report/summary_report.h"
 
 namespace callsum {
@@ -52,6 +53,18 @@ const char* stream_refusal(const CommandLine& line) {
   if (type == nullptr || report == nullptr) return "with - as the log, TYPE and REPORT must be given";
   const char* refusal = type_refusal(type);
   return refusal != nullptr ? refusal : report_name_refusal(report);
+}
+
+// From a pipe or a file, the next lines would answer what the command
+// line leaves out; a script that gives some names meant them all, and
+// its next lines are meant for something else (as in a loop over a list
+// of logs): the names are given all or none. Null when they are.
+const char* script_refusal(const CommandLine& line, const Platform& platform) {
+  bool some_but_not_all = line.names[0] != nullptr && line.names[2] == nullptr;
+  if (!some_but_not_all || platform.input_is_terminal(platform.state)) return nullptr;
+  return line.names[1] == nullptr
+             ? "TYPE and REPORT must be given too when standard input is not a terminal"
+             : "REPORT must be given too when standard input is not a terminal";
 }
 
 struct Settings {
@@ -103,10 +116,8 @@ ReportTarget prepare_report(Dialogue& dialogue, const Settings& settings, bool t
   return {false, nullptr};
 }
 
-enum class ReadResult { read, out_of_memory, read_failed };
-
-int report_not_read(Dialogue& dialogue, ReadResult result, const char* log_name) {
-  if (result == ReadResult::out_of_memory) {
+int report_not_read(Dialogue& dialogue, GatherResult result, const char* log_name) {
+  if (result == GatherResult::out_of_memory) {
     say(dialogue, "Not enough memory.\n");
     say(dialogue, "If you are running from TELVANE's DOS gateway (ALT-F4),\n");
     say(dialogue, "try again after exiting TELVANE using ALT-X.\n");
@@ -114,27 +125,6 @@ int report_not_read(Dialogue& dialogue, ReadResult result, const char* log_name)
     say_name(dialogue, "Unable to read file ", log_name, "\n");
   }
   return STATUS_FAILED;
-}
-
-// Gathers the entries that the selection hands out, closes the log and
-// readies the ordering.
-ReadResult read_log(LogReader& reader, CallGroups& groups) {
-  ReadResult result = ReadResult::read;
-  for (;;) {
-    NextEntry next = next_entry(reader);
-    if (next.status == EntryStatus::end) break;
-    if (next.status == EntryStatus::failed) {
-      result = ReadResult::read_failed;
-      break;
-    }
-    if (!add_entry(groups, next.entry)) {
-      result = ReadResult::out_of_memory;
-      break;
-    }
-  }
-  close_log_reader(reader);
-  if (result == ReadResult::read && !make_room_for_runs(groups)) result = ReadResult::out_of_memory;
-  return result;
 }
 
 // What the selection left out, a line for each reason.
@@ -156,21 +146,22 @@ void warn_left_out(Dialogue& dialogue, const LogTally& tally) {
 }
 
 // Creates the named report unless standard output takes it, tells the
-// console which file it writes, and writes it. A named report that
-// failed half way is removed.
+// console which file it writes, and writes it. A named report takes the
+// place of the earlier file only once it is whole.
 int write_report(Dialogue& dialogue, const Settings& settings, PlatformFile* stream,
                  const Summary& summary) {
   const Platform& platform = *dialogue.platform;
   const char* output_name = settings.output_name;
   bool named = stream == nullptr;
-  PlatformFile* file = named ? platform.create_for_writing(platform.state, output_name) : stream;
+  PlatformFile* file = named ? platform.create_report(platform.state, output_name) : stream;
   if (file == nullptr) {
     say_name(dialogue, "Unable to create file ", output_name, "\n");
     return STATUS_FAILED;
   }
   say_name(dialogue, "Writing ", output_name, "\n");
-  if (write_summary(platform, file, summary, settings.format)) return STATUS_WRITTEN;
-  if (named) platform.remove_file(platform.state, output_name);
+  bool written = write_summary(platform, file, summary, settings.format);
+  if (named) written = platform.finish_report(platform.state, output_name, written);
+  if (written) return STATUS_WRITTEN;
   say_name(dialogue, "Unable to write file ", output_name, "\n");
   return STATUS_FAILED;
 }
@@ -179,23 +170,21 @@ int write_report(Dialogue& dialogue, const Settings& settings, PlatformFile* str
 int read_sort_and_write(Dialogue& dialogue, const Settings& settings, PlatformFile* stream) {
   const Platform& platform = *dialogue.platform;
   say(dialogue, "\nReading ...\n");
-  LogReader reader;
-  open_log_reader(reader, platform, settings.log_file, settings.selection);
   CallGroups groups = make_call_groups(platform, settings.type);
-  ReadResult result = read_log(reader, groups);
-  if (result != ReadResult::read) {
+  Gathered gathered = gather_log(platform, settings.log_file, settings.selection, groups);
+  if (gathered.result != GatherResult::gathered) {
     release_call_groups(groups);
     if (stream != nullptr) platform.close_file(platform.state, stream);
-    return report_not_read(dialogue, result, settings.log_name);
+    return report_not_read(dialogue, gathered.result, settings.log_name);
   }
-  warn_left_out(dialogue, reader.tally);
+  warn_left_out(dialogue, gathered.tally);
 
   say(dialogue, "Sorting entries ...\n");
   order_runs(groups);
 
   say(dialogue, "Writing results...\n");
   int status = write_report(dialogue, settings, stream,
-                            summary_of(groups, reader.tally.span, settings.log_name));
+                            summary_of(groups, gathered.tally.span, settings.log_name));
   release_call_groups(groups);
   return status;
 }
@@ -240,7 +229,9 @@ int run_callsum(int argc, const char* const* argv, const Platform& platform) {
   if (line.refusal[0] != '\0') return refuse_options(platform, line.refusal);
   if (line.help) return print_text(platform, USAGE_TEXT);
   if (line.version) return print_text(platform, VERSION_TEXT);
-  if (const char* refusal = stream_refusal(line)) {
+  const char* refusal = stream_refusal(line);
+  if (refusal == nullptr) refusal = script_refusal(line, platform);
+  if (refusal != nullptr) {
     say_error(platform, refusal);
     return STATUS_USAGE;
   }

@@ -182,6 +182,38 @@ TEST(RunCallsum, FailuresEndWithStatus1AndAMessage) {
   }
 }
 
+struct ReplacementCase {
+  const char* what;
+  void (*prepare)(FakeHost&);
+  int status;
+  bool replaced;
+};
+
+// The report's name holds the earlier file until the whole report takes
+// its place, and the new file never stays beside it.
+TEST(RunCallsum, AnEarlierReportIsReplacedWholeOrNotAtAll) {
+  const std::string earlier = "an earlier report\r\n";
+  const ReplacementCase cases[] = {
+      {"a whole report", [](FakeHost&) {}, 0, true},
+      {"the disk is full", [](FakeHost& fake) { fake.write_capacity = 100; }, 1, false},
+      {"closing loses data", [](FakeHost& fake) { fake.fail_close_after_write = true; }, 1,
+       false},
+      {"the report cannot be created", [](FakeHost& fake) { fake.fail_create = true; }, 1, false},
+  };
+  for (const ReplacementCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    ProgramRun run;
+    run.fake.files["old/out.txt"] = earlier;
+    run.fake.aliases["link.txt"] = "old/out.txt";
+    c.prepare(run.fake);
+    run.start({"calls.log", "c", "link.txt"});
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.fake.files["old/out.txt"], c.replaced ? REPORT : earlier);
+    EXPECT_EQ(run.fake.files.size(), 2u) << "no new file left beside it";
+    EXPECT_EQ(run.fake.open_files, 0);
+  }
+}
+
 TEST(RunCallsum, WarnsWhenEntriesAreLeftOut) {
   ProgramRun run;
   std::string log;
@@ -270,7 +302,12 @@ TEST(RunCallsum, APipeEndsTheRunAtTheFirstRefusal) {
   const RefusalCase cases[] = {
       {"a log argument that does not open", {"missing.log", "c", "out.txt"}, "calls.log\n",
        "Log filename: missing.log --- file not found\n\n",
-       "callsum: missing.log: no such file\n", 0},
+       "callsum: missing.log: " + std::string(FakeHost::NOT_FOUND) + "\n", 0},
+      {"a folder as the log argument", {"folder", "c", "out.txt"}, "calls.log\n",
+       "Log filename: folder --- file not found\n\n",
+       "callsum: folder: " + std::string(FakeHost::IS_DIRECTORY) + "\n", 0},
+      {"- as the log with standard input closed", {"-", "c", "out.txt"}, "",
+       "Log filename: - --- file not found\n\n", "callsum: standard input is closed\n", 0},
       {"a log argument too long", {too_long.c_str(), "c", "out.txt"}, "calls.log\n",
        "Log filename: " + too_long + " --- name too long\n\n",
        "callsum: log name is longer than 79 characters\n", 0},
@@ -280,16 +317,91 @@ TEST(RunCallsum, APipeEndsTheRunAtTheFirstRefusal) {
        from_argument + "Y\n" + OUTPUT_PROMPT + "\n", "callsum: report name must not be empty\n",
        0},
       {"a typed log that does not open", {}, "nope\ncalls.log\n",
-       LOG_PROMPT + "nope --- file not found\n\n", "callsum: nope: no such file\n", 5},
+       LOG_PROMPT + "nope --- file not found\n\n",
+       "callsum: nope: " + std::string(FakeHost::NOT_FOUND) + "\n", 5},
   };
   for (const RefusalCase& c : cases) {
     SCOPED_TRACE(c.what);
     ProgramRun run;
+    run.fake.files["folder"] = "";
+    run.fake.directories.push_back("folder");
     run.keys(c.keys).start(c.arguments);
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.fake.console, GREETING + c.shown);
     EXPECT_EQ(run.fake.errors, c.error);
     EXPECT_EQ(run.fake.input_position, static_cast<std::size_t>(c.keys_read));
+    EXPECT_EQ(run.fake.files.size(), 2u) << "no report";
+    EXPECT_EQ(run.fake.open_files, 0);
+  }
+}
+
+struct StreamRefusal {
+  std::vector<const char*> arguments;
+  const char* error;
+};
+
+// Without a terminal, the next lines of standard input would answer what
+// the command line leaves out, and they are the script's, as in a loop
+// over a list of logs: some of the names but not all are refused before
+// the greeting, with nothing read. At a terminal the rest is asked for.
+TEST(RunCallsum, WithoutATerminalTheNamesAreGivenAllOrNone) {
+  const std::string type_and_report =
+      "callsum: TYPE and REPORT must be given too when standard input is not a terminal\n";
+  const std::string report =
+      "callsum: REPORT must be given too when standard input is not a terminal\n";
+  const StreamRefusal cases[] = {
+      {{"calls.log"}, type_and_report.c_str()},
+      {{"calls.log", "c"}, report.c_str()},
+      {{"--", "calls.log", "m"}, report.c_str()},
+      {{"calls.log", "x"}, report.c_str()},
+      {{"missing.log", "c"}, report.c_str()},
+  };
+  for (const StreamRefusal& c : cases) {
+    SCOPED_TRACE(c.error);
+    ProgramRun piped;
+    piped.keys("next.log\nc\nout.txt\n").start(c.arguments);
+    EXPECT_EQ(piped.status, 2);
+    EXPECT_EQ(piped.fake.console, "") << "refused before the greeting";
+    EXPECT_EQ(piped.fake.errors, c.error);
+    EXPECT_EQ(piped.fake.input_reads, 0);
+    EXPECT_EQ(piped.fake.files.size(), 1u) << "no report";
+    EXPECT_EQ(piped.fake.open_files, 0);
+  }
+  ProgramRun typed;
+  typed.at_terminal().keys("out.txt\r").start({"calls.log", "c"});
+  EXPECT_EQ(typed.status, 0);
+  EXPECT_EQ(typed.fake.errors, "");
+  EXPECT_EQ(typed.fake.files["out.txt"], REPORT);
+}
+
+struct EndCase {
+  const char* what;
+  std::string keys;
+  std::string shown;  // the console after the greeting
+  std::string error;
+};
+
+// The end of piped input before an answer fails the run (status 1): the
+// prompt's line is closed, and standard error says what was asked. A
+// break from the pipe says nothing more, as a break at the keys.
+TEST(RunCallsum, APipeThatEndsTooSoonIsTold) {
+  const EndCase cases[] = {
+      {"at the log prompt", "cal", LOG_PROMPT + "cal\n",
+       "callsum: standard input ended before the log name was given\n"},
+      {"at the menu", "calls.log\nq", LOG_PROMPT + "calls.log" + MENU + "\n",
+       "callsum: standard input ended before the summary type was given\n"},
+      {"at the output prompt", "calls.log\nm\n",
+       LOG_PROMPT + "calls.log" + MENU + "M\n" + OUTPUT_PROMPT + "\n",
+       "callsum: standard input ended before the report name was given\n"},
+      {"Ctrl-C at the menu", "calls.log\n\x03m\n", LOG_PROMPT + "calls.log" + MENU, ""},
+  };
+  for (const EndCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    ProgramRun run;
+    run.keys(c.keys).start({});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.fake.console, GREETING + c.shown);
+    EXPECT_EQ(run.fake.errors, c.error);
     EXPECT_EQ(run.fake.files.size(), 1u) << "no report";
     EXPECT_EQ(run.fake.open_files, 0);
   }
@@ -407,11 +519,6 @@ TEST(RunCallsum, AReportOnStandardOutputThatFailsIsToldAndNothingRemoved) {
   EXPECT_EQ(run.fake.files.count(FakeHost::STANDARD_OUTPUT), 1u) << "a stream is not removed";
   EXPECT_EQ(run.fake.open_files, 0);
 }
-
-struct StreamRefusal {
-  std::vector<const char*> arguments;
-  const char* error;
-};
 
 TEST(RunCallsum, TheLogOnStandardInputNeedsTheOtherArguments) {
   const std::string too_long(80, 'r');

@@ -18,6 +18,19 @@ struct PlatformFile;
 
 enum class ReadStatus { ok, end, failed };
 
+struct FileExtent {
+  std::uint64_t position;
+  std::uint64_t end;
+};
+
+// A file opened for reading, or the host's own words for why it did not
+// open ("No such file or directory", "Is a directory"; Windows words its
+// own), valid until the next open.
+struct OpenedFile {
+  PlatformFile* file;  // null when it did not open
+  const char* reason;  // then why; else null
+};
+
 struct Platform {
   // Handed back as the first argument of every call below.
   void* state;
@@ -59,12 +72,13 @@ struct Platform {
 
   // --- Files
 
-  // Opens a named file for reading as bytes. Null when it cannot be
-  // opened or is a directory.
-  PlatformFile* (*open_for_reading)(void* state, const char* name);
+  // Opens a named file for reading as bytes. No file, with the reason,
+  // when it cannot be opened or is a directory.
+  OpenedFile (*open_for_reading)(void* state, const char* name);
 
   // Standard input as a log to read, and standard output as a report to
-  // write; closing them closes the streams. Null when that fails.
+  // write; closing them closes the streams. Null when that fails: the
+  // process was started without the stream (it was closed).
   PlatformFile* (*standard_input)(void* state);
   PlatformFile* (*standard_output)(void* state);
 
@@ -72,6 +86,17 @@ struct Platform {
   // the file; failed on a read error.
   ReadStatus (*read_file)(void* state, PlatformFile* file, char* buffer, std::size_t capacity,
                           std::size_t* count);
+
+  // Where the reads of a regular file stand and where it ends, in bytes
+  // from its start; {0, 0} for anything else (a pipe, a device) and when
+  // that cannot be learnt.
+  FileExtent (*file_extent)(void* state, PlatformFile* file);
+
+  // Reads up to capacity bytes of a regular file from byte `at` on, as
+  // read_file reads, and leaves the reads of read_file where they stood.
+  // Calls from several tasks at once on one file are safe.
+  ReadStatus (*read_file_at)(void* state, PlatformFile* file, std::uint64_t at, char* buffer,
+                             std::size_t capacity, std::size_t* count);
 
   // True when name exists and is the very file that is open as file
   // (the same file by identity, whatever the spelling of its path).
@@ -92,9 +117,38 @@ struct Platform {
   // Closes a file. False when closing reports that written data was lost.
   bool (*close_file)(void* state, PlatformFile* file);
 
-  // Removes the named file if it is a regular file (a report that failed
-  // half way); a device or anything else is left alone.
-  void (*remove_file)(void* state, const char* name);
+  // Creates the report of that name for writing, one report at a time. A
+  // name that leads (through any symbolic links) to a regular file, or to
+  // no file yet, gets a new file in the folder of the file it replaces,
+  // named .NAME.callsum-XXXXXX, which takes the name's place only through
+  // finish_report: until then the earlier file stays as it was, and a
+  // signal that ends the process (SIGINT, SIGTERM, SIGHUP, SIGQUIT, a
+  // file too large; on Windows a console close or break) removes the new
+  // file first. A device or a FIFO, and a regular file whose folder allows
+  // no new file, are opened and emptied in place as by create_for_writing.
+  // Null when the report cannot be created: a regular file that may not be
+  // written, a directory, a folder that is not there.
+  PlatformFile* (*create_report)(void* state, const char* name);
+
+  // Ends the report of that name once its file is closed. When `complete`,
+  // the new file takes the name's place with the permission bits of the
+  // file it replaces; else, or when it cannot be put in place, the new
+  // file is removed and the earlier file stays exactly as it was (a report
+  // written in place is removed if it is a regular file, through any
+  // links; a device never). True when the complete report is in place.
+  bool (*finish_report)(void* state, const char* name, bool complete);
+
+  // --- Work
+
+  // How many tasks the host runs at once to good effect; at least 1.
+  int (*processor_count)(void* state);
+
+  // Runs task(context, i) for every i from 0 to count - 1, at once where
+  // the host can, and returns when every one has ended. A task the host
+  // cannot start beside the others runs after them: it never fails. The
+  // tasks may call read_file_at, reserve and release at once; nothing
+  // else.
+  void (*run_tasks)(void* state, int count, void (*task)(void* context, int index), void* context);
 
   // --- Memory
 

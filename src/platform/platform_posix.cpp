@@ -2,14 +2,19 @@
 // byte stream, files through descriptors, memory from the C library.
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <limits>
 
 #include "platform/platform.h"
 
@@ -21,14 +26,28 @@ struct PlatformFile {
 
 namespace {
 
-// The signals that must not leave a terminal in raw key mode.
-const int GUARDED_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+// The signals that end the process from outside, or for a write past the
+// file size limit: before the process ends by one, the terminal gets its
+// settings back and a report not yet in place is removed.
+const int GUARDED_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGXFSZ};
 constexpr int GUARDED_COUNT = sizeof GUARDED_SIGNALS / sizeof GUARDED_SIGNALS[0];
 
-// Terminal state, file-wide because the signal handler needs it.
+// What the signal handler undoes, file-wide because it needs it: the
+// terminal's own settings while keys are read raw, and the new report
+// file, its path prepared beforehand, while it is written.
 struct termios saved_terminal;
 volatile sig_atomic_t keys_active = 0;
+char replacement_path[PATH_MAX];
+volatile sig_atomic_t replacement_pending = 0;
+
+// The handling the guarded signals had before the first of the calls that
+// guard them, and how many of those are still in force.
 struct sigaction saved_actions[GUARDED_COUNT];
+int guards_in_force = 0;
+
+// The file that the new report replaces when it is put in place, links
+// followed.
+char replacement_target[PATH_MAX];
 
 bool input_ended = false;
 
@@ -37,15 +56,57 @@ bool input_ended = false;
 bool started_closed[3] = {};
 bool pipe_ignored_from_start = false;
 
-void restore_terminal_and_end(int signal_number) {
+// Only async-signal-safe calls: the process ends by the signal's own
+// default action once the handler returns.
+void undo_and_end(int signal_number) {
   if (keys_active) tcsetattr(STDIN_FILENO, TCSANOW, &saved_terminal);
   keys_active = 0;
+  if (replacement_pending) unlink(replacement_path);
+  replacement_pending = 0;
   struct sigaction default_action {};
   default_action.sa_handler = SIG_DFL;
   sigemptyset(&default_action.sa_mask);
   sigaction(signal_number, &default_action, nullptr);
   raise(signal_number);  // delivered with its default effect on return
 }
+
+sigset_t guarded_set() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int signal_number : GUARDED_SIGNALS) sigaddset(&set, signal_number);
+  return set;
+}
+
+// Guards the signals until the matching unguard_signals. A signal the
+// program was started with ignored (as by nohup) stays ignored: it cannot
+// end the run, so it needs no guard.
+void guard_signals() {
+  if (guards_in_force++ > 0) return;
+  struct sigaction guard {};
+  guard.sa_handler = undo_and_end;
+  guard.sa_mask = guarded_set();
+  for (int i = 0; i < GUARDED_COUNT; ++i) {
+    sigaction(GUARDED_SIGNALS[i], nullptr, &saved_actions[i]);
+    if (saved_actions[i].sa_handler != SIG_IGN) sigaction(GUARDED_SIGNALS[i], &guard, nullptr);
+  }
+}
+
+void unguard_signals() {
+  if (--guards_in_force > 0) return;
+  for (int i = 0; i < GUARDED_COUNT; ++i) sigaction(GUARDED_SIGNALS[i], &saved_actions[i], nullptr);
+}
+
+// Holds the guarded signals back while what the handler undoes changes,
+// so that one arriving meanwhile finds it whole. Gives the signal mask
+// that release_signals puts back.
+sigset_t hold_signals() {
+  sigset_t set = guarded_set();
+  sigset_t before;
+  sigprocmask(SIG_BLOCK, &set, &before);
+  return before;
+}
+
+void release_signals(const sigset_t& before) { sigprocmask(SIG_SETMASK, &before, nullptr); }
 
 // False when a byte could not be written.
 bool write_all(int descriptor, const char* bytes, std::size_t count) {
@@ -99,15 +160,7 @@ void begin_keys(void*) {
   raw.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON | ISTRIP | BRKINT);
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
-  struct sigaction guard {};
-  guard.sa_handler = restore_terminal_and_end;
-  sigemptyset(&guard.sa_mask);
-  // A signal the program was started with ignored (as by nohup) stays
-  // ignored: it cannot end the run, so it needs no guard.
-  for (int i = 0; i < GUARDED_COUNT; ++i) {
-    sigaction(GUARDED_SIGNALS[i], nullptr, &saved_actions[i]);
-    if (saved_actions[i].sa_handler != SIG_IGN) sigaction(GUARDED_SIGNALS[i], &guard, nullptr);
-  }
+  guard_signals();
   keys_active = 1;
   tcsetattr(STDIN_FILENO, TCSANOW, &raw);
 }
@@ -116,7 +169,7 @@ void end_keys(void*) {
   if (!keys_active) return;
   tcsetattr(STDIN_FILENO, TCSADRAIN, &saved_terminal);
   keys_active = 0;
-  for (int i = 0; i < GUARDED_COUNT; ++i) sigaction(GUARDED_SIGNALS[i], &saved_actions[i], nullptr);
+  unguard_signals();
 }
 
 PlatformFile* wrap(int descriptor) {
@@ -130,14 +183,20 @@ PlatformFile* wrap(int descriptor) {
   return file;
 }
 
-PlatformFile* open_for_reading(void*, const char* name) {
+OpenedFile not_opened(int error) { return {nullptr, std::strerror(error)}; }
+
+// A directory opens for reading here, but holds no bytes to read.
+OpenedFile open_for_reading(void*, const char* name) {
   int descriptor = open(name, O_RDONLY | O_CLOEXEC);
+  if (descriptor < 0) return not_opened(errno);
   struct stat status {};
-  if (descriptor >= 0 && (fstat(descriptor, &status) != 0 || S_ISDIR(status.st_mode))) {
+  int error = fstat(descriptor, &status) != 0 ? errno : S_ISDIR(status.st_mode) ? EISDIR : 0;
+  if (error != 0) {
     close(descriptor);
-    return nullptr;
+    return not_opened(error);
   }
-  return wrap(descriptor);
+  PlatformFile* file = wrap(descriptor);
+  return file != nullptr ? OpenedFile{file, nullptr} : not_opened(ENOMEM);
 }
 
 // A stream the process was started without is no file: its stand-in, the
@@ -159,6 +218,62 @@ ReadStatus read_file(void*, PlatformFile* file, char* buffer, std::size_t capaci
     if (got == 0) return ReadStatus::end;
     *count = static_cast<std::size_t>(got);
     return ReadStatus::ok;
+  }
+}
+
+FileExtent file_extent(void*, PlatformFile* file) {
+  struct stat status {};
+  if (fstat(file->descriptor, &status) != 0 || !S_ISREG(status.st_mode)) return {0, 0};
+  off_t position = lseek(file->descriptor, 0, SEEK_CUR);
+  if (position < 0 || position > status.st_size) return {0, 0};
+  return {static_cast<std::uint64_t>(position), static_cast<std::uint64_t>(status.st_size)};
+}
+
+ReadStatus read_file_at(void*, PlatformFile* file, std::uint64_t at, char* buffer,
+                        std::size_t capacity, std::size_t* count) {
+  if (at > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) return ReadStatus::end;
+  for (;;) {
+    ssize_t got = pread(file->descriptor, buffer, capacity, static_cast<off_t>(at));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return ReadStatus::failed;
+    if (got == 0) return ReadStatus::end;
+    *count = static_cast<std::size_t>(got);
+    return ReadStatus::ok;
+  }
+}
+
+int processor_count(void*) {
+  long count = sysconf(_SC_NPROCESSORS_ONLN);
+  return count > 0 && count < INT_MAX ? static_cast<int>(count) : 1;
+}
+
+struct Task {
+  void (*task)(void* context, int index);
+  void* context;
+  int index;
+};
+
+void* run_task(void* task) {
+  const Task& given = *static_cast<const Task*>(task);
+  given.task(given.context, given.index);
+  return nullptr;
+}
+
+constexpr int MOST_TASKS = 64;
+
+void run_tasks(void*, int count, void (*task)(void* context, int index), void* context) {
+  Task tasks[MOST_TASKS];
+  pthread_t threads[MOST_TASKS];
+  bool started[MOST_TASKS] = {};
+  for (int i = 1; i < count && i < MOST_TASKS; ++i) {
+    tasks[i] = Task{task, context, i};
+    started[i] = pthread_create(&threads[i], nullptr, run_task, &tasks[i]) == 0;
+  }
+  for (int i = 0; i < count; ++i) {
+    if (i >= MOST_TASKS || !started[i]) task(context, i);
+  }
+  for (int i = 1; i < count && i < MOST_TASKS; ++i) {
+    if (started[i]) pthread_join(threads[i], nullptr);
   }
 }
 
@@ -202,12 +317,136 @@ bool close_file(void*, PlatformFile* file) {
 // Removes the regular file that the name leads to, through any symbolic
 // links (the link itself stays): that file holds what was written. A
 // device or a directory is never removed.
-void remove_file(void*, const char* name) {
+void remove_regular_file(const char* name) {
   char* target = realpath(name, nullptr);
   if (target == nullptr) return;
   struct stat status {};
   if (lstat(target, &status) == 0 && S_ISREG(status.st_mode)) unlink(target);
   std::free(target);
+}
+
+// The most symbolic links a name is followed through, as the host's own limit.
+constexpr int MOST_LINKS = 40;
+
+// Puts into `path` (PATH_MAX bytes) what `name` leads to through its
+// symbolic links: a file that is no link, or none yet. False when the
+// links go round, a path grows too long, or a folder on the way cannot be
+// looked at.
+bool follow_links(const char* name, char* path) {
+  if (std::strlen(name) >= PATH_MAX) return false;
+  std::strcpy(path, name);
+  for (int hop = 0; hop < MOST_LINKS; ++hop) {
+    char target[PATH_MAX];
+    ssize_t length = readlink(path, target, sizeof target - 1);
+    if (length < 0) return errno == EINVAL || errno == ENOENT;  // no link, or no file yet
+    target[length] = '\0';
+    // A relative target is relative to the folder of the link.
+    const char* slash = std::strrchr(path, '/');
+    std::size_t folder = target[0] == '/' || slash == nullptr
+                             ? 0
+                             : static_cast<std::size_t>(slash - path) + 1;
+    if (folder + static_cast<std::size_t>(length) >= PATH_MAX) return false;
+    std::memcpy(path + folder, target, static_cast<std::size_t>(length) + 1);
+  }
+  return false;
+}
+
+// The name of the new file beside `target`: .NAME.callsum-XXXXXX in its
+// folder, NAME cut so that the whole stays a name the host takes.
+bool name_replacement(const char* target, char* path) {
+  constexpr std::size_t LONGEST_KEPT = 200;
+  const char* slash = std::strrchr(target, '/');
+  std::size_t folder = slash == nullptr ? 0 : static_cast<std::size_t>(slash - target) + 1;
+  std::size_t kept = std::strlen(target + folder);
+  if (kept > LONGEST_KEPT) kept = LONGEST_KEPT;
+  const char SUFFIX[] = ".callsum-XXXXXX";
+  if (folder + 1 + kept + sizeof SUFFIX > PATH_MAX) return false;
+  std::memcpy(path, target, folder);
+  path[folder] = '.';
+  std::memcpy(path + folder + 1, target + folder, kept);
+  std::memcpy(path + folder + 1 + kept, SUFFIX, sizeof SUFFIX);
+  return true;
+}
+
+mode_t creation_mask() {
+  mode_t mask = umask(0);
+  umask(mask);
+  return mask;
+}
+
+// Renames the new file into place when `complete`, else (or when that
+// fails) removes it; the signals are no longer guarded for it. True when
+// it is in place.
+bool finish_replacement(bool complete) {
+  sigset_t before = hold_signals();
+  bool placed = complete && std::rename(replacement_path, replacement_target) == 0;
+  if (!placed) unlink(replacement_path);
+  replacement_pending = 0;
+  unguard_signals();
+  release_signals(before);
+  return placed;
+}
+
+// Creates the new file that is to replace `target` and guards the signals
+// until it is put in place or removed. -1, with errno telling why, when
+// it cannot be created.
+int open_replacement(const char* target) {
+  char path[PATH_MAX];
+  if (!name_replacement(target, path)) {
+    errno = ENAMETOOLONG;
+    return -1;
+  }
+  sigset_t before = hold_signals();
+  guard_signals();
+  int descriptor = mkostemp(path, O_CLOEXEC);
+  int failure = errno;
+  if (descriptor >= 0) {
+    std::memcpy(replacement_path, path, sizeof path);
+    std::strcpy(replacement_target, target);
+    replacement_pending = 1;
+  } else {
+    unguard_signals();
+  }
+  release_signals(before);
+  errno = failure;
+  return descriptor;
+}
+
+// The new file as a report open for writing, with the permission bits
+// `mode`; null, and the new file removed, when that fails.
+PlatformFile* wrap_replacement(int descriptor, mode_t mode) {
+  if (fchmod(descriptor, mode) != 0) {
+    close(descriptor);
+    finish_replacement(false);
+    return nullptr;
+  }
+  PlatformFile* file = wrap(descriptor);
+  if (file == nullptr) finish_replacement(false);
+  return file;
+}
+
+// A report that is a regular file, or none yet, is written to a new file
+// in the folder of the file it replaces, links followed so that a link
+// stays a link. A report that may not be written is refused as before;
+// one whose folder takes no new file, and any other file, are written in
+// place.
+PlatformFile* create_report(void* state, const char* name) {
+  char target[PATH_MAX];
+  if (!follow_links(name, target)) return nullptr;
+  struct stat status {};
+  bool exists = lstat(target, &status) == 0;
+  if (exists && !S_ISREG(status.st_mode)) return create_for_writing(state, name);
+  if (exists && faccessat(AT_FDCWD, target, W_OK, AT_EACCESS) != 0) return nullptr;
+  mode_t mode = exists ? status.st_mode & 0777 : 0666 & ~creation_mask();
+  int descriptor = open_replacement(target);
+  if (descriptor >= 0) return wrap_replacement(descriptor, mode);
+  return errno == EACCES || errno == EPERM ? create_for_writing(state, name) : nullptr;
+}
+
+bool finish_report(void*, const char* name, bool complete) {
+  if (replacement_pending) return finish_replacement(complete);
+  if (!complete) remove_regular_file(name);
+  return complete;
 }
 
 void* reserve(void*, std::size_t size) { return std::malloc(size); }
@@ -240,12 +479,17 @@ const Platform POSIX_PLATFORM = {
     .standard_input = standard_input,
     .standard_output = standard_output,
     .read_file = read_file,
+    .file_extent = file_extent,
+    .read_file_at = read_file_at,
     .is_same_file = is_same_file,
     .same_open_files = same_open_files,
     .create_for_writing = create_for_writing,
     .write_file = write_file,
     .close_file = close_file,
-    .remove_file = remove_file,
+    .create_report = create_report,
+    .finish_report = finish_report,
+    .processor_count = processor_count,
+    .run_tasks = run_tasks,
     .reserve = reserve,
     .release = release,
 };

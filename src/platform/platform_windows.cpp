@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -29,6 +30,13 @@ DWORD saved_console_mode = 0;
 std::atomic<bool> keys_active{false};
 
 bool input_ended = false;
+
+// The new report file while it is written, and the file it replaces:
+// file-wide because the console's control handler removes it.
+char replacement_path[MAX_PATH];
+char replacement_target[MAX_PATH];
+DWORD replaced_attributes = 0;
+std::atomic<bool> replacement_pending{false};
 
 HANDLE input_handle() { return GetStdHandle(STD_INPUT_HANDLE); }
 
@@ -162,13 +170,26 @@ bool type_ctrl_c() {
 }
 
 // While a key is awaited, a Ctrl-C event is the Ctrl-C key: some consoles
-// (Wine's on a Unix terminal) raise it even when it should be a key. A
-// close, Ctrl-Break, logoff or shutdown event: the console gets its mode
-// back, and the default handling that follows ends the process.
+// (Wine's on a Unix terminal) raise it even when it should be a key. Any
+// other event (Ctrl-C after the dialogue, a close, Ctrl-Break, logoff or
+// shutdown): the console gets its mode back, a report not yet in place is
+// removed, and the default handling that follows ends the process.
 BOOL WINAPI on_console_event(DWORD event) {
   if (event == CTRL_C_EVENT && keys_active && type_ctrl_c()) return TRUE;
   restore_console_mode();
+  if (replacement_pending.exchange(false)) DeleteFileA(replacement_path);
   return FALSE;
+}
+
+// The handler stays while keys are read raw or a report is written.
+int handler_users = 0;
+
+void add_console_handler() {
+  if (handler_users++ == 0) SetConsoleCtrlHandler(on_console_event, TRUE);
+}
+
+void remove_console_handler() {
+  if (--handler_users == 0) SetConsoleCtrlHandler(on_console_event, FALSE);
 }
 
 void begin_keys(void*) {
@@ -176,7 +197,7 @@ void begin_keys(void*) {
   if (keys_active || !GetConsoleMode(input, &saved_console_mode)) return;
   const DWORD cooked = ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT | ENABLE_PROCESSED_INPUT |
                        ENABLE_VIRTUAL_TERMINAL_INPUT;
-  SetConsoleCtrlHandler(on_console_event, TRUE);
+  add_console_handler();
   keys_active = true;
   SetConsoleMode(input, saved_console_mode & ~cooked);
 }
@@ -184,7 +205,7 @@ void begin_keys(void*) {
 void end_keys(void*) {
   if (!keys_active) return;
   restore_console_mode();
-  SetConsoleCtrlHandler(on_console_event, FALSE);
+  remove_console_handler();
 }
 
 // --- Files
@@ -200,10 +221,32 @@ PlatformFile* wrap(HANDLE handle) {
   return file;
 }
 
+// The host's words for an error code, without the line end they come
+// with; the code itself when the host has none.
+const char* error_words(DWORD error) {
+  static char words[512];
+  DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                nullptr, error, 0, words, sizeof words, nullptr);
+  while (length > 0 && (words[length - 1] == '\n' || words[length - 1] == '\r' ||
+                        words[length - 1] == ' ')) {
+    --length;
+  }
+  if (length == 0) {
+    std::snprintf(words, sizeof words, "error %lu", static_cast<unsigned long>(error));
+  } else {
+    words[length] = '\0';
+  }
+  return words;
+}
+
 // A directory does not open this way.
-PlatformFile* open_for_reading(void*, const char* name) {
-  return wrap(CreateFileA(name, GENERIC_READ, SHARE_ALL, nullptr, OPEN_EXISTING,
-                          FILE_ATTRIBUTE_NORMAL, nullptr));
+OpenedFile open_for_reading(void*, const char* name) {
+  HANDLE handle = CreateFileA(name, GENERIC_READ, SHARE_ALL, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return {nullptr, error_words(GetLastError())};
+  PlatformFile* file = wrap(handle);
+  if (file == nullptr) return {nullptr, error_words(ERROR_NOT_ENOUGH_MEMORY)};
+  return {file, nullptr};
 }
 
 // A standard stream is duplicated, so that closing the file leaves the
@@ -233,6 +276,75 @@ ReadStatus read_file(void*, PlatformFile* file, char* buffer, std::size_t capaci
   if (got == 0) return ReadStatus::end;
   *count = got;
   return ReadStatus::ok;
+}
+
+FileExtent file_extent(void*, PlatformFile* file) {
+  LARGE_INTEGER none{};
+  LARGE_INTEGER position{};
+  LARGE_INTEGER size{};
+  if (GetFileType(file->handle) != FILE_TYPE_DISK || !GetFileSizeEx(file->handle, &size) ||
+      !SetFilePointerEx(file->handle, none, &position, FILE_CURRENT) ||
+      position.QuadPart > size.QuadPart) {
+    return {0, 0};
+  }
+  return {static_cast<std::uint64_t>(position.QuadPart), static_cast<std::uint64_t>(size.QuadPart)};
+}
+
+// A read with an offset of its own moves the handle's position, which
+// read_file then no longer uses: the log is read in parts at once only
+// to its end.
+ReadStatus read_file_at(void*, PlatformFile* file, std::uint64_t at, char* buffer,
+                        std::size_t capacity, std::size_t* count) {
+  DWORD wanted = static_cast<DWORD>(capacity < LARGEST_TRANSFER ? capacity : LARGEST_TRANSFER);
+  OVERLAPPED where{};
+  where.Offset = static_cast<DWORD>(at & 0xffffffffu);
+  where.OffsetHigh = static_cast<DWORD>(at >> 32);
+  DWORD got = 0;
+  if (!ReadFile(file->handle, buffer, wanted, &got, &where)) {
+    return GetLastError() == ERROR_HANDLE_EOF ? ReadStatus::end : ReadStatus::failed;
+  }
+  if (got == 0) return ReadStatus::end;
+  *count = got;
+  return ReadStatus::ok;
+}
+
+int processor_count(void*) {
+  SYSTEM_INFO system{};
+  GetSystemInfo(&system);
+  return system.dwNumberOfProcessors > 0 && system.dwNumberOfProcessors < 1024
+             ? static_cast<int>(system.dwNumberOfProcessors)
+             : 1;
+}
+
+struct Task {
+  void (*task)(void* context, int index);
+  void* context;
+  int index;
+};
+
+DWORD WINAPI run_task(LPVOID task) {
+  const Task& given = *static_cast<const Task*>(task);
+  given.task(given.context, given.index);
+  return 0;
+}
+
+constexpr int MOST_TASKS = 64;
+
+void run_tasks(void*, int count, void (*task)(void* context, int index), void* context) {
+  Task tasks[MOST_TASKS];
+  HANDLE threads[MOST_TASKS] = {};
+  for (int i = 1; i < count && i < MOST_TASKS; ++i) {
+    tasks[i] = Task{task, context, i};
+    threads[i] = CreateThread(nullptr, 0, run_task, &tasks[i], 0, nullptr);
+  }
+  for (int i = 0; i < count; ++i) {
+    if (i >= MOST_TASKS || threads[i] == nullptr) task(context, i);
+  }
+  for (int i = 1; i < count && i < MOST_TASKS; ++i) {
+    if (threads[i] == nullptr) continue;
+    WaitForSingleObject(threads[i], INFINITE);
+    CloseHandle(threads[i]);
+  }
 }
 
 // Opens a name to learn about it, not to read or write it; a directory
@@ -301,7 +413,7 @@ bool close_file(void*, PlatformFile* file) {
 // Removes the regular file that the name leads to, through any link (the
 // link itself stays): that file holds what was written. A device or a
 // directory is never removed. The file goes when the handle is closed.
-void remove_file(void*, const char* name) {
+void remove_regular_file(const char* name) {
   HANDLE handle = CreateFileA(name, DELETE, SHARE_ALL, nullptr, OPEN_EXISTING,
                               FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return;
@@ -314,6 +426,122 @@ void remove_file(void*, const char* name) {
     SetFileInformationByHandle(handle, FileDispositionInfo, &disposition, sizeof disposition);
   }
   CloseHandle(handle);
+}
+
+// What a report name leads to.
+enum class ReportKind { none, regular, other };
+
+struct ReportPlace {
+  ReportKind kind;
+  char target[MAX_PATH];  // the file it replaces, links followed
+  DWORD attributes;       // of the file it replaces
+};
+
+// The file a name leads to through any links; false when it cannot be
+// told, or the path is too long.
+bool follow_links(const char* name, ReportPlace& place) {
+  HANDLE handle = open_to_inspect(name, true);
+  if (handle == INVALID_HANDLE_VALUE) {
+    DWORD error = GetLastError();
+    place.kind = ReportKind::none;
+    place.attributes = FILE_ATTRIBUTE_NORMAL;
+    if (error != ERROR_FILE_NOT_FOUND) return false;
+    DWORD length = GetFullPathNameA(name, MAX_PATH, place.target, nullptr);
+    return length > 0 && length < MAX_PATH;
+  }
+  BY_HANDLE_FILE_INFORMATION status{};
+  bool known = GetFileType(handle) != FILE_TYPE_DISK || GetFileInformationByHandle(handle, &status);
+  bool regular = GetFileType(handle) == FILE_TYPE_DISK &&
+                 (status.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+  place.kind = regular ? ReportKind::regular : ReportKind::other;
+  place.attributes = status.dwFileAttributes;
+  DWORD length = regular ? GetFinalPathNameByHandleA(handle, place.target, MAX_PATH,
+                                                     FILE_NAME_NORMALIZED | VOLUME_NAME_DOS)
+                         : 1;
+  CloseHandle(handle);
+  return known && length > 0 && length < MAX_PATH;
+}
+
+// Creates the new file .NAME.callsum-XXXXXX beside `target`, NAME cut so
+// that the whole stays a name the host takes, and keeps the console
+// handler until it is put in place or removed. INVALID_HANDLE_VALUE, with
+// the last error telling why, when it cannot be created.
+HANDLE open_replacement(const char* target) {
+  constexpr std::size_t LONGEST_KEPT = 200;
+  const char* slash = std::strrchr(target, '\\');
+  std::size_t folder = slash == nullptr ? 0 : static_cast<std::size_t>(slash - target) + 1;
+  std::size_t kept = std::strlen(target + folder);
+  if (kept > LONGEST_KEPT) kept = LONGEST_KEPT;
+  const std::size_t SUFFIX = sizeof ".callsum-XXXXXX";
+  if (folder + 1 + kept + SUFFIX > MAX_PATH) {
+    SetLastError(ERROR_FILENAME_EXCED_RANGE);
+    return INVALID_HANDLE_VALUE;
+  }
+  char path[MAX_PATH];
+  std::memcpy(path, target, folder);
+  path[folder] = '.';
+  std::memcpy(path + folder + 1, target + folder, kept);
+  char* suffix = path + folder + 1 + kept;
+  add_console_handler();
+  for (unsigned attempt = 0; attempt < 100; ++attempt) {
+    unsigned tag = (GetCurrentProcessId() * 7919u + GetTickCount() + attempt * 104729u) % 1000000u;
+    std::snprintf(suffix, SUFFIX, ".callsum-%06u", tag);
+    std::memcpy(replacement_path, path, sizeof path);
+    replacement_pending = true;
+    HANDLE handle = CreateFileA(path, GENERIC_WRITE, SHARE_ALL, nullptr, CREATE_NEW,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle != INVALID_HANDLE_VALUE) return handle;
+    DWORD error = GetLastError();
+    replacement_pending = false;
+    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) {
+      remove_console_handler();
+      SetLastError(error);
+      return INVALID_HANDLE_VALUE;
+    }
+  }
+  remove_console_handler();
+  return INVALID_HANDLE_VALUE;
+}
+
+// Moves the new file into place when `complete`, with the attributes of
+// the file it replaces, else (or when that fails) removes it. True when it
+// is in place.
+bool finish_replacement(bool complete) {
+  bool placed = complete &&
+                SetFileAttributesA(replacement_path, replaced_attributes) &&
+                MoveFileExA(replacement_path, replacement_target,
+                            MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+  if (!placed) DeleteFileA(replacement_path);
+  replacement_pending = false;
+  remove_console_handler();
+  return placed;
+}
+
+// As on POSIX: a regular file, or none yet, is replaced by a new file
+// beside it; a read-only file is refused as before; a device, and a file
+// whose folder takes no new file, are written in place.
+PlatformFile* create_report(void* state, const char* name) {
+  ReportPlace place{};
+  if (!follow_links(name, place)) return nullptr;
+  if (place.kind == ReportKind::other) return create_for_writing(state, name);
+  if ((place.attributes & FILE_ATTRIBUTE_READONLY) != 0) return nullptr;
+  std::strcpy(replacement_target, place.target);
+  const DWORD KEPT = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                     FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+  replaced_attributes = place.attributes & KEPT ? place.attributes & KEPT : FILE_ATTRIBUTE_NORMAL;
+  HANDLE handle = open_replacement(place.target);
+  if (handle == INVALID_HANDLE_VALUE) {
+    return GetLastError() == ERROR_ACCESS_DENIED ? create_for_writing(state, name) : nullptr;
+  }
+  PlatformFile* file = wrap(handle);
+  if (file == nullptr) finish_replacement(false);
+  return file;
+}
+
+bool finish_report(void*, const char* name, bool complete) {
+  if (replacement_pending) return finish_replacement(complete);
+  if (!complete) remove_regular_file(name);
+  return complete;
 }
 
 void* reserve(void*, std::size_t size) { return std::malloc(size); }
@@ -333,12 +561,17 @@ const Platform WINDOWS_PLATFORM = {
     .standard_input = standard_input,
     .standard_output = standard_output,
     .read_file = read_file,
+    .file_extent = file_extent,
+    .read_file_at = read_file_at,
     .is_same_file = is_same_file,
     .same_open_files = same_open_files,
     .create_for_writing = create_for_writing,
     .write_file = write_file,
     .close_file = close_file,
-    .remove_file = remove_file,
+    .create_report = create_report,
+    .finish_report = finish_report,
+    .processor_count = processor_count,
+    .run_tasks = run_tasks,
     .reserve = reserve,
     .release = release,
 };

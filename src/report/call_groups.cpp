@@ -10,16 +10,21 @@ namespace callsum {
 
 namespace {
 
-// The first reservation of a growing block, so that a small log does not
-// grow it a few bytes at a time.
-constexpr std::size_t SMALLEST_BLOCK = 4096;
-constexpr std::size_t SMALLEST_SLOT_COUNT = 1024;
+// Each block is first reserved for MAX_ENTRIES entries of their own
+// groups, so that a summary of the first 8000 never grows one: the host
+// gives a large block's pages only as they are first written, so a
+// small log pays for what it writes.
+constexpr std::size_t FIRST_COUNT = MAX_ENTRIES;
+constexpr std::size_t FIRST_SLOT_COUNT = 16384;  // a power of two above twice FIRST_COUNT
+static_assert(FIRST_SLOT_COUNT >= 2 * FIRST_COUNT && (FIRST_SLOT_COUNT & (FIRST_SLOT_COUNT - 1)) == 0,
+              "the first slots hold the first groups at most half full");
 
-// Makes the block hold at least `needed` bytes, keeping what it holds;
-// false, with the block as it was, when memory ran out.
-bool make_room(const Platform& platform, Block& block, std::size_t needed) {
+// Makes the block hold at least `needed` bytes, keeping what it holds, and
+// at least `first` when it is reserved; false, with the block as it was,
+// when memory ran out.
+bool make_room(const Platform& platform, Block& block, std::size_t needed, std::size_t first) {
   if (needed <= block.size) return true;
-  std::size_t size = std::max({needed, 2 * block.size, SMALLEST_BLOCK});
+  std::size_t size = std::max({needed, 2 * block.size, first});
   void* bytes = platform.reserve(platform.state, size);
   if (bytes == nullptr) return false;
   if (block.bytes != nullptr) {
@@ -36,7 +41,7 @@ void release_block(const Platform& platform, Block& block) {
 }
 
 CallGroup* groups_of(const CallGroups& groups) { return static_cast<CallGroup*>(groups.groups.bytes); }
-std::size_t* slots_of(const CallGroups& groups) { return static_cast<std::size_t*>(groups.slots.bytes); }
+std::uint32_t* slots_of(const CallGroups& groups) { return static_cast<std::uint32_t*>(groups.slots.bytes); }
 Stretch* stretches_of(const CallGroups& groups) { return static_cast<Stretch*>(groups.stretches.bytes); }
 char* texts_of(const CallGroups& groups) { return static_cast<char*>(groups.texts.bytes); }
 ReportRun* runs_of(const CallGroups& groups) { return static_cast<ReportRun*>(groups.runs.bytes); }
@@ -58,7 +63,7 @@ void add_call(std::int64_t& calls, std::int64_t& seconds, std::int64_t& not_logg
 // The first free slot of `key`'s chain, or the one that holds its group.
 std::size_t slot_for(const CallGroups& groups, const SortKey& key) {
   const std::size_t mask = groups.slot_count - 1;
-  const std::size_t* slots = slots_of(groups);
+  const std::uint32_t* slots = slots_of(groups);
   const CallGroup* found = groups_of(groups);
   for (std::size_t slot = key_hash(key) >> 32 & mask;; slot = (slot + 1) & mask) {
     if (slots[slot] == 0 || same_key(found[slots[slot] - 1].key, key)) return slot;
@@ -70,61 +75,66 @@ std::size_t slot_for(const CallGroups& groups, const SortKey& key) {
 bool make_slots_room(CallGroups& groups) {
   if (2 * (groups.group_count + 1) <= groups.slot_count) return true;
   const Platform& platform = *groups.platform;
-  std::size_t count = std::max(2 * groups.slot_count, SMALLEST_SLOT_COUNT);
-  void* bytes = platform.reserve(platform.state, count * sizeof(std::size_t));
+  std::size_t count = std::max(2 * groups.slot_count, FIRST_SLOT_COUNT);
+  void* bytes = platform.reserve(platform.state, count * sizeof(std::uint32_t));
   if (bytes == nullptr) return false;
-  std::memset(bytes, 0, count * sizeof(std::size_t));
+  std::memset(bytes, 0, count * sizeof(std::uint32_t));
   release_block(platform, groups.slots);
-  groups.slots = Block{bytes, count * sizeof(std::size_t)};
+  groups.slots = Block{bytes, count * sizeof(std::uint32_t)};
   groups.slot_count = count;
   const CallGroup* found = groups_of(groups);
-  for (std::size_t group = 0; group < groups.group_count; ++group) {
+  for (std::uint32_t group = 0; group < groups.group_count; ++group) {
     slots_of(groups)[slot_for(groups, found[group].key)] = group + 1;
   }
   return true;
 }
 
-// A new stretch that `entry` begins; NO_STRETCH when memory ran out.
-std::size_t begin_stretch(CallGroups& groups, CallEntry entry) {
+// A new stretch of no calls yet, with the text of `first`; NO_STRETCH
+// when memory ran out.
+std::uint32_t new_stretch(CallGroups& groups, CallEntry first) {
   const Platform& platform = *groups.platform;
-  const auto length = static_cast<std::size_t>(text_length(entry.text));
-  if (!make_room(platform, groups.stretches, (groups.stretch_count + 1) * sizeof(Stretch)) ||
-      !make_room(platform, groups.texts, groups.text_used + length + 1)) {
+  const auto length = static_cast<std::size_t>(text_length(first.text));
+  if (groups.stretch_count + 1 == NO_STRETCH ||
+      !make_room(platform, groups.stretches, (groups.stretch_count + 1) * sizeof(Stretch),
+                 FIRST_COUNT * sizeof(Stretch)) ||
+      !make_room(platform, groups.texts, groups.text_used + length + 1,
+                 FIRST_COUNT * PIECE_BUFFER_SIZE)) {
     return NO_STRETCH;
   }
   char* text = texts_of(groups) + groups.text_used;
-  std::memcpy(text, entry.text, length);
+  std::memcpy(text, first.text, length);
   text[length] = '\0';
-  Stretch& stretch = stretches_of(groups)[groups.stretch_count];
-  stretch = Stretch{groups.text_used, entry.offset, NO_STRETCH, 0, 0, 0};
-  add_call(stretch.calls, stretch.seconds, stretch.not_logged, entry);
+  stretches_of(groups)[groups.stretch_count] = Stretch{groups.text_used, first.offset, NO_STRETCH, 0, 0, 0};
   groups.text_used += length + 1;
-  return groups.stretch_count++;
+  return static_cast<std::uint32_t>(groups.stretch_count++);
 }
 
-bool add_to_group(CallGroups& groups, CallGroup& group, CallEntry entry) {
-  Stretch& last = stretches_of(groups)[group.last_stretch];
-  if (entry.offset <= last.offset &&
-      !run_change(first_entry(groups, last), entry, groups.type).new_run) {
-    add_call(last.calls, last.seconds, last.not_logged, entry);
+// Puts the stretch last in the group of `key`, whose slot is given: a new
+// group when there is none yet. False when memory ran out.
+bool append_stretch(CallGroups& groups, std::size_t slot, const SortKey& key, std::uint32_t stretch) {
+  std::uint32_t group = slots_of(groups)[slot];
+  if (group != 0) {
+    CallGroup& found = groups_of(groups)[group - 1];
+    stretches_of(groups)[found.last_stretch].next = stretch;
+    found.last_stretch = stretch;
     return true;
   }
-  std::size_t stretch = begin_stretch(groups, entry);
-  if (stretch == NO_STRETCH) return false;
-  stretches_of(groups)[group.last_stretch].next = stretch;
-  group.last_stretch = stretch;
+  if (!make_room(*groups.platform, groups.groups, (groups.group_count + 1) * sizeof(CallGroup),
+                 FIRST_COUNT * sizeof(CallGroup))) {
+    return false;
+  }
+  groups_of(groups)[groups.group_count] = CallGroup{key, stretch, stretch};
+  slots_of(groups)[slot] = static_cast<std::uint32_t>(++groups.group_count);
   return true;
 }
 
-bool add_group(CallGroups& groups, std::size_t slot, const SortKey& key, CallEntry entry) {
-  if (!make_room(*groups.platform, groups.groups, (groups.group_count + 1) * sizeof(CallGroup))) {
-    return false;
-  }
-  std::size_t stretch = begin_stretch(groups, entry);
-  if (stretch == NO_STRETCH) return false;
-  groups_of(groups)[groups.group_count] = CallGroup{key, stretch, stretch};
-  slots_of(groups)[slot] = ++groups.group_count;
-  return true;
+// Whether an entry of the group belongs to its last stretch. Where the
+// key holds the whole name part, equal keys are equal names, and the text
+// need not be read.
+bool joins_stretch(const CallGroups& groups, const Stretch& last, CallEntry entry) {
+  if (entry.offset > last.offset) return false;
+  if (entry.offset == last.offset && name_length(entry.offset) <= ORDER_LENGTH) return true;
+  return !run_change(first_entry(groups, last), entry, groups.type).new_run;
 }
 
 void add_stretch_to_run(ReportRun& run, const Stretch& stretch) {
@@ -134,6 +144,8 @@ void add_stretch_to_run(ReportRun& run, const Stretch& stretch) {
 }
 
 }  // namespace
+
+static_assert(sizeof(CallGroup) == 64, "a group fills one cache line");
 
 CallGroups make_call_groups(const Platform& platform, SummaryType type) {
   CallGroups groups{};
@@ -145,18 +157,46 @@ CallGroups make_call_groups(const Platform& platform, SummaryType type) {
 bool add_entry(CallGroups& groups, CallEntry entry) {
   if (!make_slots_room(groups)) return false;
   const SortKey key = sort_key_of(entry, groups.type);
-  std::size_t slot = slot_for(groups, key);
-  std::size_t group = slots_of(groups)[slot];
-  if (group == 0) return add_group(groups, slot, key, entry);
-  return add_to_group(groups, groups_of(groups)[group - 1], entry);
+  const std::size_t slot = slot_for(groups, key);
+  const std::uint32_t group = slots_of(groups)[slot];
+  if (group != 0) {
+    Stretch& last = stretches_of(groups)[groups_of(groups)[group - 1].last_stretch];
+    if (joins_stretch(groups, last, entry)) {
+      add_call(last.calls, last.seconds, last.not_logged, entry);
+      return true;
+    }
+  }
+  const std::uint32_t stretch = new_stretch(groups, entry);
+  if (stretch == NO_STRETCH) return false;
+  Stretch& begun = stretches_of(groups)[stretch];
+  add_call(begun.calls, begun.seconds, begun.not_logged, entry);
+  return append_stretch(groups, slot, key, stretch);
+}
+
+bool add_groups(CallGroups& into, const CallGroups& from) {
+  const CallGroup* found = groups_of(from);
+  for (std::size_t g = 0; g < from.group_count; ++g) {
+    for (std::uint32_t s = found[g].first_stretch; s != NO_STRETCH; s = stretches_of(from)[s].next) {
+      if (!make_slots_room(into)) return false;
+      const Stretch& given = stretches_of(from)[s];
+      const std::uint32_t stretch = new_stretch(into, first_entry(from, given));
+      if (stretch == NO_STRETCH) return false;
+      Stretch& copy = stretches_of(into)[stretch];
+      copy.calls = given.calls;
+      copy.seconds = given.seconds;
+      copy.not_logged = given.not_logged;
+      if (!append_stretch(into, slot_for(into, found[g].key), found[g].key, stretch)) return false;
+    }
+  }
+  return true;
 }
 
 bool make_room_for_runs(CallGroups& groups) {
   const Platform& platform = *groups.platform;
   // Every stretch may begin a run, and every run a section.
   const std::size_t most = groups.stretch_count;
-  return most == 0 || (make_room(platform, groups.runs, most * sizeof(ReportRun)) &&
-                       make_room(platform, groups.sections, most * sizeof(ReportSection)));
+  return most == 0 || (make_room(platform, groups.runs, most * sizeof(ReportRun), 0) &&
+                       make_room(platform, groups.sections, most * sizeof(ReportSection), 0));
 }
 
 void order_runs(CallGroups& groups) {
@@ -166,12 +206,16 @@ void order_runs(CallGroups& groups) {
             [](const CallGroup& a, const CallGroup& b) { return compare_keys(a.key, b.key) < 0; });
   ReportRun* runs = runs_of(groups);
   ReportSection* sections = sections_of(groups);
+  const SortKey* run_key = nullptr;  // the key of the group whose stretch began the last run
   for (std::size_t g = 0; g < groups.group_count; ++g) {
-    for (std::size_t s = found[g].first_stretch; s != NO_STRETCH; s = stretches_of(groups)[s].next) {
+    for (std::uint32_t s = found[g].first_stretch; s != NO_STRETCH; s = stretches_of(groups)[s].next) {
       const Stretch& stretch = stretches_of(groups)[s];
       CallEntry first = first_entry(groups, stretch);
       RunChange change{true, true};
-      if (groups.run_count > 0) change = run_change(runs[groups.run_count - 1].first, first, groups.type);
+      if (run_key != nullptr) {
+        change = keyed_run_change(*run_key, runs[groups.run_count - 1].first, found[g].key, first,
+                                  groups.type);
+      }
       if (!change.new_run) {
         add_stretch_to_run(runs[groups.run_count - 1], stretch);
         continue;
@@ -180,6 +224,7 @@ void order_runs(CallGroups& groups) {
       runs[groups.run_count] = ReportRun{first, 0, 0, 0};
       add_stretch_to_run(runs[groups.run_count++], stretch);
       ++sections[groups.section_count - 1].run_count;
+      run_key = &found[g].key;
     }
   }
 }

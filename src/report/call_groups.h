@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "calllog/call_log.h"
 #include "platform/platform.h"
@@ -22,18 +23,21 @@ namespace callsum {
 struct Stretch {
   std::size_t text_at;  // the first entry's text in the table's texts
   int offset;
-  std::size_t next;     // the group's next stretch, or NO_STRETCH
+  std::uint32_t next;   // the group's next stretch, or NO_STRETCH
   std::int64_t calls;
   std::int64_t seconds;
   std::int64_t not_logged;
 };
 
-constexpr std::size_t NO_STRETCH = static_cast<std::size_t>(-1);
+// Groups and stretches are numbered in 32 bits, which memory runs out
+// long before; the last number marks none.
+constexpr std::uint32_t NO_STRETCH = UINT32_MAX;
 
+// A cache line: the key and the group's first and last stretch.
 struct CallGroup {
   SortKey key;
-  std::size_t first_stretch;
-  std::size_t last_stretch;
+  std::uint32_t first_stretch;
+  std::uint32_t last_stretch;
 };
 
 // A block of memory reserved through the platform, grown as it fills.
@@ -47,7 +51,7 @@ struct CallGroups {
   SummaryType type;
   Block groups;    // CallGroup, group_count of them
   std::size_t group_count;
-  Block slots;     // std::size_t group numbers plus one, 0 for a free slot
+  Block slots;     // std::uint32_t group numbers plus one, 0 for a free slot
   std::size_t slot_count;
   Block stretches; // Stretch, stretch_count of them
   std::size_t stretch_count;
@@ -64,6 +68,11 @@ CallGroups make_call_groups(const Platform& platform, SummaryType type);
 // Adds an entry read after all those added before it; false when memory
 // ran out.
 bool add_entry(CallGroups& groups, CallEntry entry);
+
+// Adds the stretches of `from`, a table of the same type of entries read
+// after all those added before: a part of the log read on its own. False
+// when memory ran out.
+bool add_groups(CallGroups& into, const CallGroups& from);
 
 // Reserves the memory that ordering needs, once every entry is added;
 // false when memory ran out.

@@ -1,5 +1,6 @@
 #include "report/entry_order.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "calllog/entry_layout.h"
@@ -73,10 +74,13 @@ std::uint64_t folded_word(std::uint64_t word) {
 
 // The eight bytes from `bytes` as a number that orders as they do, the
 // first byte the highest.
+// The compilers read the expression as one load and a byte swap where
+// the host's order is the other one.
 std::uint64_t ordered_word(const char* bytes) {
-  std::uint64_t word = 0;
-  for (int i = 0; i < 8; ++i) word = word << 8 | static_cast<unsigned char>(bytes[i]);
-  return word;
+  const auto* b = reinterpret_cast<const unsigned char*>(bytes);
+  return std::uint64_t{b[0]} << 56 | std::uint64_t{b[1]} << 48 | std::uint64_t{b[2]} << 40 |
+         std::uint64_t{b[3]} << 32 | std::uint64_t{b[4]} << 24 | std::uint64_t{b[5]} << 16 |
+         std::uint64_t{b[6]} << 8 | std::uint64_t{b[7]};
 }
 
 // The two characters at `chars` as the high bytes of a 32-bit number.
@@ -97,6 +101,25 @@ std::uint64_t period_bits(CallEntry entry, SummaryType type) {
              pair_bits(month_of(entry.text, entry.offset)) >> 16;
   }
   return 0;  // not reached: every type returns above
+}
+
+// An entry's text goes on past its on-line time's ':', which stands two
+// places into the time: this many characters at least. Only a longer
+// name part of another entry can reach past its end.
+int shortest_text(int offset) { return offset + ON_LINE_AT + 3; }
+
+// Whether the keys agree in their bytes from `from` up to `to`, the first
+// byte the highest of the first word.
+bool same_key_bytes(const SortKey& a, const SortKey& b, int from, int to) {
+  for (int w = from / 8; w * 8 < to; ++w) {
+    const int low = std::max(from - w * 8, 0);
+    const int high = std::min(to - w * 8, 8);
+    const std::uint64_t mask =
+        high - low == 8 ? ~std::uint64_t{0}
+                        : ((std::uint64_t{1} << (8 * (high - low))) - 1) << (64 - 8 * high);
+    if (((a.words[w] ^ b.words[w]) & mask) != 0) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -124,19 +147,6 @@ SortKey sort_key_of(CallEntry entry, SummaryType type) {
   return key;
 }
 
-int compare_keys(const SortKey& a, const SortKey& b) {
-  for (int i = 0; i < KEY_WORDS; ++i) {
-    if (a.words[i] != b.words[i]) return a.words[i] < b.words[i] ? -1 : 1;
-  }
-  return 0;
-}
-
-bool same_key(const SortKey& a, const SortKey& b) {
-  std::uint64_t differences = 0;
-  for (int i = 0; i < KEY_WORDS; ++i) differences |= a.words[i] ^ b.words[i];
-  return differences == 0;
-}
-
 // Each word times its own odd factor, the products side by side.
 std::uint64_t key_hash(const SortKey& key) {
   constexpr std::uint64_t FACTORS[] = {
@@ -156,12 +166,20 @@ int compare_entries(CallEntry a, CallEntry b, SummaryType type) {
 RunChange run_change(CallEntry first, CallEntry next, SummaryType type) {
   bool new_period = compare_periods(first, next, type) != 0;
   int length = name_length(next.offset);
-  // An entry's text goes on past its on-line time's ':', which stands
-  // two places into the time, so only a longer name part can reach past
-  // the end of the first entry's.
-  const int shortest_length = first.offset + ON_LINE_AT + 3;
-  bool names_differ = (length > shortest_length && text_length(first.text) < length) ||
+  bool names_differ = (length > shortest_text(first.offset) && text_length(first.text) < length) ||
                       compare_folded(first.text, next.text, length) != 0;
+  return {names_differ || new_period, new_period};
+}
+
+RunChange keyed_run_change(const SortKey& first_key, CallEntry first, const SortKey& next_key,
+                           CallEntry next, SummaryType type) {
+  const int length = name_length(next.offset);
+  if (length > ORDER_LENGTH || length > shortest_text(first.offset)) {
+    return run_change(first, next, type);
+  }
+  // The period's characters, then the name part's folded.
+  bool new_period = !same_key_bytes(first_key, next_key, 0, PERIOD_LENGTH);
+  bool names_differ = !same_key_bytes(first_key, next_key, PERIOD_LENGTH, PERIOD_LENGTH + length);
   return {names_differ || new_period, new_period};
 }
 

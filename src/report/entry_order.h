@@ -30,8 +30,19 @@ struct SortKey {
 SortKey sort_key_of(CallEntry entry, SummaryType type);
 
 // Negative, zero or positive as key a orders before, with or after b.
-int compare_keys(const SortKey& a, const SortKey& b);
-bool same_key(const SortKey& a, const SortKey& b);
+// Here, so that the sort and the grouping have them inlined.
+inline int compare_keys(const SortKey& a, const SortKey& b) {
+  for (int i = 0; i < KEY_WORDS; ++i) {
+    if (a.words[i] != b.words[i]) return a.words[i] < b.words[i] ? -1 : 1;
+  }
+  return 0;
+}
+
+inline bool same_key(const SortKey& a, const SortKey& b) {
+  std::uint64_t differences = 0;
+  for (int i = 0; i < KEY_WORDS; ++i) differences |= a.words[i] ^ b.words[i];
+  return differences == 0;
+}
 
 // A hash of the key; its top bits depend on every bit of the key.
 std::uint64_t key_hash(const SortKey& key);
@@ -48,5 +59,10 @@ struct RunChange {
 // `first` holds its whole text, as every accepted entry does: it goes on
 // past its on-line time's first ':'.
 RunChange run_change(CallEntry first, CallEntry next, SummaryType type);
+
+// The same, for entries of the groups with the keys given: read from the
+// keys where they hold all that decides it, else from the texts.
+RunChange keyed_run_change(const SortKey& first_key, CallEntry first, const SortKey& next_key,
+                           CallEntry next, SummaryType type);
 
 }  // namespace callsum

@@ -267,9 +267,14 @@ TEST(CallGroups, GiveTheRunsThatSortingEveryEntryGives) {
 
 // Every reservation the grouping makes may fail: the entry or the
 // ordering is then refused, and releasing frees whatever was reserved.
+// Names of their own past 8000 make every block grow.
 TEST(CallGroups, AFailedReservationIsToldAndLeavesNothingReserved) {
   std::mt19937 random{1988};
-  const std::vector<TestEntry> entries = random_entries(random, 3000);
+  std::vector<TestEntry> entries = random_entries(random, 3000);
+  for (int i = 0; i < 3 * MAX_ENTRIES; ++i) {
+    entries.push_back(TestEntry{call_line("CALLER " + std::to_string(i), "03/14/87", "09:00:00",
+                                          "09:10:00") + "\n", D});
+  }
   int failures = 0;
   for (int failing = 1;; ++failing) {
     SCOPED_TRACE("reservation " + std::to_string(failing) + " fails");

@@ -1,0 +1,128 @@
+#include "report/log_gathering.h"
+
+#include <algorithm>
+
+namespace callsum {
+
+namespace {
+
+GatherResult gather_entries(LogReader& reader, CallGroups& groups) {
+  for (;;) {
+    NextEntry next = next_entry(reader);
+    if (next.status == EntryStatus::end) return GatherResult::gathered;
+    if (next.status == EntryStatus::failed) return GatherResult::read_failed;
+    if (!add_entry(groups, next.entry)) return GatherResult::out_of_memory;
+  }
+}
+
+struct Part {
+  LogReader reader;
+  CallGroups groups;
+  GatherResult result;
+};
+
+struct Parts {
+  const Platform* platform;
+  PlatformFile* file;
+  EntrySelection selection;
+  FileExtent extent;
+  int count;
+  Part part[MOST_PARTS];
+};
+
+std::uint64_t part_start(const Parts& parts, int index) {
+  const std::uint64_t size = parts.extent.end - parts.extent.position;
+  return parts.extent.position + size / static_cast<std::uint64_t>(parts.count) *
+                                     static_cast<std::uint64_t>(index);
+}
+
+// A task: reads the lines that begin in its part.
+void gather_part(void* context, int index) {
+  Parts& parts = *static_cast<Parts*>(context);
+  Part& part = parts.part[index];
+  const std::uint64_t to = index + 1 == parts.count ? NO_PLACE : part_start(parts, index + 1);
+  open_part_reader(part.reader, *parts.platform, parts.file, parts.selection,
+                   parts.extent.position, part_start(parts, index), to);
+  part.result = gather_entries(part.reader, part.groups);
+  close_part_reader(part.reader);
+}
+
+// The text ends at the first Ctrl-Z: the parts whose first line begins
+// there or later hold nothing of it.
+int parts_of_the_text(const Parts& parts) {
+  std::uint64_t ctrl_z_at = NO_PLACE;
+  for (int i = 0; i < parts.count; ++i) {
+    ctrl_z_at = std::min(ctrl_z_at, parts.part[i].reader.pieces.ctrl_z_at);
+  }
+  int count = 0;
+  while (count < parts.count && parts.part[count].reader.first_line_at < ctrl_z_at) ++count;
+  return count;
+}
+
+void add_tally(LogTally& whole, const LogTally& part) {
+  if (part.taken > 0) {
+    if (whole.taken == 0) whole.span = part.span;
+    std::copy(part.span.last_date, part.span.last_date + sizeof part.span.last_date,
+              whole.span.last_date);
+  }
+  whole.taken += part.taken;
+  whole.unplaced += part.unplaced;
+  whole.left_out += part.left_out;
+}
+
+// Puts the parts' groups together in file order.
+Gathered join_parts(Parts& parts, CallGroups& groups) {
+  Gathered gathered{GatherResult::gathered, LogTally{}};
+  for (int i = 0; i < parts.count; ++i) {
+    if (parts.part[i].result != GatherResult::gathered) gathered.result = parts.part[i].result;
+  }
+  const int text_parts = parts_of_the_text(parts);
+  for (int i = 0; i < text_parts && gathered.result == GatherResult::gathered; ++i) {
+    if (!add_groups(groups, parts.part[i].groups)) gathered.result = GatherResult::out_of_memory;
+    add_tally(gathered.tally, parts.part[i].reader.tally);
+  }
+  return gathered;
+}
+
+// How many parts the log is read in: one unless every entry is asked for
+// of a regular file large enough.
+int part_count(const Platform& platform, const FileExtent& extent, EntrySelection selection) {
+  if (!selection.every_entry) return 1;
+  const std::uint64_t parts = (extent.end - extent.position) / SMALLEST_PART;
+  const int most = std::min(platform.processor_count(platform.state), MOST_PARTS);
+  return parts < static_cast<std::uint64_t>(most) ? static_cast<int>(std::max<std::uint64_t>(parts, 1)) : most;
+}
+
+}  // namespace
+
+Gathered gather_log(const Platform& platform, PlatformFile* file, EntrySelection selection,
+                    CallGroups& groups) {
+  const FileExtent extent = platform.file_extent(platform.state, file);
+  const int count = part_count(platform, extent, selection);
+  Gathered gathered{GatherResult::gathered, LogTally{}};
+  if (count == 1) {
+    LogReader reader;
+    open_log_reader(reader, platform, file, selection);
+    gathered.result = gather_entries(reader, groups);
+    close_log_reader(reader);
+    gathered.tally = reader.tally;
+  } else {
+    Parts parts;
+    parts.platform = &platform;
+    parts.file = file;
+    parts.selection = selection;
+    parts.extent = extent;
+    parts.count = count;
+    for (int i = 0; i < count; ++i) parts.part[i].groups = make_call_groups(platform, groups.type);
+    platform.run_tasks(platform.state, count, gather_part, &parts);
+    gathered = join_parts(parts, groups);
+    for (int i = 0; i < count; ++i) release_call_groups(parts.part[i].groups);
+    platform.close_file(platform.state, file);
+  }
+  if (gathered.result == GatherResult::gathered && !make_room_for_runs(groups)) {
+    gathered.result = GatherResult::out_of_memory;
+  }
+  return gathered;
+}
+
+}  // namespace callsum

@@ -1,0 +1,123 @@
+#include "report/log_gathering.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "fake_platform.h"
+#include "report_fixture.h"
+
+namespace callsum {
+namespace {
+
+// A log of a little over four parts' worth of lines of every kind: calls
+// of a few names, with CR LF and bare line feeds, lines longer than a
+// piece that hold calls further on, headings, short lines, and dates
+// that cannot be placed; with a Ctrl-Z somewhere when `ctrl_z` is set.
+std::string log_of_many_kinds(std::mt19937& random, bool ctrl_z) {
+  const char* const names[] = {"ALICE 555", "alice 555", "BOB 555-0102",
+                               "CAROL KING 555-0001", "DAN"};
+  const char* const dates[] = {"01/02/88", "12/31/87", "06/15/88", "1 /02/88", "13/00/89"};
+  std::string log;
+  while (log.size() < 4 * SMALLEST_PART + 1000) {
+    std::string line;
+    switch (random() % 6) {
+      case 0:
+        line = "No carrier";
+        break;
+      case 1:
+        line = std::string(60, ' ') + "ONLINE  OFFLINE  ELAPSED";
+        break;
+      case 2:
+        line = std::string(250 + random() % 20, 'x') +
+               call_line(names[random() % 5], dates[random() % 5], "10:00:00", "10:05:00");
+        break;
+      default:
+        line = call_line(names[random() % 5], dates[random() % 5], "09:00:00",
+                         random() % 7 == 0 ? "  :  :  " : "09:10:30");
+    }
+    log += line + (random() % 3 == 0 ? "\n" : "\r\n");
+  }
+  if (ctrl_z) log[random() % log.size()] = 26;
+  return log;
+}
+
+struct Parted {
+  Summarised summarised;
+  int reads_at;
+};
+
+Parted summarise_in_parts(const std::string& log, SummaryType type, int processors,
+                          EntrySelection selection) {
+  FakeHost fake;
+  fake.processors = processors;
+  Parted parted{summarise_log(fake, log, type, ReportFormat::text, selection), fake.reads_at};
+  EXPECT_EQ(fake.reserved_bytes, 0u);
+  EXPECT_EQ(fake.open_files, 0);
+  return parted;
+}
+
+// Whatever the number of parts and wherever their ends fall, the report
+// and the counts are those of one pass.
+TEST(GatherLog, PartsReadAtOnceGiveTheReportOfOnePass) {
+  std::mt19937 random{2026};
+  GivenDate from = parse_given_date("1988");
+  const EntrySelection every{{}, true};
+  const EntrySelection window{window_of(&from, nullptr), true};
+  for (int round = 0; round < 6; ++round) {
+    const std::string log = log_of_many_kinds(random, round % 2 == 1);
+    const auto type = static_cast<SummaryType>(round % 3);
+    const EntrySelection selection = round < 3 ? every : window;
+    SCOPED_TRACE("round " + std::to_string(round));
+    const Parted one = summarise_in_parts(log, type, 1, selection);
+    ASSERT_TRUE(one.summarised.written);
+    EXPECT_EQ(one.reads_at, 0);
+    for (int processors : {2, 3, 4, 16}) {
+      SCOPED_TRACE(std::to_string(processors) + " processors");
+      const Parted parts = summarise_in_parts(log, type, processors, selection);
+      ASSERT_TRUE(parts.summarised.written);
+      EXPECT_GT(parts.reads_at, 0) << "read in parts";
+      EXPECT_EQ(parts.summarised.report, one.summarised.report);
+      EXPECT_EQ(parts.summarised.tally.taken, one.summarised.tally.taken);
+      EXPECT_EQ(parts.summarised.tally.unplaced, one.summarised.tally.unplaced);
+    }
+  }
+}
+
+// Only every entry is read in parts: the first 8000 are the first 8000
+// of one pass, and a pipe is read in one.
+TEST(GatherLog, TheFirst8000AndPipesAreReadInOnePass) {
+  std::mt19937 random{2027};
+  const std::string log = log_of_many_kinds(random, false);
+  FakeHost first;
+  first.processors = 4;
+  summarise_log(first, log, SummaryType::ByMonth);
+  EXPECT_EQ(first.reads_at, 0);
+  FakeHost pipe;
+  pipe.processors = 4;
+  pipe.files_are_pipes = true;
+  Summarised from_pipe = summarise_log(pipe, log, SummaryType::ByMonth, ReportFormat::text,
+                                       EntrySelection{{}, true});
+  EXPECT_TRUE(from_pipe.written);
+  EXPECT_EQ(pipe.reads_at, 0);
+}
+
+TEST(GatherLog, AReadErrorInAnyPartFailsTheWhole) {
+  std::mt19937 random{2028};
+  const std::string log = log_of_many_kinds(random, false);
+  for (long at : {1000L, static_cast<long>(2 * SMALLEST_PART) + 17, static_cast<long>(log.size()) - 5}) {
+    SCOPED_TRACE(at);
+    FakeHost fake;
+    fake.processors = 4;
+    fake.read_error_after = at;
+    Summarised read = summarise_log(fake, log, SummaryType::Combined, ReportFormat::text,
+                                    EntrySelection{{}, true});
+    EXPECT_FALSE(read.read);
+    EXPECT_EQ(fake.reserved_bytes, 0u);
+    EXPECT_EQ(fake.open_files, 0);
+  }
+}
+
+}  // namespace
+}  // namespace callsum
