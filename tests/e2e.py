@@ -665,7 +665,7 @@ VERSION = re.search(r"project\(callsum VERSION ([0-9.]+)",
 # What --help must show, in turn: the synopsis, every option, the statuses.
 USAGE = ["Usage: callsum [OPTION]... [LOG [TYPE [REPORT]]]\n", "\nOptions:\n      --all ",
          "\n      --from DATE ", "\n      --to DATE ", "\n      --csv ",
-         "\n      --help ", "\n      --version ", "\n      --  ",
+         "\n      --json ", "\n      --html ", "\n      --help ", "\n      --version ", "\n      --  ",
          "\n\nExit status:\n  0  the report was written\n  1  the run failed or was broken off\n"
          "  2  usage error: an unknown option or a refused argument\n"]
 
@@ -978,6 +978,69 @@ STRETCHES = [
 ]
 
 
+# --- JSON and HTML
+
+import formats_test  # noqa: E402  (the JSON's reading, shared with the format tests)
+
+
+def put_example(folder):
+    shutil.copyfile(EXAMPLE, folder.at("TELVANE.FON"))
+
+
+def example_run(option, letter, suffix):
+    """The example summarised by its own name: the same bytes on every
+    host as the checked-in example."""
+    report = "out." + suffix
+    return Scenario("%s of the example by %s" % (option, letter),
+                    [option, "TELVANE.FON", letter, report],
+                    GREETING + given("TELVANE.FON", letter, report) + progress(report),
+                    setup=put_example, reports=[(report, read_bytes(os.path.join(
+                        SOURCE, "examples", "TELVANE." + letter + "." + suffix)))])
+
+
+def json_agrees_with_csv(folder, stem, letter):
+    rows = formats_test.csv_rows(read_bytes(folder.at("out.csv")))
+    return formats_test.json_problems(read_bytes(folder.at("out.json")), rows, letter,
+                                      formats_test.combined_span(stem + ".FON"))
+
+
+def json_run(stem, letter):
+    """The JSON of a golden log, read back against the CSV of the same host."""
+    log = stem + ".FON"
+    return Scenario("JSON of %s by %s" % (os.path.basename(stem), letter), [],
+                    GREETING + given(log, letter, "out.csv") + progress("out.csv") +
+                    GREETING + given(log, letter, "out.json") + progress("out.json"),
+                    script='"$@" --csv "%s" %s out.csv && "$@" --json "%s" %s out.json' %
+                    (log, letter, log, letter),
+                    reports=[("out.csv", None), ("out.json", None)],
+                    check=lambda folder: json_agrees_with_csv(folder, stem, letter))
+
+
+def two_formats(first, second):
+    return "callsum: %s and %s cannot be used together\nTry 'callsum --help'.\n" % (first, second)
+
+
+FORMATS = [example_run(option, letter, suffix) for option, suffix in
+           [("--json", "json"), ("--html", "html")] for letter in "CYM"] + [
+    json_run(stem, letter) for stem in golden_logs() for letter in "CYM"] + [
+    Scenario("JSON on standard output is the JSON file", [],
+             GREETING + given("TELVANE.FON", "Y", "out.json") + progress("out.json"),
+             script='"$@" --json TELVANE.FON y - | cat >piped.json && '
+                    '"$@" --json TELVANE.FON y out.json',
+             errors=GREETING + given("TELVANE.FON", "Y", "-") + progress("-"), setup=put_example,
+             reports=[("out.json", read_bytes(os.path.join(SOURCE, "examples", "TELVANE.Y.json"))),
+                      ("piped.json", read_bytes(os.path.join(SOURCE, "examples",
+                                                             "TELVANE.Y.json")))]),
+    told("--csv and --json", ["--csv", "--json", "calls.log", "c", "out.txt"], "", 2,
+         two_formats("--csv", "--json")),
+    told("--html and --json, in either order", ["--html", "calls.log", "--json"], "", 2,
+         two_formats("--json", "--html")),
+    told("two formats win over --help", ["--help", "--html", "--csv"], "", 2,
+         two_formats("--csv", "--html")),
+    told("a format twice is one", ["--html", "--html", "--help"], USAGE),
+]
+
+
 # --- At a terminal
 
 def typed(title, arguments, steps, tail, status=1, report=None):
@@ -1067,7 +1130,7 @@ TYPED = [
 ]
 
 SCENARIOS = (DIALOGUE + REFUSED + REASONS + ALL_OR_NONE + BREAKS + GOLDEN + FAULTS + HOSTILE +
-             ODD_NAMES + OPTIONS + SCRIPTS + CSV + STRETCHES + TYPED)
+             ODD_NAMES + OPTIONS + SCRIPTS + CSV + STRETCHES + FORMATS + TYPED)
 
 
 # --- The hosts

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <span>
 
 namespace callsum {
 
@@ -30,6 +31,8 @@ const char USAGE_TEXT[] =
     "                   YYYY-MM or YYYY-MM-DD, a date of 1900 to 1999\n"
     "      --to DATE    summarise only the calls of DATE or earlier\n"
     "      --csv        write the totals as CSV instead of the text report\n"
+    "      --json       write the totals as one JSON document instead\n"
+    "      --html       write the totals as one HTML page with a chart instead\n"
     "      --help       display this help and exit\n"
     "      --version    output version information and exit\n"
     "      --           end the options: every later argument is a name\n"
@@ -57,22 +60,33 @@ void refuse(CommandLine& line, const char* text, const char* more = "", const ch
 
 bool refused(const CommandLine& line) { return line.refusal[0] != '\0'; }
 
+// The options that set a flag: the formats, of which one may be given,
+// and the others.
+struct FlagOption {
+  const char* name;
+  bool CommandLine::*flag;
+};
+
+const FlagOption FORMAT_OPTIONS[] = {
+    {"--csv", &CommandLine::csv},
+    {"--json", &CommandLine::json},
+    {"--html", &CommandLine::html},
+};
+
+const FlagOption OTHER_FLAGS[] = {
+    {"--help", &CommandLine::help},
+    {"--version", &CommandLine::version},
+    {"--all", &CommandLine::all},
+};
+
 // Sets the flag of a known option; false for any other.
 bool take_flag(CommandLine& line, const char* argument) {
-  struct Option {
-    const char* name;
-    bool CommandLine::*flag;
-  };
-  const Option OPTIONS[] = {
-      {"--help", &CommandLine::help},
-      {"--version", &CommandLine::version},
-      {"--csv", &CommandLine::csv},
-      {"--all", &CommandLine::all},
-  };
-  for (const Option& option : OPTIONS) {
-    if (std::strcmp(argument, option.name) == 0) {
-      line.*option.flag = true;
-      return true;
+  for (std::span<const FlagOption> options : {std::span(FORMAT_OPTIONS), std::span(OTHER_FLAGS)}) {
+    for (const FlagOption& option : options) {
+      if (std::strcmp(argument, option.name) == 0) {
+        line.*option.flag = true;
+        return true;
+      }
     }
   }
   return false;
@@ -134,6 +148,22 @@ void settle_window(CommandLine& line) {
                           line.to != nullptr ? &dates[1] : nullptr);
 }
 
+// Refuses a second format, naming the first two given in the order of
+// FORMAT_OPTIONS.
+void settle_format(CommandLine& line) {
+  const char* first = nullptr;
+  for (const FlagOption& option : FORMAT_OPTIONS) {
+    if (!(line.*option.flag)) continue;
+    if (first == nullptr) {
+      first = option.name;
+      continue;
+    }
+    refuse(line, first, " and ", option.name);
+    refuse(line, " cannot be used together");
+    return;
+  }
+}
+
 }  // namespace
 
 bool is_standard_stream(const char* name) {
@@ -158,6 +188,7 @@ CommandLine read_command_line(int argc, const char* const* argv) {
       line.names[names++] = argument;
     }
   }
+  if (!refused(line)) settle_format(line);
   if (!refused(line)) settle_window(line);
   return line;
 }

@@ -14,6 +14,8 @@ struct CommandLine {
   bool help = false;
   bool version = false;
   bool csv = false;
+  bool json = false;
+  bool html = false;
   bool all = false;
   // The dates of --from and --to as given last; null when not given.
   const char* from = nullptr;

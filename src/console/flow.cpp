@@ -189,6 +189,14 @@ int read_sort_and_write(Dialogue& dialogue, const Settings& settings, PlatformFi
   return status;
 }
 
+// The format of the options, which allow at most one.
+ReportFormat format_of(const CommandLine& line) {
+  if (line.csv) return ReportFormat::csv;
+  if (line.json) return ReportFormat::json;
+  if (line.html) return ReportFormat::html;
+  return ReportFormat::text;
+}
+
 // The dialogue, then reading, sorting and writing the report.
 int summarise(const Platform& platform, const CommandLine& line) {
   const bool to_output = is_standard_stream(line.names[2]);
@@ -197,7 +205,7 @@ int summarise(const Platform& platform, const CommandLine& line) {
   say(dialogue, "callsum: calls and time on line for every name and number\n\n");
 
   Settings settings;
-  settings.format = line.csv ? ReportFormat::csv : ReportFormat::text;
+  settings.format = format_of(line);
   settings.selection = EntrySelection{line.window, line.all};
   Answer settled = settle(dialogue, line, settings);
   end_dialogue(dialogue);

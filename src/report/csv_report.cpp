@@ -59,14 +59,18 @@ char* put_period_fields(char* at, SummaryType type, CallEntry first) {
 
 }  // namespace
 
+std::size_t shown_name_size(CallEntry first) {
+  auto length = static_cast<std::size_t>(std::max(name_length(first.offset), 0));
+  while (length > 0 && first.text[length - 1] == ' ') --length;
+  return length;
+}
+
 // The whole name part without its end blanks, the figures, and TOTAL
 // without its padding.
 void write_csv_row(Report& report, SummaryType type, const ReportRun& run) {
   char* at = report_room(report, CSV_ROW_ROOM);
   at = put_period_fields(at, type, run.first);
-  auto length = static_cast<std::size_t>(std::max(name_length(run.first.offset), 0));
-  while (length > 0 && run.first.text[length - 1] == ' ') --length;
-  at = put_csv_field(at, run.first.text, length, true);
+  at = put_csv_field(at, run.first.text, shown_name_size(run.first), true);
   *at++ = ',';
   at = put_number(at, run.calls, 0);
   *at++ = ',';

@@ -2,6 +2,8 @@
 // sections and runs in report order.
 #pragma once
 
+#include <cstddef>
+
 #include "report/report_output.h"
 #include "report/summary.h"
 
@@ -24,5 +26,26 @@ void write_total_line(Report& report, const ReportRun& run);
 void write_csv_report(Report& report, const Summary& summary);
 
 void write_csv_row(Report& report, SummaryType type, const ReportRun& run);
+
+// The bytes of a run's name as the machine-read formats give it: the
+// whole name part, the blanks at its end removed.
+std::size_t shown_name_size(CallEntry first);
+
+// A section's period as its heading names it after "for " or, in the
+// Combined summary, after "from ": "1987", "December, 1987", or the
+// log's span "12/30/87 to 01/04/88". Bytes of the log, as they stand.
+struct PeriodText {
+  char text[64];
+};
+
+PeriodText period_text(const Summary& summary, CallEntry first);
+
+// The totals as one JSON document in UTF-8, the log's text read as code
+// page 437, ended by a line feed.
+void write_json_report(Report& report, const Summary& summary);
+
+// The totals as one page of HTML in UTF-8 with its styles and an SVG
+// chart inline, the log's text read as code page 437.
+void write_html_report(Report& report, const Summary& summary);
 
 }  // namespace callsum

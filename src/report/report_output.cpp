@@ -55,6 +55,10 @@ void report_bytes(Report& report, const char* bytes, std::size_t count) {
   }
 }
 
+void report_chars(Report& report, const char* text) {
+  report_bytes(report, text, std::strlen(text));
+}
+
 void report_text(Report& report, const char* text) {
   while (*text != '\0') {
     std::size_t line = std::strcspn(text, "\n");
@@ -83,6 +87,12 @@ char* put_duration(char* at, std::int64_t seconds, int hours_width) {
   at = put_two_places(at, rest / 60);
   *at++ = ':';
   return put_two_places(at, rest % 60);
+}
+
+char* put_chars(char* at, const char* text) {
+  std::size_t size = std::strlen(text);
+  std::memcpy(at, text, size);
+  return at + size;
 }
 
 char* put_line_end(char* at) {

@@ -27,6 +27,9 @@ void report_end(Report& report, const char* at);
 // Writes `text` with every "\n" as CR LF.
 void report_text(Report& report, const char* text);
 
+// Writes `text` as it is, its line feeds too.
+void report_chars(Report& report, const char* text);
+
 // Writes the bytes as they are.
 void report_bytes(Report& report, const char* bytes, std::size_t count);
 
@@ -47,5 +50,8 @@ constexpr std::size_t NUMBER_ROOM = 20;
 constexpr std::size_t DURATION_ROOM = NUMBER_ROOM + 8;
 
 char* put_line_end(char* at);
+
+// Puts `text` as it is and gives the end.
+char* put_chars(char* at, const char* text);
 
 }  // namespace callsum

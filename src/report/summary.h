@@ -35,4 +35,25 @@ struct Summary {
   std::size_t section_count;
 };
 
+// The figures of runs summed.
+struct RunTotals {
+  std::int64_t calls;
+  std::int64_t seconds;
+  std::int64_t not_logged;
+};
+
+inline RunTotals totals_of(const ReportRun* runs, std::size_t count) {
+  RunTotals totals{0, 0, 0};
+  for (std::size_t r = 0; r < count; ++r) {
+    totals.calls += runs[r].calls;
+    totals.seconds += runs[r].seconds;
+    totals.not_logged += runs[r].not_logged;
+  }
+  return totals;
+}
+
+inline RunTotals section_totals(const Summary& summary, const ReportSection& section) {
+  return totals_of(summary.runs + section.first_run, section.run_count);
+}
+
 }  // namespace callsum

@@ -14,6 +14,12 @@ bool write_summary(const Platform& platform, PlatformFile* file, const Summary& 
     case ReportFormat::csv:
       write_csv_report(report, summary);
       break;
+    case ReportFormat::json:
+      write_json_report(report, summary);
+      break;
+    case ReportFormat::html:
+      write_html_report(report, summary);
+      break;
   }
   flush_report(report);
   bool closed = platform.close_file(platform.state, file);

@@ -23,42 +23,49 @@ const char COLUMN_HEADS[] =
     "\nNAME                                 NUMBER"
     "     CALLS      TOTAL    NOT LOGGED\n";
 
-// The line that names a section's period, for the entry that opens it.
+// Appends `piece` to the period, up to its first NUL as the report's
+// text is written.
+void add_to_period(PeriodText& period, std::size_t& used, const char* piece) {
+  for (; *piece != '\0' && used < sizeof period.text - 1; ++piece) period.text[used++] = *piece;
+  period.text[used] = '\0';
+}
+
+}  // namespace
+
 // A month outside 1 to 12 has no name: its characters are shown as they
 // stand, and '00' shows as the empty name.
-void write_period_line(Report& report, const Summary& summary, CallEntry first) {
+PeriodText period_text(const Summary& summary, CallEntry first) {
+  PeriodText period{};
+  std::size_t used = 0;
   const char* year_chars = year_of(first.text, first.offset);
-  const char year[3] = {year_chars[0], year_chars[1], '\0'};
+  const char year[5] = {'1', '9', year_chars[0], year_chars[1], '\0'};
   switch (summary.type) {
     case SummaryType::Combined:
-      report_text(report, "from ");
-      report_text(report, summary.span.first_date);
-      report_text(report, " to ");
-      report_text(report, summary.span.last_date);
+      add_to_period(period, used, summary.span.first_date);
+      add_to_period(period, used, " to ");
+      add_to_period(period, used, summary.span.last_date);
       break;
     case SummaryType::ByYear:
-      report_text(report, "for 19");
-      report_text(report, year);
+      add_to_period(period, used, year);
       break;
     case SummaryType::ByMonth: {
       const char* month_chars = month_of(first.text, first.offset);
       const int month = two_digit_value(month_chars).value;
       const char as_it_stands[3] = {month_chars[0], month_chars[1], '\0'};
-      report_text(report, "for ");
-      report_text(report, month >= 0 && month <= 12 ? MONTH_NAMES[month] : as_it_stands);
-      report_text(report, ", 19");
-      report_text(report, year);
+      add_to_period(period, used, month >= 0 && month <= 12 ? MONTH_NAMES[month] : as_it_stands);
+      add_to_period(period, used, ", ");
+      add_to_period(period, used, year);
       break;
     }
   }
-  report_text(report, "\n");
+  return period;
 }
-
-}  // namespace
 
 void write_section_header(Report& report, const Summary& summary, CallEntry first) {
   report_text(report, "\nSummary of Telvane call log ");
-  write_period_line(report, summary, first);
+  report_text(report, summary.type == SummaryType::Combined ? "from " : "for ");
+  report_text(report, period_text(summary, first).text);
+  report_text(report, "\n");
   report_text(report, COLUMN_HEADS);
 }
 

@@ -1,0 +1,142 @@
+#include <cstring>
+
+#include "calllog/entry_layout.h"
+#include "report/cp437.h"
+#include "report/report_formats.h"
+
+namespace callsum {
+
+namespace {
+
+// The most a byte of the log's text takes in a JSON string: "\u001f".
+constexpr std::size_t JSON_BYTE_ROOM = 6;
+
+constexpr std::size_t JSON_ROW_ROOM =
+    JSON_BYTE_ROOM * PIECE_BUFFER_SIZE + 3 * NUMBER_ROOM + DURATION_ROOM + 96;
+
+// Puts the bytes as a JSON string, each read as code page 437: the
+// control characters, the double quote and the backslash escaped.
+char* put_json_string(char* at, const char* bytes, std::size_t size) {
+  const char HEX[] = "0123456789abcdef";
+  *at++ = '"';
+  for (std::size_t i = 0; i < size; ++i) {
+    auto byte = static_cast<unsigned char>(bytes[i]);
+    if (byte < 0x20 || byte == 0x7F) {
+      std::memcpy(at, "\\u00", 4);
+      at[4] = HEX[byte >> 4];
+      at[5] = HEX[byte & 0xF];
+      at += 6;
+    } else if (byte == '"' || byte == '\\') {
+      *at++ = '\\';
+      *at++ = static_cast<char>(byte);
+    } else if (byte < 0x80) {
+      *at++ = static_cast<char>(byte);
+    } else {
+      at = put_utf8(at, cp437_character(byte));
+    }
+  }
+  *at++ = '"';
+  return at;
+}
+
+// Writes a member whose value is a string of the log's bytes.
+void write_string_member(Report& report, const char* before, const char* bytes, std::size_t size,
+                         const char* after) {
+  report_chars(report, before);
+  char* at = report_room(report, JSON_BYTE_ROOM * size + 2);
+  report_end(report, put_json_string(at, bytes, size));
+  report_chars(report, after);
+}
+
+char* put_number_member(char* at, const char* before, std::int64_t value) {
+  return put_number(put_chars(at, before), value, 0);
+}
+
+// {"calls": 1, "seconds": 2, "not_logged": 3}
+void write_totals(Report& report, const RunTotals& totals) {
+  char* at = report_room(report, 3 * NUMBER_ROOM + 64);
+  at = put_number_member(at, "{\"calls\": ", totals.calls);
+  at = put_number_member(at, ", \"seconds\": ", totals.seconds);
+  at = put_number_member(at, ", \"not_logged\": ", totals.not_logged);
+  report_end(report, put_chars(at, "}"));
+}
+
+void write_row(Report& report, const ReportRun& run, bool last) {
+  char* at = report_room(report, JSON_ROW_ROOM);
+  at = put_chars(at, "        {\"name\": ");
+  at = put_json_string(at, run.first.text, shown_name_size(run.first));
+  at = put_number_member(at, ", \"calls\": ", run.calls);
+  at = put_number_member(at, ", \"seconds\": ", run.seconds);
+  at = put_chars(at, ", \"total\": \"");
+  at = put_duration(at, run.seconds, 0);
+  at = put_number_member(at, "\", \"not_logged\": ", run.not_logged);
+  report_end(report, put_chars(at, last ? "}\n" : "},\n"));
+}
+
+const char* summary_name(SummaryType type) {
+  switch (type) {
+    case SummaryType::Combined:
+      return "combined";
+    case SummaryType::ByYear:
+      return "year";
+    case SummaryType::ByMonth:
+      return "month";
+  }
+  return "";  // not reached: every type returns above
+}
+
+// The section's period: its year as the heading shows it, its month's
+// two characters; null where the summary has none.
+void write_period_members(Report& report, SummaryType type, CallEntry first) {
+  const char* year = year_of(first.text, first.offset);
+  const char century_and_year[4] = {'1', '9', year[0], year[1]};
+  switch (type) {
+    case SummaryType::Combined:
+      report_chars(report, "      \"year\": null,\n      \"month\": null,\n");
+      break;
+    case SummaryType::ByYear:
+      write_string_member(report, "      \"year\": ", century_and_year, 4, ",\n");
+      report_chars(report, "      \"month\": null,\n");
+      break;
+    case SummaryType::ByMonth:
+      write_string_member(report, "      \"year\": ", century_and_year, 4, ",\n");
+      write_string_member(report, "      \"month\": ", month_of(first.text, first.offset), 2,
+                          ",\n");
+      break;
+  }
+}
+
+void write_section(Report& report, const Summary& summary, const ReportSection& section) {
+  const ReportRun* runs = summary.runs + section.first_run;
+  report_chars(report, "    {\n");
+  write_period_members(report, summary.type, runs[0].first);
+  report_chars(report, "      \"rows\": [\n");
+  for (std::size_t r = 0; r < section.run_count; ++r) {
+    write_row(report, runs[r], r + 1 == section.run_count);
+  }
+  report_chars(report, "      ],\n      \"totals\": ");
+  write_totals(report, section_totals(summary, section));
+  report_chars(report, "\n    }");
+}
+
+}  // namespace
+
+void write_json_report(Report& report, const Summary& summary) {
+  report_chars(report, "{\n  \"summary\": \"");
+  report_chars(report, summary_name(summary.type));
+  report_chars(report, "\",\n");
+  write_string_member(report, "  \"first_date\": ", summary.span.first_date,
+                      std::strlen(summary.span.first_date), ",\n");
+  write_string_member(report, "  \"last_date\": ", summary.span.last_date,
+                      std::strlen(summary.span.last_date), ",\n");
+  report_chars(report, summary.section_count == 0 ? "  \"sections\": [" : "  \"sections\": [\n");
+  for (std::size_t s = 0; s < summary.section_count; ++s) {
+    write_section(report, summary, summary.sections[s]);
+    report_chars(report, s + 1 == summary.section_count ? "\n  " : ",\n");
+  }
+  report_chars(report, "],\n  \"totals\": ");
+  write_totals(report, totals_of(summary.runs, summary.run_count));
+  report_chars(report, "\n}\n");
+}
+
+}  // namespace callsum
