@@ -27,7 +27,8 @@ import tempfile
 
 TESTS = os.path.dirname(os.path.abspath(__file__))
 SOURCE = os.path.dirname(TESTS)
-SKIPPED = 77
+# CI has every tool installed: there a missing one fails the check.
+SKIPPED = 1 if os.environ.get("CALLSUM_REQUIRE_ALL_CHECKS") else 77
 KINDS = {"C": "combined", "Y": "year", "M": "month"}
 
 
