@@ -25,6 +25,7 @@
 #include "csv_reader.h"
 #include "fake_platform.h"
 #include "log_entries.h"
+#include "report/cp437.h"
 #include "report_fixture.h"
 #include "test_texts.h"
 
@@ -294,6 +295,47 @@ long long check_csv(const std::string& csv, const Totals& text, long loaded) {
   return seconds;
 }
 
+// --- JSON and the page
+
+std::size_t count_of(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+std::string report_in(const std::string& log, SummaryType type, ReportFormat format) {
+  FakeHost fake;
+  Summarised summarised = summarise_log(fake, log, type, format);
+  require(summarised.written, "a report in memory is written");
+  return summarised.report;
+}
+
+// The JSON and the page of the log agree with the text report's total
+// lines: a row for each, and the calls of all; both are UTF-8 whatever
+// the log holds, and no name adds markup to the page.
+void check_json_and_html(const std::string& log, SummaryType type, std::size_t rows, long calls) {
+  const std::string json = report_in(log, type, ReportFormat::json);
+  require(is_utf8(json.data(), json.size()), "the JSON is UTF-8");
+  require(json.size() >= 2 && json.compare(json.size() - 2, 2, "}\n") == 0,
+          "the JSON ends in a brace and one line feed");
+  for (char c : json) {
+    require(c == '\n' || static_cast<unsigned char>(c) >= 0x20, "no control character in the JSON");
+  }
+  require(count_of(json, "{\"name\": ") == rows, "a JSON row for every total line");
+  const std::string grand = "\n  \"totals\": {\"calls\": " + std::to_string(calls) + ",";
+  require(json.find(grand) != std::string::npos, "the JSON's grand total holds every call");
+
+  const std::string page = report_in(log, type, ReportFormat::html);
+  require(is_utf8(page.data(), page.size()), "the page is UTF-8");
+  require(page.find("<script") == std::string::npos, "no name adds markup to the page");
+  const std::size_t tables = count_of(page, "<table>");
+  require(count_of(page, "<tr>") == rows + 2 * tables, "a table row for every total line");
+  require(rows > 0 || page.find("no call entries") != std::string::npos,
+          "a page without entries says so");
+}
+
 // --- Changes to a log that must not change its report
 
 std::string short_line_from(const std::string& log) {
@@ -349,6 +391,9 @@ long long unplaced_of(const std::string& console) {
 // the first 8000 are summarised, with it every one.
 void check_past_the_limit(const std::string& log, std::size_t entries) {
   if (entries == 0 || entries > MAX_ENTRIES) return;
+  // Some thousand times the log makes a run slow: one input in sixteen,
+  // chosen by its length, is repeated.
+  if (log.size() % 16 != 0) return;
   const std::size_t times = MAX_ENTRIES / entries + 1;
   std::string repeated;
   for (std::size_t i = 0; i < times; ++i) repeated += log;
@@ -404,6 +449,7 @@ void check_log(const std::string& log) {
   long long csv_seconds[3];
   for (int t = 0; t < 3; ++t) {
     csv_seconds[t] = check_csv(csv_of(log, static_cast<SummaryType>(t)), totals[t], loaded);
+    check_json_and_html(log, static_cast<SummaryType>(t), totals[t].lines.size(), loaded);
   }
   require(csv_seconds[1] == csv_seconds[0] && csv_seconds[2] == csv_seconds[0],
           "the CSV seconds add up to the same for every kind of summary");

@@ -10,9 +10,9 @@ Summarised summarise_log(FakeHost& fake, const std::string& log, SummaryType typ
                          ReportFormat format, EntrySelection selection) {
   Platform platform = fake.platform();
   fake.files["calls.log"] = log;
-  CallGroups groups = make_call_groups(platform, type);
   Gathered gathered = gather_log(
-      platform, platform.open_for_reading(platform.state, "calls.log").file, selection, groups);
+      platform, platform.open_for_reading(platform.state, "calls.log").file, selection, type);
+  CallGroups& groups = gathered.groups;
   Summarised summarised;
   summarised.tally = gathered.tally;
   summarised.read = gathered.result == GatherResult::gathered;

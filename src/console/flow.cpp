@@ -170,8 +170,8 @@ int write_report(Dialogue& dialogue, const Settings& settings, PlatformFile* str
 int read_sort_and_write(Dialogue& dialogue, const Settings& settings, PlatformFile* stream) {
   const Platform& platform = *dialogue.platform;
   say(dialogue, "\nReading ...\n");
-  CallGroups groups = make_call_groups(platform, settings.type);
-  Gathered gathered = gather_log(platform, settings.log_file, settings.selection, groups);
+  Gathered gathered = gather_log(platform, settings.log_file, settings.selection, settings.type);
+  CallGroups& groups = gathered.groups;
   if (gathered.result != GatherResult::gathered) {
     release_call_groups(groups);
     if (stream != nullptr) platform.close_file(platform.state, stream);

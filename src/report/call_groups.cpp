@@ -11,14 +11,11 @@ namespace callsum {
 
 namespace {
 
-// Each block is first reserved for MAX_ENTRIES entries of their own
-// groups, so that a summary of the first 8000 never grows one: the host
-// gives a large block's pages only as they are first written, so a
-// small log pays for what it writes.
-constexpr std::size_t FIRST_COUNT = MAX_ENTRIES;
-constexpr std::size_t FIRST_SLOT_COUNT = 16384;  // a power of two above twice FIRST_COUNT
-static_assert(FIRST_SLOT_COUNT >= 2 * FIRST_COUNT && (FIRST_SLOT_COUNT & (FIRST_SLOT_COUNT - 1)) == 0,
-              "the first slots hold the first groups at most half full");
+// The first slots: a power of two that holds the first groups at most
+// half full.
+std::size_t first_slot_count(const CallGroups& groups) {
+  return std::bit_ceil(2 * groups.first_count + 2);
+}
 
 // Makes the block hold at least `needed` bytes, keeping what it holds, and
 // at least `first` when it is reserved; false, with the block as it was,
@@ -93,7 +90,7 @@ bool resize_slots(CallGroups& groups, std::size_t count) {
 // Keeps the slots at most half full.
 bool make_slots_room(CallGroups& groups) {
   if (2 * (groups.group_count + 1) <= groups.slot_count) return true;
-  return resize_slots(groups, std::max(2 * groups.slot_count, FIRST_SLOT_COUNT));
+  return resize_slots(groups, std::max(2 * groups.slot_count, first_slot_count(groups)));
 }
 
 // A new stretch of no calls yet, with the text of `first`; NO_STRETCH
@@ -103,9 +100,9 @@ std::uint32_t new_stretch(CallGroups& groups, CallEntry first) {
   const auto length = static_cast<std::size_t>(text_length(first.text));
   if (groups.stretch_count + 1 == NO_STRETCH ||
       !make_room(platform, groups.stretches, (groups.stretch_count + 1) * sizeof(Stretch),
-                 FIRST_COUNT * sizeof(Stretch)) ||
+                 groups.first_count * sizeof(Stretch)) ||
       !make_room(platform, groups.texts, groups.text_used + length + 1,
-                 FIRST_COUNT * PIECE_BUFFER_SIZE)) {
+                 groups.first_count * PIECE_BUFFER_SIZE)) {
     return NO_STRETCH;
   }
   char* text = texts_of(groups) + groups.text_used;
@@ -127,7 +124,7 @@ bool append_stretch(CallGroups& groups, std::size_t slot, const SortKey& key, st
     return true;
   }
   if (!make_room(*groups.platform, groups.groups, (groups.group_count + 1) * sizeof(CallGroup),
-                 FIRST_COUNT * sizeof(CallGroup))) {
+                 groups.first_count * sizeof(CallGroup))) {
     return false;
   }
   groups_of(groups)[groups.group_count] = CallGroup{key, stretch, stretch};
@@ -154,10 +151,11 @@ void add_stretch_to_run(ReportRun& run, const Stretch& stretch) {
 
 static_assert(sizeof(CallGroup) == 64, "a group fills one cache line");
 
-CallGroups make_call_groups(const Platform& platform, SummaryType type) {
+CallGroups make_call_groups(const Platform& platform, SummaryType type, std::size_t first_count) {
   CallGroups groups{};
   groups.platform = &platform;
   groups.type = type;
+  groups.first_count = std::max<std::size_t>(first_count, 1);
   return groups;
 }
 
@@ -203,16 +201,16 @@ bool make_room_for(CallGroups& groups, std::size_t more_groups, std::size_t more
                    std::size_t more_text) {
   const Platform& platform = *groups.platform;
   const std::size_t group_count = groups.group_count + more_groups;
-  std::size_t slot_count = std::max(groups.slot_count, FIRST_SLOT_COUNT);
+  std::size_t slot_count = std::max(groups.slot_count, first_slot_count(groups));
   while (slot_count < 2 * (group_count + 1)) slot_count *= 2;
   return (slot_count == groups.slot_count || resize_slots(groups, slot_count)) &&
          make_room(platform, groups.groups, group_count * sizeof(CallGroup),
-                   FIRST_COUNT * sizeof(CallGroup)) &&
+                   groups.first_count * sizeof(CallGroup)) &&
          make_room(platform, groups.stretches,
                    (groups.stretch_count + more_stretches) * sizeof(Stretch),
-                   FIRST_COUNT * sizeof(Stretch)) &&
+                   groups.first_count * sizeof(Stretch)) &&
          make_room(platform, groups.texts, groups.text_used + more_text,
-                   FIRST_COUNT * PIECE_BUFFER_SIZE);
+                   groups.first_count * PIECE_BUFFER_SIZE);
 }
 
 bool make_room_for_runs(CallGroups& groups) {
@@ -264,7 +262,7 @@ void release_call_groups(CallGroups& groups) {
                        &groups.runs, &groups.sections}) {
     release_block(platform, *block);
   }
-  groups = make_call_groups(platform, groups.type);
+  groups = make_call_groups(platform, groups.type, groups.first_count);
 }
 
 }  // namespace callsum

@@ -49,6 +49,10 @@ struct Block {
 struct CallGroups {
   const Platform* platform;
   SummaryType type;
+  // Each block is first reserved for this many entries of groups of their
+  // own, so that a table of that many never grows: the host gives a large
+  // block's pages only as they are first written.
+  std::size_t first_count;
   Block groups;    // CallGroup, group_count of them
   std::size_t group_count;
   Block slots;     // std::uint32_t group numbers plus one, 0 for a free slot
@@ -63,7 +67,8 @@ struct CallGroups {
   std::size_t section_count;
 };
 
-CallGroups make_call_groups(const Platform& platform, SummaryType type);
+CallGroups make_call_groups(const Platform& platform, SummaryType type,
+                            std::size_t first_count = MAX_ENTRIES);
 
 // Adds an entry read after all those added before it; false when memory
 // ran out.

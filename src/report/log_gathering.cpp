@@ -71,8 +71,8 @@ void add_tally(LogTally& whole, const LogTally& part) {
 }
 
 // Puts the parts' groups together in file order.
-Gathered join_parts(Parts& parts, CallGroups& groups) {
-  Gathered gathered{GatherResult::gathered, LogTally{}};
+void join_parts(Parts& parts, Gathered& gathered) {
+  CallGroups& groups = gathered.groups;
   for (int i = 0; i < parts.count; ++i) {
     if (parts.part[i].result != GatherResult::gathered) gathered.result = parts.part[i].result;
   }
@@ -90,7 +90,13 @@ Gathered join_parts(Parts& parts, CallGroups& groups) {
     if (!add_groups(groups, parts.part[i].groups)) gathered.result = GatherResult::out_of_memory;
     add_tally(gathered.tally, parts.part[i].reader.tally);
   }
-  return gathered;
+}
+
+// The most entries `size` bytes of a log can hold, up to the first
+// MAX_ENTRIES; MAX_ENTRIES where the size is not known (a pipe).
+std::size_t most_entries(std::uint64_t size, const FileExtent& extent) {
+  if (extent.end == 0) return MAX_ENTRIES;
+  return static_cast<std::size_t>(std::min<std::uint64_t>(size / SHORTEST_ENTRY + 1, MAX_ENTRIES));
 }
 
 // How many parts the log is read in: one unless every entry is asked for
@@ -105,14 +111,15 @@ int part_count(const Platform& platform, const FileExtent& extent, EntrySelectio
 }  // namespace
 
 Gathered gather_log(const Platform& platform, PlatformFile* file, EntrySelection selection,
-                    CallGroups& groups) {
+                    SummaryType type) {
   const FileExtent extent = platform.file_extent(platform.state, file);
   const int count = part_count(platform, extent, selection);
-  Gathered gathered{GatherResult::gathered, LogTally{}};
+  Gathered gathered{GatherResult::gathered, LogTally{}, {}};
   if (count == 1) {
+    gathered.groups = make_call_groups(platform, type, most_entries(extent.end - extent.position, extent));
     LogReader reader;
     open_log_reader(reader, platform, file, selection);
-    gathered.result = gather_entries(reader, groups);
+    gathered.result = gather_entries(reader, gathered.groups);
     close_log_reader(reader);
     gathered.tally = reader.tally;
   } else {
@@ -122,13 +129,17 @@ Gathered gather_log(const Platform& platform, PlatformFile* file, EntrySelection
     parts.selection = selection;
     parts.extent = extent;
     parts.count = count;
-    for (int i = 0; i < count; ++i) parts.part[i].groups = make_call_groups(platform, groups.type);
+    const std::uint64_t part_size = (extent.end - extent.position) / static_cast<std::uint64_t>(count);
+    for (int i = 0; i < count; ++i) {
+      parts.part[i].groups = make_call_groups(platform, type, most_entries(part_size, extent));
+    }
     platform.run_tasks(platform.state, count, gather_part, &parts);
-    gathered = join_parts(parts, groups);
+    gathered.groups = make_call_groups(platform, type);
+    join_parts(parts, gathered);
     for (int i = 0; i < count; ++i) release_call_groups(parts.part[i].groups);
     platform.close_file(platform.state, file);
   }
-  if (gathered.result == GatherResult::gathered && !make_room_for_runs(groups)) {
+  if (gathered.result == GatherResult::gathered && !make_room_for_runs(gathered.groups)) {
     gathered.result = GatherResult::out_of_memory;
   }
   return gathered;

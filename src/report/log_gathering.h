@@ -13,7 +13,8 @@ enum class GatherResult { gathered, out_of_memory, read_failed };
 
 struct Gathered {
   GatherResult result;
-  LogTally tally;  // of the whole log, once gathered
+  LogTally tally;     // of the whole log, once gathered
+  CallGroups groups;  // its groups, which release_call_groups frees in any case
 };
 
 // The smallest part worth a task of its own.
@@ -21,9 +22,10 @@ constexpr std::uint64_t SMALLEST_PART = std::uint64_t{1} << 20;
 constexpr int MOST_PARTS = 16;
 
 // Gathers the entries of the open log `file` that `selection` hands out
-// into `groups`, closes the log and reserves the room the ordering
-// needs. The result is the same whatever the number of parts.
+// into groups for a summary of `type`, closes the log and reserves the
+// room the ordering needs. The result is the same whatever the number of
+// parts.
 Gathered gather_log(const Platform& platform, PlatformFile* file, EntrySelection selection,
-                    CallGroups& groups);
+                    SummaryType type);
 
 }  // namespace callsum
