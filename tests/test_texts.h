@@ -1,7 +1,8 @@
-// Small text helpers shared by the tests.
+// Small helpers shared by the tests: texts, and random draws.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace callsum {
@@ -24,5 +25,15 @@ inline std::string padded(std::string text, std::size_t width) {
   if (text.size() < width) text.resize(width, ' ');
   return text;
 }
+
+// A small generator of the tests' own, so that every host draws the same
+// cases.
+struct Random {
+  std::uint64_t state;
+  std::uint32_t next(std::uint32_t bound) {
+    state = state * 6364136223846793005u + 1442695040888963407u;
+    return static_cast<std::uint32_t>((state >> 33) % bound);
+  }
+};
 
 }  // namespace callsum

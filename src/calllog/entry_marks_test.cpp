@@ -1,4 +1,5 @@
 #include "calllog/entry_marks.h"
+#include "test_texts.h"
 
 #include <gtest/gtest.h>
 
@@ -42,14 +43,6 @@ std::vector<std::uint64_t> marks_scanned(MarkScanner scan, const std::string& by
     offset = found + BLOCK;
   }
 }
-
-struct Random {
-  std::uint64_t state;
-  std::uint32_t next(std::uint32_t bound) {
-    state = state * 6364136223846793005u + 1442695040888963407u;
-    return static_cast<std::uint32_t>((state >> 33) % bound);
-  }
-};
 
 TEST(ScanMarks, EveryScannerFindsTheMarksOneByOneWould) {
   std::vector<MarkScanner> scanners{scan_marks_baseline};

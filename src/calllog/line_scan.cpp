@@ -1,25 +1,16 @@
 #include "calllog/line_scan.h"
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
 #include "calllog/entry_marks.h"
+#include "calllog/text_words.h"
 
 namespace callsum {
 
 namespace {
-
-// The eight bytes from `bytes`, the first in the lowest bits on every
-// host.
-std::uint64_t word_at(const char* bytes) {
-  std::uint64_t word = 0;
-  std::memcpy(&word, bytes, sizeof word);
-#if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-  word = __builtin_bswap64(word);
-#endif
-  return word;
-}
 
 // The high bit of each byte of `word` that is a line feed, and no other
 // bit.
@@ -36,8 +27,8 @@ std::uint64_t line_feeds_in(std::uint64_t word) {
 const char* line_start(const char* begin, const char* at) {
   if (std::memchr(begin, '\n', static_cast<std::size_t>(at - begin)) == nullptr) return begin;
   for (; at - begin >= 8; at -= 8) {
-    std::uint64_t line_feeds = line_feeds_in(word_at(at - 8));
-    if (line_feeds != 0) return at - 8 + (63 - __builtin_clzll(line_feeds)) / 8 + 1;
+    std::uint64_t line_feeds = line_feeds_in(low_first_word(at - 8));
+    if (line_feeds != 0) return at - 8 + (63 - std::countl_zero(line_feeds)) / 8 + 1;
   }
   while (at > begin && at[-1] != '\n') --at;
   return at;
@@ -55,7 +46,7 @@ const char* first_marked_line(const char* begin, const char* bytes, std::ptrdiff
     offset = scan_marks(bytes, offset, to, marks);
     if (marks == 0) return nullptr;
     for (; marks != 0; marks &= marks - 1) {
-      const char* at = begin + base + offset + __builtin_ctzll(marks);
+      const char* at = begin + base + offset + std::countr_zero(marks);
       const char* line = line_start(begin, at);
       if (at - line >= DATE_SEARCH_START) return line;
     }

@@ -9,6 +9,7 @@
 #include "calllog/call_log.h"
 #include "fake_platform.h"
 #include "log_entries.h"
+#include "test_texts.h"
 
 namespace callsum {
 namespace {
@@ -70,14 +71,6 @@ TEST(NextLineToJudge, PassesOverLinesThatAreNoEntry) {
 }
 
 // Small random logs built from the kinds of line that are hard to judge.
-struct Random {
-  std::uint64_t state;
-  std::uint32_t next(std::uint32_t bound) {
-    state = state * 6364136223846793005u + 1442695040888963407u;
-    return static_cast<std::uint32_t>((state >> 33) % bound);
-  }
-};
-
 std::string tricky_line(Random& random) {
   std::string line;
   switch (random.next(7)) {

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "calllog/text_words.h"
 #include "console/command_line.h"
 
 namespace callsum {
@@ -14,8 +15,6 @@ const char DEFAULT_OUTPUT_NAME[] = "LOG.ALL";
 const char LOG_PROMPT[] = "Enter log filename <TELVANE.FON>: ";
 const char OUTPUT_PROMPT[] = "Enter output filename <LOG.ALL>: ";
 
-// Only the letters a to z have an upper case here.
-int upper(int code) { return code >= 'a' && code <= 'z' ? code - 'a' + 'A' : code; }
 
 bool breaks_off(int key) { return key == KEY_CTRL_C || key == KEY_ESCAPE; }
 
@@ -142,7 +141,7 @@ LogChoice choose_log_file(Dialogue& dialogue, const char* argument, char* name) 
 static_assert(NAME_LIMIT == 79, "the refusals below name the limit");
 
 const char* type_refusal(const char* argument) {
-  bool chooses = chooses_type(upper(static_cast<unsigned char>(argument[0])));
+  bool chooses = chooses_type(folded(static_cast<unsigned char>(argument[0])));
   return chooses ? nullptr : "summary type must be C, Y or M";
 }
 
@@ -164,10 +163,10 @@ TypeChoice choose_summary_type(Dialogue& dialogue, const char* argument) {
   }
   int pending = argument == nullptr || argument[0] == '\0'
                     ? -1
-                    : upper(static_cast<unsigned char>(argument[0]));
+                    : folded(static_cast<unsigned char>(argument[0]));
   for (;;) {
     bool from_keyboard = pending < 0;
-    int key = from_keyboard ? upper(next_key(dialogue.keys)) : pending;
+    int key = from_keyboard ? folded(next_key(dialogue.keys)) : pending;
     pending = -1;
     if (key == KEY_END) {
       return {unanswered(dialogue, Answer::input_ended, "summary type"), SummaryType::Combined};

@@ -1,34 +1,21 @@
 #include "report/entry_order.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "calllog/entry_layout.h"
+#include "calllog/text_words.h"
 
 namespace callsum {
 
 namespace {
 
-// Folds only the letters a to z.
-int folded(char c) {
-  int code = static_cast<unsigned char>(c);
-  return code >= 'a' && code <= 'z' ? code - 'a' + 'A' : code;
-}
-
-// The eight bytes from `bytes` as one word, in the host's byte order.
-std::uint64_t word_of(const void* bytes) {
-  std::uint64_t word = 0;
-  std::memcpy(&word, bytes, sizeof word);
-  return word;
-}
-
 int compare_folded(const char* a, const char* b, int length) {
   // Entries of one name agree in most of their characters: pass over
   // what is the same eight bytes at a time.
   int i = 0;
-  while (i + 8 <= length && word_of(a + i) == word_of(b + i)) i += 8;
+  while (i + 8 <= length && low_first_word(a + i) == low_first_word(b + i)) i += 8;
   for (; i < length; ++i) {
-    int difference = folded(a[i]) - folded(b[i]);
+    int difference = folded(static_cast<unsigned char>(a[i])) - folded(static_cast<unsigned char>(b[i]));
     if (difference != 0) return difference;
   }
   return 0;
@@ -70,17 +57,6 @@ std::uint64_t folded_word(std::uint64_t word) {
   std::uint64_t past_z = low + ONES * (0x80 - 'z' - 1);
   std::uint64_t letters = from_a & ~past_z & ~word & HIGH;
   return word ^ (letters >> 2);  // 0x80 >> 2 is the bit of the small letters
-}
-
-// The eight bytes from `bytes` as a number that orders as they do, the
-// first byte the highest.
-// The compilers read the expression as one load and a byte swap where
-// the host's order is the other one.
-std::uint64_t ordered_word(const char* bytes) {
-  const auto* b = reinterpret_cast<const unsigned char*>(bytes);
-  return std::uint64_t{b[0]} << 56 | std::uint64_t{b[1]} << 48 | std::uint64_t{b[2]} << 40 |
-         std::uint64_t{b[3]} << 32 | std::uint64_t{b[4]} << 24 | std::uint64_t{b[5]} << 16 |
-         std::uint64_t{b[6]} << 8 | std::uint64_t{b[7]};
 }
 
 // The two characters at `chars` as the high bytes of a 32-bit number.
@@ -134,14 +110,14 @@ SortKey sort_key_of(CallEntry entry, SummaryType type) {
   SortKey key;
   constexpr int WHOLE_WORDS = ORDER_LENGTH / 8;
   for (int i = 0; i < WHOLE_WORDS; ++i) {
-    std::uint64_t word = folded_word(ordered_word(text + 8 * i));
+    std::uint64_t word = folded_word(high_first_word(text + 8 * i));
     key.words[i] = half << 32 | word >> 32;
     half = word & 0xffffffffu;
   }
   std::uint64_t rest = 0;  // the last characters, from the high bits down
   for (int i = 8 * WHOLE_WORDS; i < ORDER_LENGTH; ++i) {
     const int shift = 24 - 8 * (i - 8 * WHOLE_WORDS);
-    rest |= std::uint64_t{static_cast<unsigned char>(folded(text[i]))} << shift;
+    rest |= static_cast<std::uint64_t>(folded(static_cast<unsigned char>(text[i]))) << shift;
   }
   key.words[WHOLE_WORDS] = half << 32 | rest;
   return key;

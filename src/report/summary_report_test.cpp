@@ -12,16 +12,12 @@
 #include "report/entry_order.h"
 #include "report/report_formats.h"
 #include "report_fixture.h"
+#include "test_texts.h"
 
 namespace callsum {
 namespace {
 
 constexpr int D = 47;  // where call_line puts the date
-
-std::string padded(std::string name) {
-  name.resize(46, ' ');
-  return name;
-}
 
 struct DigitCase {
   const char* chars;
@@ -368,7 +364,7 @@ TEST(WriteTotalLine, LinesUpUnderTheColumnHeads) {
     write_total_line(fixture.report,
                      ReportRun{CallEntry{first.c_str(), c.offset}, c.calls, c.seconds, c.not_logged});
     std::string name = c.name.substr(0, std::min<std::size_t>(46, static_cast<std::size_t>(c.offset - 1)));
-    EXPECT_EQ(fixture.bytes(), padded(name) + "  " + c.numbers + "\r\n");
+    EXPECT_EQ(fixture.bytes(), padded(name, 46) + "  " + c.numbers + "\r\n");
   }
 }
 
@@ -434,8 +430,8 @@ TEST(WriteSummary, WritesOneHeadingAndOneLinePerNameForTheWholeLog) {
   EXPECT_TRUE(run.written);
   EXPECT_EQ(run.fake.files["out"],
             std::string("\r\nSummary of Telvane call log from 02/01/88 to 01/06/88\r\n\r\n") +
-                COLUMN_HEADS + padded("ALICE") + "      3     1:02:30       1\r\n" +
-                padded("BOB") + "      1     0:00:30       0\r\n");
+                COLUMN_HEADS + padded("ALICE", 46) + "      3     1:02:30       1\r\n" +
+                padded("BOB", 46) + "      1     0:00:30       0\r\n");
 }
 
 TEST(WriteSummary, StartsEverySectionAfterTwoLineBreaks) {
@@ -447,19 +443,19 @@ TEST(WriteSummary, StartsEverySectionAfterTwoLineBreaks) {
   std::string heading = std::string("\r\nSummary of Telvane call log for ");
   EXPECT_EQ(run.fake.files["out"],
             heading + "May, 1987\r\n\r\n" + COLUMN_HEADS +
-                padded("ALICE") + "      1     0:03:00       0\r\n" +
-                padded("BOB") + "      1     0:02:00       0\r\n\r\n\r\n" +
+                padded("ALICE", 46) + "      1     0:03:00       0\r\n" +
+                padded("BOB", 46) + "      1     0:02:00       0\r\n\r\n\r\n" +
                 heading + "June, 1987\r\n\r\n" + COLUMN_HEADS +
-                padded("ALICE") + "      1     0:04:00       0\r\n\r\n\r\n" +
+                padded("ALICE", 46) + "      1     0:04:00       0\r\n\r\n\r\n" +
                 heading + "May, 1988\r\n\r\n" + COLUMN_HEADS +
-                padded("ALICE") + "      1     0:01:00       0\r\n");
+                padded("ALICE", 46) + "      1     0:01:00       0\r\n");
 }
 
 TEST(WriteSummary, SumsTheTotalsOfManyLongCallsExactly) {
   std::vector<std::string> lines(MAX_ENTRIES,
                                  call_line("ALICE", "03/14/87", "00:00:00", "99:99:99"));
   SummaryRun run(lines, SummaryType::Combined);
-  EXPECT_NE(run.fake.files["out"].find(padded("ALICE") + "   8000   805420:00:00       0\r\n"),
+  EXPECT_NE(run.fake.files["out"].find(padded("ALICE", 46) + "   8000   805420:00:00       0\r\n"),
             std::string::npos);
 }
 
@@ -475,11 +471,11 @@ TEST(WriteSummary, EveryCallOfALongLogCountsInSixtyFourBits) {
                                    EntrySelection{{}, true});
   ASSERT_TRUE(every.written);
   EXPECT_EQ(every.report, std::string("\r\nSummary of Telvane call log from 03/14/87 to 03/14/87\r\n\r\n") +
-                              COLUMN_HEADS + padded("ALICE") + "  70000    16:40:00   10000\r\n");
+                              COLUMN_HEADS + padded("ALICE", 46) + "  70000    16:40:00   10000\r\n");
   EXPECT_EQ(every.tally.left_out, 0);
   Summarised first = summarise_log(fake, bytes, SummaryType::Combined);
   EXPECT_EQ(first.tally.left_out, 70000 - MAX_ENTRIES);
-  EXPECT_NE(first.report.find(padded("ALICE") + "   8000     1:54:17    1143\r\n"), std::string::npos);
+  EXPECT_NE(first.report.find(padded("ALICE", 46) + "   8000     1:54:17    1143\r\n"), std::string::npos);
 }
 
 TEST(WriteSummary, AnEmptyLogGivesAnEmptyReport) {

@@ -1,0 +1,34 @@
+// Text read eight bytes at a time, and the one case folding of the log's
+// names and of the answers typed: shared by the reader's scan, the
+// ordering and the dialogue.
+#pragma once
+
+#include <cstdint>
+
+namespace callsum {
+
+// Only the letters a to z have another case.
+inline int folded(int code) { return code >= 'a' && code <= 'z' ? code - 'a' + 'A' : code; }
+
+inline std::uint64_t byte_at(const char* bytes, int i) {
+  return static_cast<unsigned char>(bytes[i]);
+}
+
+// The eight bytes from `bytes` as one word, the first in the lowest bits
+// on every host. The compilers read either expression as one load, and a
+// byte swap where the host's order is the other one.
+inline std::uint64_t low_first_word(const char* bytes) {
+  return byte_at(bytes, 0) | byte_at(bytes, 1) << 8 | byte_at(bytes, 2) << 16 |
+         byte_at(bytes, 3) << 24 | byte_at(bytes, 4) << 32 | byte_at(bytes, 5) << 40 |
+         byte_at(bytes, 6) << 48 | byte_at(bytes, 7) << 56;
+}
+
+// The same, the first byte the highest: a number that orders as the
+// bytes do.
+inline std::uint64_t high_first_word(const char* bytes) {
+  return byte_at(bytes, 0) << 56 | byte_at(bytes, 1) << 48 | byte_at(bytes, 2) << 40 |
+         byte_at(bytes, 3) << 32 | byte_at(bytes, 4) << 24 | byte_at(bytes, 5) << 16 |
+         byte_at(bytes, 6) << 8 | byte_at(bytes, 7);
+}
+
+}  // namespace callsum
