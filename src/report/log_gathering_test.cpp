@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <random>
 #include <string>
 
@@ -116,6 +117,73 @@ TEST(GatherLog, AReadErrorInAnyPartFailsTheWhole) {
     EXPECT_FALSE(read.read);
     EXPECT_EQ(fake.reserved_bytes, 0u);
     EXPECT_EQ(fake.open_files, 0);
+  }
+}
+
+struct Totals {
+  long long calls = -1;
+  long long seconds = -1;
+  long long not_logged = -1;
+};
+
+// The grand totals that close a JSON report.
+Totals grand_totals(const std::string& json) {
+  Totals totals;
+  const std::size_t at = json.rfind("\"totals\": ");
+  if (at != std::string::npos) {
+    std::sscanf(json.c_str() + at, "\"totals\": {\"calls\": %lld, \"seconds\": %lld, \"not_logged\": %lld",
+                &totals.calls, &totals.seconds, &totals.not_logged);
+  }
+  return totals;
+}
+
+Totals window_totals(const std::string& log, const GivenDate* from, const GivenDate* to) {
+  FakeHost fake;
+  Summarised summarised = summarise_log(fake, log, SummaryType::Combined, ReportFormat::json,
+                                        EntrySelection{window_of(from, to), true});
+  EXPECT_TRUE(summarised.written);
+  return grand_totals(summarised.report);
+}
+
+std::string two_places(unsigned value) {
+  return std::string(1, static_cast<char>('0' + value / 10)) + static_cast<char>('0' + value % 10);
+}
+
+// --to X and --from the next year, month or day of X part random logs of
+// placeable dates: their calls, seconds and calls not logged add up to
+// the whole log's.
+TEST(GatherLog, AWindowSplitAtAnyDateAddsUpToTheWholeLog) {
+  std::mt19937 random{1999};
+  for (int round = 0; round < 60; ++round) {
+    std::string log;
+    for (int i = 0; i < 200; ++i) {
+      const auto draw = [&random](unsigned below) { return static_cast<unsigned>(random() % below); };
+      const std::string date =
+          two_places(draw(14)) + "/" + two_places(draw(33)) + "/" + two_places(85 + draw(6));
+      log += call_line(i % 3 ? "ALICE" : "BOB", date, "09:00:00",
+                       i % 11 ? "09:0" + std::to_string(i % 10) + ":00" : "  :  :  ") + "\r\n";
+    }
+    const int year = 1985 + static_cast<int>(random() % 6);
+    const int month = 1 + static_cast<int>(random() % 12);
+    const int day = 1 + static_cast<int>(random() % 27);
+    const std::string y = std::to_string(year);
+    const std::string m = y + "-" + two_places(static_cast<unsigned>(month));
+    const std::string d = m + "-" + two_places(static_cast<unsigned>(day));
+    const std::string next_m = month == 12 ? std::to_string(year + 1) + "-01"
+                                           : y + "-" + two_places(static_cast<unsigned>(month + 1));
+    const std::string pairs[3][2] = {
+        {y, std::to_string(year + 1)}, {m, next_m}, {d, m + "-" + two_places(static_cast<unsigned>(day + 1))}};
+    const Totals whole = window_totals(log, nullptr, nullptr);
+    for (const auto& pair : pairs) {
+      SCOPED_TRACE(pair[0] + " | " + pair[1]);
+      const GivenDate to = parse_given_date(pair[0].c_str());
+      const GivenDate from = parse_given_date(pair[1].c_str());
+      const Totals before = window_totals(log, nullptr, &to);
+      const Totals after = window_totals(log, &from, nullptr);
+      EXPECT_EQ(before.calls + after.calls, whole.calls);
+      EXPECT_EQ(before.seconds + after.seconds, whole.seconds);
+      EXPECT_EQ(before.not_logged + after.not_logged, whole.not_logged);
+    }
   }
 }
 
