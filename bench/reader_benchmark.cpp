@@ -11,7 +11,7 @@
 
 #include "calllog/call_log.h"
 #include "fake_platform.h"
-#include "report/call_groups.h"
+#include "report/log_gathering.h"
 #include "report/summary_report.h"
 
 namespace callsum {
@@ -114,52 +114,46 @@ std::string many_names_log() {
 struct GatheredLog {
   FakeHost fake;
   Platform platform;
-  CallGroups groups;
-  GatheredLog() : platform(fake.platform()), groups(make_call_groups(platform, SummaryType::ByMonth)) {
+  Gathered gathered{};
+  GatheredLog() : platform(fake.platform()) {
     fake.files["log"] = many_names_log();
-    LogReader reader;
-    open_log_reader(reader, platform, platform.open_for_reading(platform.state, "log").file,
-                    EntrySelection{{}, true});
-    for (NextEntry next = next_entry(reader); next.status == EntryStatus::entry;
-         next = next_entry(reader)) {
-      add_entry(groups, next.entry);
-    }
-    close_log_reader(reader);
-    make_room_for_runs(groups);
+    gather_log(gathered, platform, platform.open_for_reading(platform.state, "log").file,
+               EntrySelection{{}, true}, SummaryType::ByMonth);
   }
+  ~GatheredLog() { release_gathered(gathered); }
 };
 
 void BM_GatherByMonth(benchmark::State& state) {
   for (auto _ : state) {
-    GatheredLog gathered;
-    benchmark::DoNotOptimize(gathered.groups.group_count);
-    release_call_groups(gathered.groups);
+    GatheredLog log;
+    benchmark::DoNotOptimize(log.gathered.tables[0].group_count);
   }
 }
 
 // Each round also copies the unordered groups back.
 void BM_OrderByMonth(benchmark::State& state) {
-  static GatheredLog gathered;
-  CallGroups& groups = gathered.groups;
+  static GatheredLog log;
+  CallGroups& groups = log.gathered.tables[0];
   std::vector<CallGroup> unordered(static_cast<CallGroup*>(groups.groups.bytes),
                                    static_cast<CallGroup*>(groups.groups.bytes) + groups.group_count);
   for (auto _ : state) {
     std::copy(unordered.begin(), unordered.end(), static_cast<CallGroup*>(groups.groups.bytes));
-    groups.run_count = 0;
-    groups.section_count = 0;
-    order_runs(groups);
+    groups.sorted = false;
+    log.gathered.order.run_count = 0;
+    log.gathered.order.section_count = 0;
+    order_gathered(log.gathered);
     benchmark::ClobberMemory();
   }
 }
 
 void BM_WriteMonthlySummary(benchmark::State& state) {
-  static GatheredLog gathered;
-  if (gathered.groups.run_count == 0) order_runs(gathered.groups);
-  const Summary summary = summary_of(gathered.groups, LogSpan{}, "log");
+  static GatheredLog log;
+  if (log.gathered.order.run_count == 0) order_gathered(log.gathered);
+  const Summary summary = summary_of(log.gathered, "log");
   for (auto _ : state) {
-    PlatformFile* report = gathered.platform.create_for_writing(gathered.platform.state, "report");
-    write_summary(gathered.platform, report, summary, ReportFormat::text);
-    benchmark::DoNotOptimize(gathered.fake.files["report"].size());
+    PlatformFile* report = log.platform.create_for_writing(log.platform.state, "report");
+    write_summary(log.platform, report, summary, ReportFormat::text);
+    benchmark::DoNotOptimize(log.fake.files["report"].size());
   }
 }
 

@@ -1,6 +1,5 @@
 #include "report_fixture.h"
 
-#include "report/call_groups.h"
 #include "report/log_gathering.h"
 #include "report/summary_report.h"
 
@@ -10,20 +9,19 @@ Summarised summarise_log(FakeHost& fake, const std::string& log, SummaryType typ
                          ReportFormat format, EntrySelection selection) {
   Platform platform = fake.platform();
   fake.files["calls.log"] = log;
-  Gathered gathered = gather_log(
-      platform, platform.open_for_reading(platform.state, "calls.log").file, selection, type);
-  CallGroups& groups = gathered.groups;
+  Gathered gathered;
+  gather_log(gathered, platform, platform.open_for_reading(platform.state, "calls.log").file,
+             selection, type);
   Summarised summarised;
   summarised.tally = gathered.tally;
   summarised.read = gathered.result == GatherResult::gathered;
   if (summarised.read) {
-    order_runs(groups);
-    summarised.written =
-        write_summary(platform, platform.create_for_writing(platform.state, "out"),
-                      summary_of(groups, gathered.tally.span, "calls.log"), format);
+    order_gathered(gathered);
+    summarised.written = write_summary(platform, platform.create_for_writing(platform.state, "out"),
+                                       summary_of(gathered, "calls.log"), format);
     summarised.report = fake.files["out"];
   }
-  release_call_groups(groups);
+  release_gathered(gathered);
   return summarised;
 }
 

@@ -7,7 +7,6 @@
 #include "console/command_line.h"
 #include "console/dialogue.h"
 #include "console/run.h"
-#include "report/call_groups.h"
 #include "report/log_gathering.h"
 #include "report/summary_report.h"
 
@@ -170,22 +169,22 @@ int write_report(Dialogue& dialogue, const Settings& settings, PlatformFile* str
 int read_sort_and_write(Dialogue& dialogue, const Settings& settings, PlatformFile* stream) {
   const Platform& platform = *dialogue.platform;
   say(dialogue, "\nReading ...\n");
-  Gathered gathered = gather_log(platform, settings.log_file, settings.selection, settings.type);
-  CallGroups& groups = gathered.groups;
+  Gathered gathered;
+  gather_log(gathered, platform, settings.log_file, settings.selection, settings.type);
   if (gathered.result != GatherResult::gathered) {
-    release_call_groups(groups);
+    release_gathered(gathered);
     if (stream != nullptr) platform.close_file(platform.state, stream);
     return report_not_read(dialogue, gathered.result, settings.log_name);
   }
   warn_left_out(dialogue, gathered.tally);
 
   say(dialogue, "Sorting entries ...\n");
-  order_runs(groups);
+  order_gathered(gathered);
 
   say(dialogue, "Writing results...\n");
   int status = write_report(dialogue, settings, stream,
-                            summary_of(groups, gathered.tally.span, settings.log_name));
-  release_call_groups(groups);
+                            summary_of(gathered, settings.log_name));
+  release_gathered(gathered);
   return status;
 }
 

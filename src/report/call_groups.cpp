@@ -42,9 +42,9 @@ CallGroup* groups_of(const CallGroups& groups) { return static_cast<CallGroup*>(
 std::uint32_t* slots_of(const CallGroups& groups) { return static_cast<std::uint32_t*>(groups.slots.bytes); }
 Stretch* stretches_of(const CallGroups& groups) { return static_cast<Stretch*>(groups.stretches.bytes); }
 char* texts_of(const CallGroups& groups) { return static_cast<char*>(groups.texts.bytes); }
-ReportRun* runs_of(const CallGroups& groups) { return static_cast<ReportRun*>(groups.runs.bytes); }
-ReportSection* sections_of(const CallGroups& groups) {
-  return static_cast<ReportSection*>(groups.sections.bytes);
+ReportRun* runs_of(const ReportOrder& order) { return static_cast<ReportRun*>(order.runs.bytes); }
+ReportSection* sections_of(const ReportOrder& order) {
+  return static_cast<ReportSection*>(order.sections.bytes);
 }
 
 CallEntry first_entry(const CallGroups& groups, const Stretch& stretch) {
@@ -178,88 +178,89 @@ bool add_entry(CallGroups& groups, CallEntry entry) {
   return append_stretch(groups, slot, key, stretch);
 }
 
-bool add_groups(CallGroups& into, const CallGroups& from) {
-  const CallGroup* found = groups_of(from);
-  for (std::size_t g = 0; g < from.group_count; ++g) {
-    if (!make_slots_room(into)) return false;
-    const std::size_t slot = slot_for(into, found[g].key);
-    for (std::uint32_t s = found[g].first_stretch; s != NO_STRETCH; s = stretches_of(from)[s].next) {
-      const Stretch& given = stretches_of(from)[s];
-      const std::uint32_t stretch = new_stretch(into, first_entry(from, given));
-      if (stretch == NO_STRETCH) return false;
-      Stretch& copy = stretches_of(into)[stretch];
-      copy.calls = given.calls;
-      copy.seconds = given.seconds;
-      copy.not_logged = given.not_logged;
-      if (!append_stretch(into, slot, found[g].key, stretch)) return false;
-    }
-  }
-  return true;
-}
-
-bool make_room_for(CallGroups& groups, std::size_t more_groups, std::size_t more_stretches,
-                   std::size_t more_text) {
-  const Platform& platform = *groups.platform;
-  const std::size_t group_count = groups.group_count + more_groups;
-  std::size_t slot_count = std::max(groups.slot_count, first_slot_count(groups));
-  while (slot_count < 2 * (group_count + 1)) slot_count *= 2;
-  return (slot_count == groups.slot_count || resize_slots(groups, slot_count)) &&
-         make_room(platform, groups.groups, group_count * sizeof(CallGroup),
-                   groups.first_count * sizeof(CallGroup)) &&
-         make_room(platform, groups.stretches,
-                   (groups.stretch_count + more_stretches) * sizeof(Stretch),
-                   groups.first_count * sizeof(Stretch)) &&
-         make_room(platform, groups.texts, groups.text_used + more_text,
-                   groups.first_count * PIECE_BUFFER_SIZE);
-}
-
-bool make_room_for_runs(CallGroups& groups) {
-  const Platform& platform = *groups.platform;
-  // Every stretch may begin a run, and every run a section.
-  const std::size_t most = groups.stretch_count;
-  return most == 0 || (make_room(platform, groups.runs, most * sizeof(ReportRun), 0) &&
-                       make_room(platform, groups.sections, most * sizeof(ReportSection), 0));
-}
-
-void order_runs(CallGroups& groups) {
+void sort_groups(CallGroups& groups) {
   // The keys are distinct, so the order of the groups is the only one.
   CallGroup* found = groups_of(groups);
   std::sort(found, found + groups.group_count,
             [](const CallGroup& a, const CallGroup& b) { return compare_keys(a.key, b.key) < 0; });
-  ReportRun* runs = runs_of(groups);
-  ReportSection* sections = sections_of(groups);
+  groups.sorted = true;
+}
+
+ReportOrder make_report_order(const Platform& platform, SummaryType type) {
+  return ReportOrder{&platform, type, Block{nullptr, 0}, 0, Block{nullptr, 0}, 0};
+}
+
+bool make_room_for_runs(ReportOrder& order, const CallGroups* tables, int count) {
+  // Every stretch may begin a run, and every run a section.
+  std::size_t most = 0;
+  for (int t = 0; t < count; ++t) most += tables[t].stretch_count;
+  return most == 0 || (make_room(*order.platform, order.runs, most * sizeof(ReportRun), 0) &&
+                       make_room(*order.platform, order.sections, most * sizeof(ReportSection), 0));
+}
+
+namespace {
+
+// The table whose next group comes first in the order of the keys, the
+// first such table where several have the same key; -1 when every
+// table's groups are taken. `next` holds each table's next group.
+int table_of_next_group(const CallGroups* tables, int count, const std::size_t* next) {
+  int first = -1;
+  for (int t = 0; t < count; ++t) {
+    if (next[t] == tables[t].group_count) continue;
+    if (first < 0 || compare_keys(groups_of(tables[t])[next[t]].key,
+                                  groups_of(tables[first])[next[first]].key) < 0) {
+      first = t;
+    }
+  }
+  return first;
+}
+
+}  // namespace
+
+void order_runs(ReportOrder& order, const CallGroups* tables, int count) {
+  ReportRun* runs = runs_of(order);
+  ReportSection* sections = sections_of(order);
+  std::size_t next[MOST_TABLES] = {};
   const SortKey* run_key = nullptr;  // the key of the group whose stretch began the last run
-  for (std::size_t g = 0; g < groups.group_count; ++g) {
-    for (std::uint32_t s = found[g].first_stretch; s != NO_STRETCH; s = stretches_of(groups)[s].next) {
-      const Stretch& stretch = stretches_of(groups)[s];
-      CallEntry first = first_entry(groups, stretch);
+  for (int t = table_of_next_group(tables, count, next); t >= 0;
+       t = table_of_next_group(tables, count, next)) {
+    const CallGroups& table = tables[t];
+    const CallGroup& group = groups_of(table)[next[t]++];
+    for (std::uint32_t s = group.first_stretch; s != NO_STRETCH; s = stretches_of(table)[s].next) {
+      const Stretch& stretch = stretches_of(table)[s];
+      CallEntry first = first_entry(table, stretch);
       RunChange change{true, true};
       if (run_key != nullptr) {
-        change = keyed_run_change(*run_key, runs[groups.run_count - 1].first, found[g].key, first,
-                                  groups.type);
+        change = keyed_run_change(*run_key, runs[order.run_count - 1].first, group.key, first,
+                                  order.type);
       }
       if (!change.new_run) {
-        add_stretch_to_run(runs[groups.run_count - 1], stretch);
+        add_stretch_to_run(runs[order.run_count - 1], stretch);
         continue;
       }
-      if (change.new_period) sections[groups.section_count++] = ReportSection{groups.run_count, 0};
-      runs[groups.run_count] = ReportRun{first, 0, 0, 0};
-      add_stretch_to_run(runs[groups.run_count++], stretch);
-      ++sections[groups.section_count - 1].run_count;
-      run_key = &found[g].key;
+      if (change.new_period) sections[order.section_count++] = ReportSection{order.run_count, 0};
+      runs[order.run_count] = ReportRun{first, 0, 0, 0};
+      add_stretch_to_run(runs[order.run_count++], stretch);
+      ++sections[order.section_count - 1].run_count;
+      run_key = &group.key;
     }
   }
 }
 
-Summary summary_of(const CallGroups& groups, const LogSpan& span, const char* log_name) {
-  return Summary{groups.type,     span,         log_name, runs_of(groups), groups.run_count,
-                 sections_of(groups), groups.section_count};
+Summary summary_of(const ReportOrder& order, const LogSpan& span, const char* log_name) {
+  return Summary{order.type,         span,           log_name, runs_of(order), order.run_count,
+                 sections_of(order), order.section_count};
+}
+
+void release_report_order(ReportOrder& order) {
+  release_block(*order.platform, order.runs);
+  release_block(*order.platform, order.sections);
+  order = make_report_order(*order.platform, order.type);
 }
 
 void release_call_groups(CallGroups& groups) {
   const Platform& platform = *groups.platform;
-  for (Block* block : {&groups.groups, &groups.slots, &groups.stretches, &groups.texts,
-                       &groups.runs, &groups.sections}) {
+  for (Block* block : {&groups.groups, &groups.slots, &groups.stretches, &groups.texts}) {
     release_block(platform, *block);
   }
   groups = make_call_groups(platform, groups.type, groups.first_count);

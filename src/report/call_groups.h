@@ -61,10 +61,7 @@ struct CallGroups {
   std::size_t stretch_count;
   Block texts;     // the stretches' first texts, each ended by a terminator
   std::size_t text_used;
-  Block runs;      // ReportRun, once ordered
-  std::size_t run_count;
-  Block sections;  // ReportSection, once ordered
-  std::size_t section_count;
+  bool sorted;     // the groups lie in the order of their keys
 };
 
 CallGroups make_call_groups(const Platform& platform, SummaryType type,
@@ -74,28 +71,43 @@ CallGroups make_call_groups(const Platform& platform, SummaryType type,
 // ran out.
 bool add_entry(CallGroups& groups, CallEntry entry);
 
-// Adds the stretches of `from`, a table of the same type of entries read
-// after all those added before: a part of the log read on its own. False
-// when memory ran out.
-bool add_groups(CallGroups& into, const CallGroups& from);
-
-// Makes room for that many more groups, stretches and bytes of text at
-// once, so that adding them reserves nothing more; false when memory ran
-// out.
-bool make_room_for(CallGroups& groups, std::size_t more_groups, std::size_t more_stretches,
-                   std::size_t more_text);
-
-// Reserves the memory that ordering needs, once every entry is added;
-// false when memory ran out.
-bool make_room_for_runs(CallGroups& groups);
-
-// Orders the groups and puts the runs and sections in report order, in
-// the room made for them. Nothing may be added after it.
-void order_runs(CallGroups& groups);
-
-// The report's content once ordered; `span` and `log_name` as given.
-Summary summary_of(const CallGroups& groups, const LogSpan& span, const char* log_name);
+// Puts the groups in the order of their keys. Nothing may be added
+// after it.
+void sort_groups(CallGroups& groups);
 
 void release_call_groups(CallGroups& groups);
+
+// The most tables ordered together: one for each part of a log read at
+// once.
+constexpr int MOST_TABLES = 16;
+
+// The runs and sections in report order, of tables of groups each read
+// from a part of one log, the parts in file order.
+struct ReportOrder {
+  const Platform* platform;
+  SummaryType type;
+  Block runs;      // ReportRun
+  std::size_t run_count;
+  Block sections;  // ReportSection
+  std::size_t section_count;
+};
+
+ReportOrder make_report_order(const Platform& platform, SummaryType type);
+
+// Reserves the memory that ordering the tables needs; false when memory
+// ran out.
+bool make_room_for_runs(ReportOrder& order, const CallGroups* tables, int count);
+
+// Puts the runs and sections of the sorted tables in report order, in
+// the room made for them: the groups of all tables are taken in the
+// order of their keys, those of one key in the order of the tables. The
+// runs' texts stay in the tables.
+void order_runs(ReportOrder& order, const CallGroups* tables, int count);
+
+// The report's content once ordered; `span` and `log_name` as given.
+Summary summary_of(const ReportOrder& order, const LogSpan& span, const char* log_name);
+
+void release_report_order(ReportOrder& order);
+
 
 }  // namespace callsum

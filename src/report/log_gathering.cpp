@@ -45,6 +45,8 @@ void gather_part(void* context, int index) {
                    parts.extent.position, part_start(parts, index), to);
   part.result = gather_entries(part.reader, part.groups);
   close_part_reader(part.reader);
+  // The parts are sorted at once too.
+  if (part.result == GatherResult::gathered) sort_groups(part.groups);
 }
 
 // The text ends at the first Ctrl-Z: the parts whose first line begins
@@ -70,25 +72,19 @@ void add_tally(LogTally& whole, const LogTally& part) {
   whole.left_out += part.left_out;
 }
 
-// Puts the parts' groups together in file order.
+// Takes the tallies of the parts of the text, and keeps their groups.
 void join_parts(Parts& parts, Gathered& gathered) {
-  CallGroups& groups = gathered.groups;
   for (int i = 0; i < parts.count; ++i) {
     if (parts.part[i].result != GatherResult::gathered) gathered.result = parts.part[i].result;
   }
-  const int text_parts = parts_of_the_text(parts);
-  std::size_t more[3] = {};
-  for (int i = 0; i < text_parts; ++i) {
-    more[0] += parts.part[i].groups.group_count;
-    more[1] += parts.part[i].groups.stretch_count;
-    more[2] += parts.part[i].groups.text_used;
-  }
-  if (gathered.result == GatherResult::gathered && !make_room_for(groups, more[0], more[1], more[2])) {
-    gathered.result = GatherResult::out_of_memory;
-  }
-  for (int i = 0; i < text_parts && gathered.result == GatherResult::gathered; ++i) {
-    if (!add_groups(groups, parts.part[i].groups)) gathered.result = GatherResult::out_of_memory;
-    add_tally(gathered.tally, parts.part[i].reader.tally);
+  gathered.table_count = parts_of_the_text(parts);
+  for (int i = 0; i < parts.count; ++i) {
+    if (i < gathered.table_count) {
+      add_tally(gathered.tally, parts.part[i].reader.tally);
+      gathered.tables[i] = parts.part[i].groups;
+    } else {
+      release_call_groups(parts.part[i].groups);
+    }
   }
 }
 
@@ -110,16 +106,20 @@ int part_count(const Platform& platform, const FileExtent& extent, EntrySelectio
 
 }  // namespace
 
-Gathered gather_log(const Platform& platform, PlatformFile* file, EntrySelection selection,
-                    SummaryType type) {
+void gather_log(Gathered& gathered, const Platform& platform, PlatformFile* file,
+                EntrySelection selection, SummaryType type) {
   const FileExtent extent = platform.file_extent(platform.state, file);
   const int count = part_count(platform, extent, selection);
-  Gathered gathered{GatherResult::gathered, LogTally{}, {}};
+  gathered.result = GatherResult::gathered;
+  gathered.tally = LogTally{};
+  gathered.table_count = 0;
+  gathered.order = make_report_order(platform, type);
   if (count == 1) {
-    gathered.groups = make_call_groups(platform, type, most_entries(extent.end - extent.position, extent));
+    gathered.tables[0] = make_call_groups(platform, type, most_entries(extent.end - extent.position, extent));
+    gathered.table_count = 1;
     LogReader reader;
     open_log_reader(reader, platform, file, selection);
-    gathered.result = gather_entries(reader, gathered.groups);
+    gathered.result = gather_entries(reader, gathered.tables[0]);
     close_log_reader(reader);
     gathered.tally = reader.tally;
   } else {
@@ -134,15 +134,30 @@ Gathered gather_log(const Platform& platform, PlatformFile* file, EntrySelection
       parts.part[i].groups = make_call_groups(platform, type, most_entries(part_size, extent));
     }
     platform.run_tasks(platform.state, count, gather_part, &parts);
-    gathered.groups = make_call_groups(platform, type);
     join_parts(parts, gathered);
-    for (int i = 0; i < count; ++i) release_call_groups(parts.part[i].groups);
     platform.close_file(platform.state, file);
   }
-  if (gathered.result == GatherResult::gathered && !make_room_for_runs(gathered.groups)) {
+  if (gathered.result == GatherResult::gathered &&
+      !make_room_for_runs(gathered.order, gathered.tables, gathered.table_count)) {
     gathered.result = GatherResult::out_of_memory;
   }
-  return gathered;
+}
+
+void order_gathered(Gathered& gathered) {
+  for (int t = 0; t < gathered.table_count; ++t) {
+    if (!gathered.tables[t].sorted) sort_groups(gathered.tables[t]);
+  }
+  order_runs(gathered.order, gathered.tables, gathered.table_count);
+}
+
+Summary summary_of(const Gathered& gathered, const char* log_name) {
+  return summary_of(gathered.order, gathered.tally.span, log_name);
+}
+
+void release_gathered(Gathered& gathered) {
+  for (int t = 0; t < gathered.table_count; ++t) release_call_groups(gathered.tables[t]);
+  gathered.table_count = 0;
+  release_report_order(gathered.order);
 }
 
 }  // namespace callsum

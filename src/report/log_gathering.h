@@ -1,31 +1,42 @@
 // Reading a log's entries into call groups: in one pass, or, for a large
 // regular file of which every entry is asked for, in parts read at once,
-// whose groups are then put together in file order.
+// each into groups of its own that its task also sorts; ordering then
+// takes the parts' groups together, in file order where keys agree.
 #pragma once
 
 #include "calllog/call_log.h"
 #include "platform/platform.h"
 #include "report/call_groups.h"
+#include "report/summary.h"
 
 namespace callsum {
 
 enum class GatherResult { gathered, out_of_memory, read_failed };
 
-struct Gathered {
-  GatherResult result;
-  LogTally tally;     // of the whole log, once gathered
-  CallGroups groups;  // its groups, which release_call_groups frees in any case
-};
-
 // The smallest part worth a task of its own.
 constexpr std::uint64_t SMALLEST_PART = std::uint64_t{1} << 20;
-constexpr int MOST_PARTS = 16;
+constexpr int MOST_PARTS = MOST_TABLES;
+
+struct Gathered {
+  GatherResult result;
+  LogTally tally;  // of the whole log, once gathered
+  int table_count;
+  CallGroups tables[MOST_PARTS];  // the parts' groups, in file order
+  ReportOrder order;
+};
 
 // Gathers the entries of the open log `file` that `selection` hands out
-// into groups for a summary of `type`, closes the log and reserves the
-// room the ordering needs. The result is the same whatever the number of
-// parts.
-Gathered gather_log(const Platform& platform, PlatformFile* file, EntrySelection selection,
-                    SummaryType type);
+// for a summary of `type`, closes the log and reserves the room the
+// ordering needs. The report is the same whatever the number of parts.
+// release_gathered frees what it holds in any case.
+void gather_log(Gathered& gathered, const Platform& platform, PlatformFile* file,
+                EntrySelection selection, SummaryType type);
+
+// Puts the runs in report order.
+void order_gathered(Gathered& gathered);
+
+Summary summary_of(const Gathered& gathered, const char* log_name);
+
+void release_gathered(Gathered& gathered);
 
 }  // namespace callsum

@@ -223,23 +223,34 @@ std::string text_of(CallEntry entry) {
   return std::string(entry.text, static_cast<std::size_t>(text_length(entry.text)));
 }
 
+// The entries are read as one table, or in parts of their own, each a
+// table, the parts in file order.
 TEST(CallGroups, GiveTheRunsThatSortingEveryEntryGives) {
   std::mt19937 random{1987};
   const int sizes[] = {0, 1, 2, 17, 300, 1000, 20000};
   for (SummaryType type : {SummaryType::Combined, SummaryType::ByYear, SummaryType::ByMonth}) {
     for (int size : sizes) {
+      for (int parts : {1, 3}) {
       SCOPED_TRACE("type " + std::to_string(static_cast<int>(type)) + ", " + std::to_string(size) +
-                   " entries");
+                   " entries in " + std::to_string(parts) + " parts");
       const std::vector<TestEntry> entries = random_entries(random, size);
       std::vector<bool> opens_section;
       const std::vector<ReportRun> expected = runs_of_sorted(entries, type, opens_section);
       FakeHost fake;
       Platform platform = fake.platform();
-      CallGroups groups = make_call_groups(platform, type);
-      for (const TestEntry& entry : entries) ASSERT_TRUE(add_entry(groups, entry.entry()));
-      ASSERT_TRUE(make_room_for_runs(groups));
-      order_runs(groups);
-      Summary summary = summary_of(groups, LogSpan{}, "log");
+      CallGroups tables[3];
+      for (int t = 0; t < parts; ++t) {
+        tables[t] = make_call_groups(platform, type);
+        for (std::size_t i = entries.size() * static_cast<std::size_t>(t) / static_cast<std::size_t>(parts);
+             i < entries.size() * static_cast<std::size_t>(t + 1) / static_cast<std::size_t>(parts); ++i) {
+          ASSERT_TRUE(add_entry(tables[t], entries[i].entry()));
+        }
+        sort_groups(tables[t]);
+      }
+      ReportOrder order = make_report_order(platform, type);
+      ASSERT_TRUE(make_room_for_runs(order, tables, parts));
+      order_runs(order, tables, parts);
+      Summary summary = summary_of(order, LogSpan{}, "log");
       ASSERT_EQ(summary.run_count, expected.size());
       std::size_t section = 0;
       for (std::size_t i = 0; i < expected.size(); ++i) {
@@ -255,8 +266,10 @@ TEST(CallGroups, GiveTheRunsThatSortingEveryEntryGives) {
         }
       }
       EXPECT_EQ(section, summary.section_count);
-      release_call_groups(groups);
+      release_report_order(order);
+      for (int t = 0; t < parts; ++t) release_call_groups(tables[t]);
       EXPECT_EQ(fake.reserved_bytes, 0u);
+      }
     }
   }
 }
@@ -282,7 +295,9 @@ TEST(CallGroups, AFailedReservationIsToldAndLeavesNothingReserved) {
     for (std::size_t i = 0; gathered && i < entries.size(); ++i) {
       gathered = add_entry(groups, entries[i].entry());
     }
-    gathered = gathered && make_room_for_runs(groups);
+    ReportOrder order = make_report_order(platform, SummaryType::ByMonth);
+    gathered = gathered && make_room_for_runs(order, &groups, 1);
+    release_report_order(order);
     release_call_groups(groups);
     EXPECT_EQ(fake.reserved_bytes, 0u);
     if (gathered) break;
