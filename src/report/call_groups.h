@@ -75,6 +75,11 @@ bool add_entry(CallGroups& groups, CallEntry entry);
 // after it.
 void sort_groups(CallGroups& groups);
 
+// Lays the stretches and their texts out anew in the order of the sorted
+// groups, so that ordering and writing read them one after another;
+// false, with the table as it was, when memory ran out.
+bool lay_out_in_order(CallGroups& groups);
+
 void release_call_groups(CallGroups& groups);
 
 // The most tables ordered together: one for each part of a log read at

@@ -45,8 +45,11 @@ void gather_part(void* context, int index) {
                    parts.extent.position, part_start(parts, index), to);
   part.result = gather_entries(part.reader, part.groups);
   close_part_reader(part.reader);
-  // The parts are sorted at once too.
-  if (part.result == GatherResult::gathered) sort_groups(part.groups);
+  // The parts are sorted at once too, and laid out in their order, which
+  // the ordering and the writing then read from other processors.
+  if (part.result != GatherResult::gathered) return;
+  sort_groups(part.groups);
+  if (!lay_out_in_order(part.groups)) part.result = GatherResult::out_of_memory;
 }
 
 // The text ends at the first Ctrl-Z: the parts whose first line begins

@@ -224,7 +224,7 @@ std::string text_of(CallEntry entry) {
 }
 
 // The entries are read as one table, or in parts of their own, each a
-// table, the parts in file order.
+// table laid out in its order, the parts in file order.
 TEST(CallGroups, GiveTheRunsThatSortingEveryEntryGives) {
   std::mt19937 random{1987};
   const int sizes[] = {0, 1, 2, 17, 300, 1000, 20000};
@@ -246,6 +246,9 @@ TEST(CallGroups, GiveTheRunsThatSortingEveryEntryGives) {
           ASSERT_TRUE(add_entry(tables[t], entries[i].entry()));
         }
         sort_groups(tables[t]);
+        if (parts > 1) {
+          ASSERT_TRUE(lay_out_in_order(tables[t]));
+        }
       }
       ReportOrder order = make_report_order(platform, type);
       ASSERT_TRUE(make_room_for_runs(order, tables, parts));
