@@ -21,7 +21,7 @@
 
 #include "calllog/call_log.h"
 #include "console/dialogue.h"
-#include "console/run.h"
+#include "console/run_callsum.h"
 #include "csv_reader.h"
 #include "fake_platform.h"
 #include "log_entries.h"

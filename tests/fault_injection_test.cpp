@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "console/dialogue.h"
-#include "console/run.h"
+#include "console/run_callsum.h"
 #include "fake_platform.h"
 #include "faulty_platform.h"
 #include "report/log_gathering.h"

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "child_process.h"
-#include "console/run.h"
+#include "console/run_callsum.h"
 #include "dialogue_texts.h"
 #include "fake_platform.h"
 #include "temp_folder.h"

@@ -1,4 +1,4 @@
-#include "console/run.h"
+#include "console/run_callsum.h"
 #include "platform/platform.h"
 
 int main(int argc, char** argv) {

@@ -1,12 +1,13 @@
 // The order of a run: the command line, the greeting, log file, summary
 // type, output name, reading, sorting, writing.
+#include "console/run_callsum.h"
+
 #include <cstdio>
 #include <cstring>
 
 #include "calllog/call_log.h"
 #include "console/command_line.h"
 #include "console/dialogue.h"
-#include "console/run.h"
 #include "report/log_gathering.h"
 #include "report/summary_report.h"
 

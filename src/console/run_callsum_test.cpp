@@ -6,7 +6,7 @@
 #include "calllog/call_log.h"
 #include "console/command_line.h"
 #include "console/dialogue.h"
-#include "console/run.h"
+#include "console/run_callsum.h"
 #include "dialogue_texts.h"
 #include "fake_platform.h"
 #include "test_texts.h"
