@@ -102,14 +102,28 @@ std::int16_t text_length(const char* text) {
 
 PieceReader make_piece_reader(const Platform& platform, PlatformFile* file, char* buffer,
                               std::size_t capacity) {
-  return PieceReader{&platform, file, buffer, capacity, 0, 0, false, false, false,
-                     false,     0,    0,      NO_PLACE};
+  return PieceReader{.platform = &platform,
+                     .file = file,
+                     .buffer = buffer,
+                     .capacity = capacity,
+                     .position = 0,
+                     .filled = 0,
+                     .ended = false,
+                     .failed = false,
+                     .mid_line = false,
+                     .positional = false,
+                     .next_read = 0,
+                     .buffer_at = 0,
+                     .ctrl_z_at = NO_PLACE};
 }
 
 PieceReader make_part_reader(const Platform& platform, PlatformFile* file, char* buffer,
                              std::size_t capacity, std::uint64_t at) {
-  return PieceReader{&platform, file, buffer, capacity, 0, 0, false, false, false,
-                     true,      at,   at,     NO_PLACE};
+  PieceReader reader = make_piece_reader(platform, file, buffer, capacity);
+  reader.positional = true;
+  reader.next_read = at;
+  reader.buffer_at = at;
+  return reader;
 }
 
 PieceResult read_piece(PieceReader& reader, char* text) {
