@@ -37,23 +37,24 @@ struct Random {
 };
 
 const char* const NAMES[] = {
-    "HARBOR LIGHTS BBS",     "RIVERSIDE NODE",    "NIGHT OWL BBS",      "OFFICE MODEM",
-    "PINE RIDGE DATA",       "BLUE HERON NET",    "CRYSTAL CAVE",       "MAPLE STREET NODE",
-    "DR. BYTE'S BOARD",      "COMPU-LINK INFO",   "SILVER LAKE BBS",    "THE LIBRARY LINE",
-    "GRANITE PEAK SYSOP",    "DESERT ROSE BBS",   "NORTHWIND EXCHANGE", "LIGHTHOUSE POINT",
-    "COPPER KETTLE",         "WILLOW CREEK NET",  "STARGAZER ONLINE",   "TWIN OAKS BOARD",
+    "HARBOR LIGHTS BBS",  "RIVERSIDE NODE",   "NIGHT OWL BBS",      "OFFICE MODEM",
+    "PINE RIDGE DATA",    "BLUE HERON NET",   "CRYSTAL CAVE",       "MAPLE STREET NODE",
+    "DR. BYTE'S BOARD",   "COMPU-LINK INFO",  "SILVER LAKE BBS",    "THE LIBRARY LINE",
+    "GRANITE PEAK SYSOP", "DESERT ROSE BBS",  "NORTHWIND EXCHANGE", "LIGHTHOUSE POINT",
+    "COPPER KETTLE",      "WILLOW CREEK NET", "STARGAZER ONLINE",   "TWIN OAKS BOARD",
 };
 constexpr int NAME_COUNT = sizeof NAMES / sizeof NAMES[0];
 
 // The real log's names: every place with every kind of board.
 const char* const PLACES[] = {
-    "HARBOR",  "RIVERSIDE", "NIGHT OWL", "PINE RIDGE", "BLUE HERON", "CRYSTAL CAVE", "MAPLE STREET",
-    "SILVER LAKE", "GRANITE PEAK", "DESERT ROSE", "NORTHWIND", "LIGHTHOUSE", "COPPER KETTLE",
-    "WILLOW CREEK", "STARGAZER", "TWIN OAKS", "RED BARN", "IRON BRIDGE", "FOX HOLLOW", "ELM GROVE",
+    "HARBOR",       "RIVERSIDE",    "NIGHT OWL",     "PINE RIDGE",   "BLUE HERON",
+    "CRYSTAL CAVE", "MAPLE STREET", "SILVER LAKE",   "GRANITE PEAK", "DESERT ROSE",
+    "NORTHWIND",    "LIGHTHOUSE",   "COPPER KETTLE", "WILLOW CREEK", "STARGAZER",
+    "TWIN OAKS",    "RED BARN",     "IRON BRIDGE",   "FOX HOLLOW",   "ELM GROVE",
 };
-const char* const KINDS[] = {"BBS",      "NODE",     "DATA",  "NET",     "BOARD",
-                             "ONLINE",   "EXCHANGE", "LINK",  "SYSOP",   "INFO",
-                             "MAIL HUB", "ARCHIVE",  "FORUM", "GAMES",   "LIBRARY"};
+const char* const KINDS[] = {"BBS",      "NODE",     "DATA",  "NET",   "BOARD",
+                             "ONLINE",   "EXCHANGE", "LINK",  "SYSOP", "INFO",
+                             "MAIL HUB", "ARCHIVE",  "FORUM", "GAMES", "LIBRARY"};
 constexpr int REAL_YEARS = 7;
 constexpr int REAL_NAME_COUNT = 300;
 static_assert(sizeof PLACES / sizeof PLACES[0] * (sizeof KINDS / sizeof KINDS[0]) ==
@@ -72,8 +73,8 @@ std::vector<std::string> names_in_use(bool real) {
 
 std::vector<std::string> name_texts;
 
-const char* const MONTHS[] = {"",       "January", "February", "March",     "April",
-                              "May",    "June",    "July",     "August",    "September",
+const char* const MONTHS[] = {"",        "January",  "February", "March",  "April",
+                              "May",     "June",     "July",     "August", "September",
                               "October", "November", "December"};
 
 struct Call {
@@ -138,12 +139,15 @@ std::string call_text(Random& random, Call& call) {
 // Kinds 0 to 3 hold no '/'.
 std::string filler_text(Random& random, bool plain) {
   switch (random.next(plain ? 4 : 6)) {
-    case 0: return "Connected at 2400 baud";
-    case 1: return "*** Carrier lost ***";
+    case 0:
+      return "Connected at 2400 baud";
+    case 1:
+      return "*** Carrier lost ***";
     case 2:
       return "Script LOGON.SCR ended normally after " + std::to_string(random.next(90)) +
              " seconds, session notes kept in NOTES.TXT for later";
-    case 3: return "NAME                          NUMBER             DATE   ONLINE  OFFLINE  ELAPSED";
+    case 3:
+      return "NAME                          NUMBER             DATE   ONLINE  OFFLINE  ELAPSED";
     case 4:
       return "Download complete: C:/TELVANE/FILES/ARCHIVE" + std::to_string(random.next(999)) +
              ".ZIP  (protocol ZMODEM, 1840 cps, no errors)";
@@ -194,7 +198,8 @@ std::string report(const std::vector<Call>& calls, char type, const std::string&
     if (type == 'C') text += "from " + first + " to " + last + "\r\n";
     if (type == 'Y') text += "for 19" + std::to_string(key.first) + "\r\n";
     if (type == 'M') {
-      text += std::string("for ") + MONTHS[key.second] + ", 19" + std::to_string(key.first) + "\r\n";
+      text +=
+          std::string("for ") + MONTHS[key.second] + ", 19" + std::to_string(key.first) + "\r\n";
     }
     text += COLUMN_HEADS;
     for (const auto& [part, totals] : names) text += total_line(totals.first, totals.second);
@@ -236,9 +241,10 @@ int main(int argc, char** argv) {
   // The real log has no filler: its size is that of its calls.
   const int size_args = real ? 0 : 1;
   if (argc != 4 + size_args && argc != 5 + size_args) {
-    std::fprintf(stderr, "usage: make_log [--plain] SIZE_MIB CALLS SEED LOG [EXPECTED_PREFIX]\n"
-                         "       make_log --real CALLS SEED LOG [EXPECTED_PREFIX]\n"
-                         "       make_log --single-line SIZE_MIB LOG\n");
+    std::fprintf(stderr,
+                 "usage: make_log [--plain] SIZE_MIB CALLS SEED LOG [EXPECTED_PREFIX]\n"
+                 "       make_log --real CALLS SEED LOG [EXPECTED_PREFIX]\n"
+                 "       make_log --single-line SIZE_MIB LOG\n");
     return 2;
   }
   const long long size = real ? 0 : std::atoll(argv[1]) * 1024 * 1024;
@@ -259,8 +265,8 @@ int main(int argc, char** argv) {
   std::string chunk;
   for (long i = 0; i < call_count || written < size;) {
     // Once the size is reached, the remaining calls follow at once.
-    bool call_due = i < call_count &&
-                    (written >= size || written >= (i + 1) * filler_per_call + i * 86);
+    bool call_due =
+        i < call_count && (written >= size || written >= (i + 1) * filler_per_call + i * 86);
     std::string line;
     if (call_due) {
       Call call = real ? real_call(random, i, call_count) : mixed_call(random);

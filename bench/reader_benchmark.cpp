@@ -134,8 +134,9 @@ void BM_GatherByMonth(benchmark::State& state) {
 void BM_OrderByMonth(benchmark::State& state) {
   static GatheredLog log;
   CallGroups& groups = log.gathered.tables[0];
-  std::vector<CallGroup> unordered(static_cast<CallGroup*>(groups.groups.bytes),
-                                   static_cast<CallGroup*>(groups.groups.bytes) + groups.group_count);
+  std::vector<CallGroup> unordered(
+      static_cast<CallGroup*>(groups.groups.bytes),
+      static_cast<CallGroup*>(groups.groups.bytes) + groups.group_count);
   for (auto _ : state) {
     std::copy(unordered.begin(), unordered.end(), static_cast<CallGroup*>(groups.groups.bytes));
     groups.sorted = false;

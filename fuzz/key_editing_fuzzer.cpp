@@ -40,7 +40,7 @@ struct KeyFeed {
   int erase;
   bool pauses;
   bool keys_raw;
-  bool ended;           // the end of input has been reported
+  bool ended;  // the end of input has been reported
   int reads_after_end;
   std::string console;
 };
@@ -144,8 +144,9 @@ void check_menu(Dialogue& dialogue, KeyFeed& feed) {
 void check_keys(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return;
   const std::uint8_t mode = data[0];
-  KeyFeed feed{data + 1, size - 1, 0, (mode & 1) != 0, ERASE_KEYS[(mode >> 1) & 3],
-               (mode & 8) != 0, false, false, 0, {}};
+  KeyFeed feed{
+      data + 1, size - 1, 0, (mode & 1) != 0, ERASE_KEYS[(mode >> 1) & 3], (mode & 8) != 0, false,
+      false,    0,        {}};
   Platform platform = feed_platform(feed);
   Dialogue dialogue = make_dialogue(platform);
   for (std::size_t step = 0; !feed.ended; ++step) {

@@ -79,7 +79,8 @@ std::vector<std::string> entries_loaded(const std::string& log) {
   require(entries == every_piece,
           "passing over lines finds the entries that judging every piece finds");
   std::vector<std::string> in_pieces;
-  const std::size_t chunk = log.empty() ? 1 : 1 + static_cast<unsigned char>(log[log.size() - 1]) % 37;
+  const std::size_t chunk =
+      log.empty() ? 1 : 1 + static_cast<unsigned char>(log[log.size() - 1]) % 37;
   require(load_entries(log, chunk, in_pieces) && in_pieces == entries,
           "reads of any size find the same entries");
   return entries;
@@ -154,9 +155,9 @@ void read_total_line(const std::string& line, Totals& totals) {
   require(read_sixty(total.substr(first + 1, second - first - 1), minutes) &&
               read_sixty(total.substr(second + 1), seconds),
           "minutes and seconds have two places");
-  require((hours >= 0 && minutes >= 0 && seconds >= 0) ||
-              (hours <= 0 && minutes <= 0 && seconds <= 0),
-          "the parts of TOTAL share their sign");
+  require(
+      (hours >= 0 && minutes >= 0 && seconds >= 0) || (hours <= 0 && minutes <= 0 && seconds <= 0),
+      "the parts of TOTAL share their sign");
   totals.calls += static_cast<long>(calls);
   totals.not_logged += static_cast<long>(not_logged);
   totals.seconds += hours * 3600 + minutes * 60 + seconds;
@@ -164,8 +165,8 @@ void read_total_line(const std::string& line, Totals& totals) {
                                    total.substr(total.find_first_not_of(' '))});
 }
 
-const char* const MONTH_NAMES[] = {"",     "January", "February",  "March",   "April",
-                                   "May",  "June",    "July",      "August",  "September",
+const char* const MONTH_NAMES[] = {"",        "January",  "February", "March",  "April",
+                                   "May",     "June",     "July",     "August", "September",
                                    "October", "November", "December"};
 
 bool is_month_shown(const std::string& month) {
@@ -188,8 +189,7 @@ void check_period(const std::string& period, SummaryType type, std::string& prev
     return;
   }
   std::size_t size = period.size();
-  require(size >= 8 && period.compare(0, 4, "for ") == 0 &&
-              period.compare(size - 4, 2, "19") == 0,
+  require(size >= 8 && period.compare(0, 4, "for ") == 0 && period.compare(size - 4, 2, "19") == 0,
           "a section is for a year of the century 19");
   std::string year = period.substr(size - 2);
   int order = previous_year.empty() ? -1 : std::memcmp(previous_year.data(), year.data(), 2);
@@ -415,7 +415,8 @@ void check_past_the_limit(const std::string& log, std::size_t entries) {
 // --to the year and --from the next one part the entries between them,
 // but for those whose dates cannot be placed.
 void check_window_split(const std::string& log, long entries) {
-  const std::string year = std::to_string(1900 + (log.empty() ? 87 : static_cast<unsigned char>(log[0]) % 99));
+  const std::string year =
+      std::to_string(1900 + (log.empty() ? 87 : static_cast<unsigned char>(log[0]) % 99));
   const std::string next = std::to_string(std::atoi(year.c_str()) + 1);
   for (int t = 0; t < 3; ++t) {
     const Run before = run_on(log, TYPE_LETTERS[t], WHOLE_FILE, {"--all", "--to", year.c_str()});
@@ -424,9 +425,10 @@ void check_window_split(const std::string& log, long entries) {
     const auto type = static_cast<SummaryType>(t);
     const long long unplaced = unplaced_of(before.console);
     require(unplaced == unplaced_of(after.console), "both halves leave out the same entries");
-    require(read_report(before.report, type).calls + read_report(after.report, type).calls +
-                    unplaced == entries,
-            "a window split at a year loses no entry");
+    require(
+        read_report(before.report, type).calls + read_report(after.report, type).calls + unplaced ==
+            entries,
+        "a window split at a year loses no entry");
   }
 }
 

@@ -91,8 +91,8 @@ int child_input(const ChildStart& start) {
 
 }  // namespace
 
-Ending run_child(const std::string& folder, std::vector<std::string> words,
-                 const ChildStart& start, int limit_ms) {
+Ending run_child(const std::string& folder, std::vector<std::string> words, const ChildStart& start,
+                 int limit_ms) {
   Ending ending;
   int input = child_input(start);
   if (input == -2) return ending;

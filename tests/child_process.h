@@ -43,8 +43,8 @@ struct ChildStart {
 
 // Runs words[0] in folder with the other words as its arguments, killed
 // when limit_ms have passed.
-Ending run_child(const std::string& folder, std::vector<std::string> words,
-                 const ChildStart& start, int limit_ms);
+Ending run_child(const std::string& folder, std::vector<std::string> words, const ChildStart& start,
+                 int limit_ms);
 
 // --- A session at a pseudo-terminal
 

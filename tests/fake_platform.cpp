@@ -114,7 +114,8 @@ ReadStatus read_file(void* state, PlatformFile* file, char* buffer, std::size_t 
                      std::size_t* count) {
   FakeHost& fake = host(state);
   FakeFile& open = file_of(file);
-  ReadStatus status = read_bytes_at(fake, fake.files[open.name], open.position, buffer, capacity, count);
+  ReadStatus status =
+      read_bytes_at(fake, fake.files[open.name], open.position, buffer, capacity, count);
   if (status == ReadStatus::ok) open.position += *count;
   return status;
 }
@@ -236,9 +237,9 @@ Platform FakeHost::platform() {
       .open_for_reading = open_for_reading,
       .standard_input = standard_input,
       .standard_output = standard_output,
-        .read_file = read_file,
-        .file_extent = file_extent,
-        .read_file_at = read_file_at,
+      .read_file = read_file,
+      .file_extent = file_extent,
+      .read_file_at = read_file_at,
       .is_same_file = is_same_file,
       .same_open_files = same_open_files,
       .create_for_writing = create_for_writing,

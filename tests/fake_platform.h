@@ -21,7 +21,7 @@ struct FakeHost {
   std::size_t input_position = 0;
   bool terminal = false;
   int erase = 127;
-  bool keys_raw = false;   // between begin_keys and end_keys
+  bool keys_raw = false;  // between begin_keys and end_keys
   int keys_begun = 0;
 
   std::string console;
@@ -46,24 +46,24 @@ struct FakeHost {
   int replacements = 0;
 
   // Faults and limits.
-  int fail_reserve_call = 0;            // the Nth reserve fails (0: none)
+  int fail_reserve_call = 0;               // the Nth reserve fails (0: none)
   std::size_t largest_reserve = SIZE_MAX;  // reserves above this fail
-  long read_error_after = -1;           // log reads fail after this many bytes
-  std::size_t read_chunk = SIZE_MAX;    // at most this many bytes per read
+  long read_error_after = -1;              // log reads fail after this many bytes
+  std::size_t read_chunk = SIZE_MAX;       // at most this many bytes per read
   bool fail_create = false;
-  long write_capacity = -1;             // bytes a file takes before it is full
+  long write_capacity = -1;  // bytes a file takes before it is full
   bool fail_close_after_write = false;
-  bool files_are_pipes = false;         // no file may be read in parts at once
+  bool files_are_pipes = false;  // no file may be read in parts at once
   int processors = 1;
 
   // Accounting.
   int reserve_calls = 0;
-  std::size_t reserved_bytes = 0;       // still reserved
+  std::size_t reserved_bytes = 0;  // still reserved
   std::size_t peak_reserved_bytes = 0;
   std::map<void*, std::size_t> blocks;
   int open_files = 0;
   int input_reads = 0;
-  int reads_at = 0;                     // reads of read_file_at
+  int reads_at = 0;  // reads of read_file_at
 
   Platform platform();
   void type(const std::string& bytes);

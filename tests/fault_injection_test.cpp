@@ -33,13 +33,13 @@ constexpr int MOST_CALLS = 5000;
 struct Scenario {
   const char* what;
   std::string log;
-  std::string golden;   // the report of a clean run; empty: not known here
+  std::string golden;  // the report of a clean run; empty: not known here
   char type;
-  bool arguments;       // log, type and report given; else typed
-  bool at_terminal;     // else the keys come through a pipe, which asks nothing twice
+  bool arguments;                 // log, type and report given; else typed
+  bool at_terminal;               // else the keys come through a pipe, which asks nothing twice
   int status_after_refused_open;  // how the run ends when the log does not open
-  const char* earlier;  // what the report's name holds before the run; null: nothing
-  bool every = false;   // --all: a log of some megabytes is then read in parts at once
+  const char* earlier;            // what the report's name holds before the run; null: nothing
+  bool every = false;             // --all: a log of some megabytes is then read in parts at once
 };
 
 // Many names in two years, with bare line feeds: the storage grows, and
@@ -49,8 +49,9 @@ std::string bare_line_feed_log() {
   for (int year = 87; year <= 88; ++year) {
     for (int i = 0; i < 300; ++i) {
       std::string name = "CALLER " + std::to_string(i) + "  555-" + std::to_string(1000 + i);
-      log += call_line(name, "06/15/" + std::to_string(year), "10:00:00", "10:0" +
-                       std::to_string(i % 10) + ":30") + "\n";
+      log += call_line(name, "06/15/" + std::to_string(year), "10:00:00",
+                       "10:0" + std::to_string(i % 10) + ":30") +
+             "\n";
     }
   }
   return log + "a last short line\n";
@@ -192,7 +193,7 @@ void expect_told_end_of_input(const Outcome& got, const Outcome& clean, const Sc
   }
   ASSERT_NE(last, nullptr) << shown;
   EXPECT_EQ(got.errors, std::string("callsum: standard input ended before the ") + last->asked +
-                           " was given\n");
+                            " was given\n");
 }
 
 void expect_outcome(HostCall kind, const Outcome& got, const Outcome& clean,
@@ -216,9 +217,8 @@ void expect_outcome(HostCall kind, const Outcome& got, const Outcome& clean,
     case HostCall::open_for_reading:
       EXPECT_NE(got.console.find(" --- file not found\n\n"), std::string::npos);
       EXPECT_EQ(got.status, scenario.status_after_refused_open);
-      EXPECT_EQ(got.errors, got.status == 0 ? ""
-                                            : "callsum: " + log + ": " +
-                                                  FaultyHost::OPEN_FAILURE + "\n");
+      EXPECT_EQ(got.errors,
+                got.status == 0 ? "" : "callsum: " + log + ": " + FaultyHost::OPEN_FAILURE + "\n");
       if (got.status == 0) {
         EXPECT_EQ(got.report, clean.report);
       } else {
@@ -305,7 +305,7 @@ TEST_P(EveryFailingCall, EndsAsDocumented) {
 }
 
 const HostCall ALL_CALLS[] = {
-    HostCall::write_console, HostCall::read_input,  HostCall::open_for_reading,
+    HostCall::write_console, HostCall::read_input,    HostCall::open_for_reading,
     HostCall::read_file,     HostCall::create_report, HostCall::write_file,
     HostCall::close_file,    HostCall::finish_report, HostCall::reserve,
 };

@@ -90,9 +90,7 @@ ReadStatus read_file_at(void* state, PlatformFile* file, std::uint64_t at, char*
   return files_of(state).read_file_at(files_of(state).state, file, at, buffer, capacity, count);
 }
 
-int processor_count(void* state) {
-  return files_of(state).processor_count(files_of(state).state);
-}
+int processor_count(void* state) { return files_of(state).processor_count(files_of(state).state); }
 
 // One after the other, as the counts of the calls are no one's to share.
 void run_tasks(void*, int count, void (*task)(void* context, int index), void* context) {
@@ -166,9 +164,9 @@ Platform FaultyHost::platform() {
       .open_for_reading = open_for_reading,
       .standard_input = standard_input,
       .standard_output = standard_output,
-        .read_file = read_file,
-        .file_extent = file_extent,
-        .read_file_at = read_file_at,
+      .read_file = read_file,
+      .file_extent = file_extent,
+      .read_file_at = read_file_at,
       .is_same_file = is_same_file,
       .same_open_files = same_open_files,
       .create_for_writing = create_for_writing,

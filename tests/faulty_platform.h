@@ -12,15 +12,15 @@ namespace callsum {
 
 // The host calls that can be made to fail, and how each one fails.
 enum class HostCall {
-  write_console,       // the bytes are dropped (standard error's too)
-  read_input,          // the input ends, for good
-  open_for_reading,    // the file does not open, for OPEN_FAILURE (standard input's too)
-  read_file,           // a read error (read_file_at's too)
-  create_report,       // the report cannot be created (nor standard output taken)
-  write_file,          // the bytes are not all written
-  close_file,          // the file is closed, but closing reports a loss
-  finish_report,       // the report is not put in place: it is removed
-  reserve,             // no memory
+  write_console,     // the bytes are dropped (standard error's too)
+  read_input,        // the input ends, for good
+  open_for_reading,  // the file does not open, for OPEN_FAILURE (standard input's too)
+  read_file,         // a read error (read_file_at's too)
+  create_report,     // the report cannot be created (nor standard output taken)
+  write_file,        // the bytes are not all written
+  close_file,        // the file is closed, but closing reports a loss
+  finish_report,     // the report is not put in place: it is removed
+  reserve,           // no memory
 };
 constexpr int HOST_CALL_KINDS = 9;
 
@@ -28,11 +28,11 @@ struct FaultyHost {
   const Platform* console;  // gets the console and keyboard calls
   const Platform* files;    // gets the file and memory calls
   HostCall failing = HostCall::reserve;
-  int fail_at = 0;          // the call of that kind that fails, from 1; 0: none
+  int fail_at = 0;  // the call of that kind that fails, from 1; 0: none
   static constexpr const char* OPEN_FAILURE = "made to fail";
 
   int calls[HOST_CALL_KINDS] = {};
-  bool failed = false;              // the chosen call was made, and failed
+  bool failed = false;                   // the chosen call was made, and failed
   bool failed_close_of_written = false;  // it was the closing of a created file
   bool input_ended = false;
   std::vector<PlatformFile*> created;  // files created for writing, still open

@@ -1,12 +1,12 @@
 #include "log_entries.h"
 
-
 #include "calllog/call_log.h"
 #include "fake_platform.h"
 
 namespace callsum {
 
-bool load_entries(const std::string& log, std::size_t read_chunk, std::vector<std::string>& entries) {
+bool load_entries(const std::string& log, std::size_t read_chunk,
+                  std::vector<std::string>& entries) {
   FakeHost fake;
   fake.files["log"] = log;
   fake.read_chunk = read_chunk;
@@ -38,7 +38,8 @@ std::vector<std::string> entries_of_every_piece(const std::string& log) {
   char piece[PIECE_BUFFER_SIZE];
   while (read_piece(reader, piece + 1) == PieceResult::piece) {
     const Judgement judgement = recognise_entry(piece);
-    if (judgement.accepted) entries.emplace_back(piece, static_cast<std::size_t>(judgement.length) + 1);
+    if (judgement.accepted)
+      entries.emplace_back(piece, static_cast<std::size_t>(judgement.length) + 1);
   }
   platform.close_file(platform.state, file);
   return entries;

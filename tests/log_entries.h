@@ -11,7 +11,8 @@
 namespace callsum {
 
 // False when the log does not load.
-bool load_entries(const std::string& log, std::size_t read_chunk, std::vector<std::string>& entries);
+bool load_entries(const std::string& log, std::size_t read_chunk,
+                  std::vector<std::string>& entries);
 
 std::vector<std::string> entries_of_every_piece(const std::string& log);
 

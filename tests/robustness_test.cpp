@@ -99,11 +99,15 @@ TEST_F(AtTerminal, ASignalAtAnyPromptEndsTheRunAndGivesTheTerminalBack) {
   const WaitingPrompt prompts[] = {
       {"the log prompt", {}, "cal", LOG_PROMPT + "cal"},
       {"the menu", {"calls.log"}, "x", log_argument_shown("calls.log") + MENU},
-      {"the output prompt", {"calls.log", "m"}, "rep",
+      {"the output prompt",
+       {"calls.log", "m"},
+       "rep",
        log_argument_shown("calls.log") + MENU + "M\n" + OUTPUT_PROMPT + "rep"},
       {"the log prompt, nothing typed", {}, "", LOG_PROMPT},
       {"the menu, nothing typed", {"calls.log"}, "", log_argument_shown("calls.log") + MENU},
-      {"the output prompt, nothing typed", {"calls.log", "c"}, "",
+      {"the output prompt, nothing typed",
+       {"calls.log", "c"},
+       "",
        log_argument_shown("calls.log") + MENU + "C\n" + OUTPUT_PROMPT},
   };
   const int signals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
@@ -130,7 +134,8 @@ TEST_F(AtTerminal, ASignalIgnoredFromTheStartStaysIgnored) {
   for (int signal_number : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
     SCOPED_TRACE("signal " + std::to_string(signal_number));
     PtySession session;
-    ASSERT_TRUE(start_session(session, folder_.path, {"calls.log"}, PtyStart{false, signal_number}));
+    ASSERT_TRUE(
+        start_session(session, folder_.path, {"calls.log"}, PtyStart{false, signal_number}));
     bool answered = await_key_mode(session) && await_shown(session, MENU);
     kill(session.pid, signal_number);
     answered = answered && type_keys(session, "c") && await_shown(session, OUTPUT_PROMPT);
@@ -167,7 +172,7 @@ TEST_F(AtTerminal, AWindowSizeChangeWhileWaitingChangesNothing) {
   Ending ending = end_pty_session(session);
   EXPECT_EQ(ending.status, 0);
   EXPECT_EQ(ending.output, with_cr_lf(GREETING + LOG_PROMPT + "calls.log" + MENU + "Y\n" +
-                                    output_and_phases("out.txt")));
+                                      output_and_phases("out.txt")));
   EXPECT_EQ(report("out.txt"), source_file("examples/TELVANE.Y.txt"));
   expect_settings_given_back(session);
   close(session.master);
@@ -185,14 +190,21 @@ TEST_F(AtTerminal, AClosedInputEndsTheDialogueAndLeavesTheTerminalAlone) {
     const char* golden;  // the report written, if any
   };
   const ClosedInput cases[] = {
-      {"the log awaited", {}, 1,
+      {"the log awaited",
+       {},
+       1,
        GREETING + LOG_PROMPT + "\ncallsum: standard input ended before the log name was given\n",
        nullptr},
-      {"the log alone given", {"calls.log"}, 2,
+      {"the log alone given",
+       {"calls.log"},
+       2,
        "callsum: TYPE and REPORT must be given too when standard input is not a terminal\n",
        nullptr},
-      {"all three arguments", {"calls.log", "y", "out.txt"}, 0,
-       console_of_run("calls.log", 'Y', "out.txt"), "examples/TELVANE.Y.txt"},
+      {"all three arguments",
+       {"calls.log", "y", "out.txt"},
+       0,
+       console_of_run("calls.log", 'Y', "out.txt"),
+       "examples/TELVANE.Y.txt"},
   };
   for (const ClosedInput& c : cases) {
     SCOPED_TRACE(c.what);
@@ -229,7 +241,12 @@ struct DescriptorCase {
 TEST_F(ClosedDescriptors, NeverMixTheConsoleWithTheFiles) {
   const std::vector<std::string> all_three{"calls.log", "c", "out.txt"};
   const DescriptorCase cases[] = {
-      {"input closed at the log prompt", {}, nullptr, false, false, 1,
+      {"input closed at the log prompt",
+       {},
+       nullptr,
+       false,
+       false,
+       1,
        GREETING + LOG_PROMPT + "\n"},
       // Without a terminal the names are given all or none.
       {"input closed, the log alone given", {"calls.log"}, nullptr, false, false, 2, ""},
@@ -240,10 +257,20 @@ TEST_F(ClosedDescriptors, NeverMixTheConsoleWithTheFiles) {
       {"output closed, answers piped", {}, "calls.log\nc\nout.txt\n", true, false, 0, ""},
       {"all three closed", all_three, nullptr, true, true, 0, ""},
       // A closed stream is never taken for the null device.
-      {"output closed, the report to standard output", {"calls.log", "c", "-"}, "", true, false,
-       1, ""},
-      {"input closed, the log from standard input", {"-", "c", "out.txt"}, nullptr, false,
-       false, 2, GREETING + log_argument_shown("-") + NOT_FOUND},
+      {"output closed, the report to standard output",
+       {"calls.log", "c", "-"},
+       "",
+       true,
+       false,
+       1,
+       ""},
+      {"input closed, the log from standard input",
+       {"-", "c", "out.txt"},
+       nullptr,
+       false,
+       false,
+       2,
+       GREETING + log_argument_shown("-") + NOT_FOUND},
       {"output closed, --version", {"--version"}, "", true, false, 1, ""},
   };
   for (const DescriptorCase& c : cases) {
@@ -282,7 +309,9 @@ std::string many_names_log() {
 // Readies a child for a run: no core file, standard input and output on
 // the null device (standard error kept, so sanitizer reports show).
 void ready_child(const std::string& folder) {
-  struct rlimit no_core {0, 0};
+  struct rlimit no_core {
+    0, 0
+  };
   setrlimit(RLIMIT_CORE, &no_core);
   int null_device = open("/dev/null", O_RDWR);
   dup2(null_device, STDIN_FILENO);
@@ -302,7 +331,9 @@ pid_t start_callsum(const std::string& folder, const std::vector<std::string>& a
   if (pid != 0) return pid;
   ready_child(folder);
   if (file_limit >= 0) {
-    struct rlimit limit {static_cast<rlim_t>(file_limit), RLIM_INFINITY};
+    struct rlimit limit {
+      static_cast<rlim_t>(file_limit), RLIM_INFINITY
+    };
     setrlimit(RLIMIT_FSIZE, &limit);
   }
   if (ignore_file_limit_signal) signal(SIGXFSZ, SIG_IGN);
@@ -350,7 +381,9 @@ pid_t start_slowed_run(const std::string& folder, const std::string& report) {
     _exit(run_callsum(4, argv, platform));
   }
   close(told[1]);
-  struct pollfd wanted {told[0], POLLIN, 0};
+  struct pollfd wanted {
+    told[0], POLLIN, 0
+  };
   char byte = 0;
   bool writing = poll(&wanted, 1, RUN_LIMIT_MS) == 1 && read(told[0], &byte, 1) == 1;
   close(told[0]);
@@ -526,9 +559,11 @@ long peak_kilobytes(const TempFolder& folder, const std::vector<std::string>& ar
 bool write_gigabyte_log(const std::string& path) {
   constexpr off_t GIGABYTE = off_t{1} << 30;
   constexpr off_t STRIDE = off_t{64} << 20;
-  const std::string first = call_line("FIRST  555-0105", "01/01/88", "10:00:00", "10:00:10") + "\r\n";
+  const std::string first =
+      call_line("FIRST  555-0105", "01/01/88", "10:00:00", "10:00:10") + "\r\n";
   const std::string filler = "\r\nLine busy, no carrier\r\n";
-  const std::string last = "\r\n" + call_line("LAST  555-0106", "12/31/88", "10:00:00", "10:00:10") + "\r\n";
+  const std::string last =
+      "\r\n" + call_line("LAST  555-0106", "12/31/88", "10:00:00", "10:00:10") + "\r\n";
   int descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (descriptor < 0) return false;
   bool written = pwrite(descriptor, first.data(), first.size(), 0) > 0;
@@ -560,7 +595,8 @@ std::string lines_without_calls() {
 // A gigabyte of such lines written out in full, between a first and a
 // last call: every line is read and judged.
 bool write_gigabyte_of_text(const std::string& path) {
-  const std::string first = call_line("FIRST  555-0105", "01/01/88", "10:00:00", "10:00:10") + "\r\n";
+  const std::string first =
+      call_line("FIRST  555-0105", "01/01/88", "10:00:00", "10:00:10") + "\r\n";
   const std::string last = call_line("LAST  555-0106", "12/31/88", "10:00:00", "10:00:10") + "\r\n";
   const std::string block = repeated(lines_without_calls(), (std::size_t{1} << 20) / 1000);
   std::FILE* file = std::fopen(path.c_str(), "wb");

@@ -29,8 +29,8 @@ struct SummaryFixture {
   void section() { sections.push_back(ReportSection{runs.size(), 0}); }
 
   // A run of `name_part` on `date`, its entry's name part padded to 46.
-  void run(const std::string& name_part, const char* date, std::int64_t calls,
-           std::int64_t seconds, std::int64_t not_logged) {
+  void run(const std::string& name_part, const char* date, std::int64_t calls, std::int64_t seconds,
+           std::int64_t not_logged) {
     if (sections.empty()) section();
     std::string part = padded(name_part, 46);
     texts.push_back(part + " " + date + " 09:00:00 09:10:00 00:10:00\r\n");
@@ -40,8 +40,8 @@ struct SummaryFixture {
   }
 
   Summary summary() const {
-    Summary s{type, LogSpan{}, log_name.c_str(), runs.data(), runs.size(), sections.data(),
-              sections.size()};
+    Summary s{type,        LogSpan{},       log_name.c_str(), runs.data(),
+              runs.size(), sections.data(), sections.size()};
     std::strncpy(s.span.first_date, first_date, DATE_LENGTH);
     std::strncpy(s.span.last_date, last_date, DATE_LENGTH);
     return s;
@@ -51,8 +51,8 @@ struct SummaryFixture {
   std::string written(ReportFormat format) const {
     FakeHost fake;
     Platform platform = fake.platform();
-    bool ok = write_summary(platform, platform.create_for_writing(platform.state, "out"),
-                            summary(), format);
+    bool ok = write_summary(platform, platform.create_for_writing(platform.state, "out"), summary(),
+                            format);
     return ok ? fake.files["out"] : "(not written)";
   }
 };

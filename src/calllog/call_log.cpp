@@ -47,7 +47,8 @@ bool refill(PieceReader& reader) {
 // next line that may, or the last line begun in the buffer.
 void skip_lines_without_entries(PieceReader& reader) {
   if (reader.mid_line || reader.position == reader.filled) return;
-  const char* next = next_line_to_judge(reader.buffer + reader.position, reader.buffer + reader.filled);
+  const char* next =
+      next_line_to_judge(reader.buffer + reader.position, reader.buffer + reader.filled);
   reader.position = static_cast<std::size_t>(next - reader.buffer);
 }
 
@@ -135,12 +136,15 @@ PieceResult read_piece(PieceReader& reader, char* text) {
     std::size_t room = reader.filled - reader.position;
     if (room > PIECE_LIMIT - n) room = PIECE_LIMIT - n;
     const void* line_feed = std::memchr(start, '\n', room);
-    std::size_t run = line_feed == nullptr ? room : static_cast<std::size_t>(
-                                                        static_cast<const char*>(line_feed) - start + 1);
+    std::size_t run =
+        line_feed == nullptr
+            ? room
+            : static_cast<std::size_t>(static_cast<const char*>(line_feed) - start + 1);
     // A carriage return counts for nothing: take what comes before it,
     // and when it is the one of a CR LF line end, the line feed too.
     const void* carriage_return = std::memchr(start, '\r', run);
-    if (carriage_return != nullptr) run = static_cast<std::size_t>(static_cast<const char*>(carriage_return) - start);
+    if (carriage_return != nullptr)
+      run = static_cast<std::size_t>(static_cast<const char*>(carriage_return) - start);
     std::memcpy(text + n, start, run);
     n += run;
     reader.position += carriage_return != nullptr ? run + 1 : run;
@@ -210,8 +214,8 @@ void open_part_reader(LogReader& reader, const Platform& platform, PlatformFile*
   reader.pieces = make_part_reader(platform, file, buffer_of(reader), buffer_size(reader),
                                    within_a_line ? from - 1 : from);
   if (within_a_line) skip_rest_of_line(reader);
-  const bool ended = reader.pieces.failed || (reader.pieces.ended &&
-                                              reader.pieces.position == reader.pieces.filled);
+  const bool ended = reader.pieces.failed ||
+                     (reader.pieces.ended && reader.pieces.position == reader.pieces.filled);
   if (!ended) reader.first_line_at = place_of_next_piece(reader.pieces);
 }
 

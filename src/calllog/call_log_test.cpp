@@ -29,9 +29,10 @@ TEST(RecogniseEntry, JudgesLengthHeadingAndTheDateAfterIndex46) {
       {"the shortest entry: date at 44, colon at 55", name44 + "03/14/87 09:", true, 44},
       {"one character short of the colon", name44 + "03/14/87 09", false, 0},
       {"the heading text anywhere", ALICE + " ONLINE  OFFLINE  ELAPSED\n", false, 0},
-      {"heading words with single spaces are no heading", ALICE + " ONLINE OFFLINE ELAPSED\n",
-       true, 47},
-      {"a date that begins before index 44", std::string(43, 'N') + "03/14/87 09:15:02\n", false, 0},
+      {"heading words with single spaces are no heading", ALICE + " ONLINE OFFLINE ELAPSED\n", true,
+       47},
+      {"a date that begins before index 44", std::string(43, 'N') + "03/14/87 09:15:02\n", false,
+       0},
       {"a slash in the number before the date",
        call_line(std::string(44, 'N') + "12/34", "03/14/87", "09:15:02", "09:47:30") + "\n", false,
        0},
@@ -87,8 +88,7 @@ TEST(RecogniseEntry, RefusesTheHeadingTextAtEveryPlaceBesideTheDateAndOnlyWhole)
   }
 }
 
-std::vector<std::string> pieces_of(const std::string& bytes, std::size_t chunk,
-                                   PieceResult& last) {
+std::vector<std::string> pieces_of(const std::string& bytes, std::size_t chunk, PieceResult& last) {
   FakeHost fake;
   fake.files["log"] = bytes;
   fake.read_chunk = chunk;
@@ -116,13 +116,19 @@ TEST(ReadPiece, DropsCarriageReturnsStopsAtCtrlZAndCutsAt254) {
       {"a last line without line end", "ab\ncd", {"ab\n", "cd"}},
       {"carriage returns anywhere", "a\rb\r\r\n\r", {"ab\n"}},
       {"Ctrl-Z ends the text", std::string("ab\n\x1a") + "cd\n", {"ab\n"}},
-      {"Ctrl-Z inside a line", "ab\x1a" "cd\n", {"ab"}},
+      {"Ctrl-Z inside a line",
+       "ab\x1a"
+       "cd\n",
+       {"ab"}},
       {"NUL ends the kept text of its piece", std::string("a\0b\ncd\n", 7), {"a", "cd\n"}},
-      {"a long line is judged in pieces", long_line,
+      {"a long line is judged in pieces",
+       long_line,
        {std::string(254, 'x'), std::string(46, 'x') + "\n"}},
       {"carriage returns do not count towards 254",
-       std::string(254, 'x') + "\r\n", {std::string(254, 'x'), "\n"}},
-      {"a CR LF end that just fits a piece", std::string(253, 'x') + "\r\n" + "y\r\n",
+       std::string(254, 'x') + "\r\n",
+       {std::string(254, 'x'), "\n"}},
+      {"a CR LF end that just fits a piece",
+       std::string(253, 'x') + "\r\n" + "y\r\n",
        {std::string(253, 'x') + "\n", "y\n"}},
       {"an empty file", "", {}},
   };
@@ -171,13 +177,15 @@ Read read_entries(FakeHost& fake, const std::string& bytes,
   fake.files["log"] = bytes;
   Platform platform = fake.platform();
   LogReader reader;
-  open_log_reader(reader, platform, platform.open_for_reading(platform.state, "log").file, selection);
+  open_log_reader(reader, platform, platform.open_for_reading(platform.state, "log").file,
+                  selection);
   Read read{};
   for (;;) {
     NextEntry next = next_entry(reader);
     read.status = next.status;
     if (next.status != EntryStatus::entry) break;
-    read.texts.emplace_back(next.entry.text, static_cast<std::size_t>(text_length(next.entry.text)));
+    read.texts.emplace_back(next.entry.text,
+                            static_cast<std::size_t>(text_length(next.entry.text)));
     read.offsets.push_back(next.entry.offset);
   }
   read.tally = reader.tally;
@@ -266,7 +274,9 @@ TEST(LogReader, HandsOutTheFirst8000EntriesAndCountsTheRestUnlessAllAreAsked) {
   EXPECT_STREQ(every.tally.span.last_date, "03/14/87");
 }
 
-std::string dated(const std::string& date) { return call_line("ALICE", date, "09:00:00", "09:01:00"); }
+std::string dated(const std::string& date) {
+  return call_line("ALICE", date, "09:00:00", "09:01:00");
+}
 
 // The window is applied before the limit, and its span is that of the
 // entries inside it; a date that is not six digits cannot be placed.
@@ -277,7 +287,8 @@ TEST(LogReader, AWindowHandsOutTheEntriesInsideItAndCountsTheUnplaced) {
   const EntrySelection window{window_of(&from, &to), false};
   std::vector<std::string> lines;
   for (int i = 0; i < MAX_ENTRIES + 2; ++i) lines.push_back(dated("12/31/87"));
-  for (int i = 0; i < MAX_ENTRIES + 2; ++i) lines.push_back(dated(i == 0 ? "00/00/88" : "06/30/88"));
+  for (int i = 0; i < MAX_ENTRIES + 2; ++i)
+    lines.push_back(dated(i == 0 ? "00/00/88" : "06/30/88"));
   lines.push_back(dated("07/00/88"));
   lines.push_back(dated(" 6/01/88"));
   lines.push_back(dated("06/0a/88"));

@@ -23,14 +23,16 @@ __m256i equal(const char* bytes, char byte) {
 }
 
 std::uint64_t marks_in_32(const char* bytes) {
-  __m256i date = _mm256_and_si256(
-      _mm256_and_si256(equal(bytes, '/'), equal(bytes + SECOND_SLASH_AT, '/')),
-      equal(bytes + TIME_COLON_AT, ':'));
+  __m256i date =
+      _mm256_and_si256(_mm256_and_si256(equal(bytes, '/'), equal(bytes + SECOND_SLASH_AT, '/')),
+                       equal(bytes + TIME_COLON_AT, ':'));
   __m256i moving = _mm256_andnot_si256(equal(bytes + 1, '\n'), equal(bytes, '\r'));
   return static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_or_si256(date, moving)));
 }
 
-std::uint64_t marks_of(const char* block) { return marks_in_32(block) | marks_in_32(block + 32) << 32; }
+std::uint64_t marks_of(const char* block) {
+  return marks_in_32(block) | marks_in_32(block + 32) << 32;
+}
 
 }  // namespace
 

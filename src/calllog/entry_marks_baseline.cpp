@@ -21,12 +21,14 @@ namespace {
 #if defined(__SSE2__)
 __m128i load(const char* bytes) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes)); }
 
-__m128i equal(const char* bytes, char byte) { return _mm_cmpeq_epi8(load(bytes), _mm_set1_epi8(byte)); }
+__m128i equal(const char* bytes, char byte) {
+  return _mm_cmpeq_epi8(load(bytes), _mm_set1_epi8(byte));
+}
 
 std::uint64_t marks_in_16(const char* bytes) {
-  __m128i date = _mm_and_si128(
-      _mm_and_si128(equal(bytes, '/'), equal(bytes + SECOND_SLASH_AT, '/')),
-      equal(bytes + TIME_COLON_AT, ':'));
+  __m128i date =
+      _mm_and_si128(_mm_and_si128(equal(bytes, '/'), equal(bytes + SECOND_SLASH_AT, '/')),
+                    equal(bytes + TIME_COLON_AT, ':'));
   __m128i moving = _mm_andnot_si128(equal(bytes + 1, '\n'), equal(bytes, '\r'));
   return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_or_si128(date, moving)));
 }

@@ -17,7 +17,8 @@ std::vector<std::uint64_t> marks_one_by_one(const std::string& bytes) {
   for (std::size_t block = 0; block + BLOCK + LOOK_AHEAD <= bytes.size(); block += BLOCK) {
     std::uint64_t marks = 0;
     for (int i = 0; i < BLOCK; ++i) {
-      if (is_mark(bytes.data() + block + static_cast<std::size_t>(i))) marks |= std::uint64_t{1} << i;
+      if (is_mark(bytes.data() + block + static_cast<std::size_t>(i)))
+        marks |= std::uint64_t{1} << i;
     }
     blocks.push_back(marks);
   }
@@ -56,7 +57,8 @@ TEST(ScanMarks, EveryScannerFindsTheMarksOneByOneWould) {
     std::uint32_t size = random.next(40 * BLOCK);
     for (std::uint32_t i = 0; i < size; ++i) bytes += alphabet[random.next(sizeof alphabet - 1)];
     // Whole dates too, which random bytes seldom make.
-    for (int i = 0; i < 3 && size > 20; ++i) bytes.replace(random.next(size - 20), 17, "12/31/87 23:59:59");
+    for (int i = 0; i < 3 && size > 20; ++i)
+      bytes.replace(random.next(size - 20), 17, "12/31/87 23:59:59");
     const std::vector<std::uint64_t> expected = marks_one_by_one(bytes);
     for (MarkScanner scan : scanners) {
       SCOPED_TRACE("round " + std::to_string(round) +

@@ -74,13 +74,27 @@ TEST(NextLineToJudge, PassesOverLinesThatAreNoEntry) {
 std::string tricky_line(Random& random) {
   std::string line;
   switch (random.next(7)) {
-    case 0: line = CALL; break;
-    case 1: line = std::string(40 + random.next(12), 'n') + "03/14/87 09:15:02 10:00:00"; break;
-    case 2: line = std::string(random.next(300), 'x'); break;
-    case 3: line = std::string(random.next(260), 'y') + "/" + std::string(random.next(40), 'z'); break;
-    case 4: line = std::string(200 + random.next(60), 'w') + CALL; break;
-    case 5: line = std::string(random.next(60), ' ') + "ONLINE  OFFLINE  ELAPSED " + CALL; break;
-    default: line = CALL.substr(0, 40 + random.next(30)); break;
+    case 0:
+      line = CALL;
+      break;
+    case 1:
+      line = std::string(40 + random.next(12), 'n') + "03/14/87 09:15:02 10:00:00";
+      break;
+    case 2:
+      line = std::string(random.next(300), 'x');
+      break;
+    case 3:
+      line = std::string(random.next(260), 'y') + "/" + std::string(random.next(40), 'z');
+      break;
+    case 4:
+      line = std::string(200 + random.next(60), 'w') + CALL;
+      break;
+    case 5:
+      line = std::string(random.next(60), ' ') + "ONLINE  OFFLINE  ELAPSED " + CALL;
+      break;
+    default:
+      line = CALL.substr(0, 40 + random.next(30));
+      break;
   }
   // Carriage returns and NULs anywhere, now and then.
   for (int i = 0; i < 3 && !line.empty(); ++i) {

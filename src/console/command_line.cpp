@@ -166,9 +166,7 @@ void settle_format(CommandLine& line) {
 
 }  // namespace
 
-bool is_standard_stream(const char* name) {
-  return name != nullptr && std::strcmp(name, "-") == 0;
-}
+bool is_standard_stream(const char* name) { return name != nullptr && std::strcmp(name, "-") == 0; }
 
 CommandLine read_command_line(int argc, const char* const* argv) {
   CommandLine line;

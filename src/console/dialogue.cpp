@@ -15,7 +15,6 @@ const char DEFAULT_OUTPUT_NAME[] = "LOG.ALL";
 const char LOG_PROMPT[] = "Enter log filename <TELVANE.FON>: ";
 const char OUTPUT_PROMPT[] = "Enter output filename <LOG.ALL>: ";
 
-
 bool breaks_off(int key) { return key == KEY_CTRL_C || key == KEY_ESCAPE; }
 
 bool chooses_type(int key) { return key == 'C' || key == 'Y' || key == 'M'; }
@@ -31,8 +30,8 @@ void write_text(const Platform& platform, bool on_error, const char* text) {
 // Shows why an argument or answer is not taken. From a pipe or a file the
 // question is then refused, with the reason (the texts in turn) on
 // standard error: true. At a terminal it is asked again: false.
-bool refused_after(Dialogue& dialogue, const char* shown, const char* reason,
-                   const char* more = "", const char* last = "") {
+bool refused_after(Dialogue& dialogue, const char* shown, const char* reason, const char* more = "",
+                   const char* last = "") {
   say(dialogue, shown);
   if (!asks_once(dialogue)) return false;
   say_error(*dialogue.platform, reason, more, last);

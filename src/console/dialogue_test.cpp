@@ -24,15 +24,24 @@ TEST(EditLine, EditsTheAnswerUntilEnter) {
       {"typed and entered", "calls.log\r", Answer::given, "calls.log", "calls.log"},
       {"an empty answer", "\r", Answer::given, "", ""},
       {"blanks are an answer", "  \r", Answer::given, "  ", "  "},
-      {"Backspace, erase key and 8", "abc\x7f\x08" "d\r", Answer::given, "ad", "abc\b \b\b \bd"},
-      {"Backspace on an empty line writes nothing", "\x08\x7f" "a\r", Answer::given, "a", "a"},
+      {"Backspace, erase key and 8",
+       "abc\x7f\x08"
+       "d\r",
+       Answer::given, "ad", "abc\b \b\b \bd"},
+      {"Backspace on an empty line writes nothing",
+       "\x08\x7f"
+       "a\r",
+       Answer::given, "a", "a"},
       {"the 80th key is ignored", x79 + "yz\r", Answer::given, x79, x79},
       {"Backspace makes room again", x79 + "y\x7fz\r", Answer::given, x79.substr(1) + "z",
        x79 + "\b \bz"},
       {"control and 8-bit codes never enter", "\x01\t\x1f\x80\xff~\r", Answer::given, "~", "~"},
       {"a cursor key types its scan code", "\x1b[Dx\r", Answer::given, "Kx", "Kx"},
       {"an F-key types its scan code", "\x1bOP\r", Answer::given, ";", ";"},
-      {"Ctrl-C breaks off", "ab\x03" "cd\r", Answer::broken_off, "", "ab"},
+      {"Ctrl-C breaks off",
+       "ab\x03"
+       "cd\r",
+       Answer::broken_off, "", "ab"},
       {"Esc breaks off", "ab\x1b", Answer::broken_off, "", "ab"},
       {"the input ends", "ab", Answer::input_ended, "", "ab"},
   };
@@ -72,7 +81,10 @@ TEST(ChooseSummaryType, TakesTheArgumentThenKeys) {
       {"Enter chooses Combined", nullptr, "\r", Answer::given, SummaryType::Combined, "C\n"},
       {"other keys are ignored", nullptr, "q 0y", Answer::given, SummaryType::ByYear, "Y\n"},
       {"Right arrow chooses M", nullptr, "\x1b[C", Answer::given, SummaryType::ByMonth, "M\n"},
-      {"Ctrl-C breaks off", nullptr, "\x03" "c", Answer::broken_off, SummaryType::Combined, ""},
+      {"Ctrl-C breaks off", nullptr,
+       "\x03"
+       "c",
+       Answer::broken_off, SummaryType::Combined, ""},
       {"Esc breaks off", nullptr, "\x1b", Answer::broken_off, SummaryType::Combined, ""},
       {"an Esc argument breaks off like the key", "\x1b", "y", Answer::broken_off,
        SummaryType::Combined, ""},
@@ -234,8 +246,9 @@ TEST(Dialogue, TellsWhatWasAskedWhenPipedInputEnds) {
       Dialogue dialogue = make_dialogue(platform);
       EXPECT_EQ(c.ask(dialogue), Answer::input_ended);
       EXPECT_EQ(fake.console, terminal ? c.console : c.console + "\n");
-      EXPECT_EQ(fake.errors, terminal ? "" : "callsum: standard input ended before the " +
-                                                 std::string(c.asked) + " was given\n");
+      EXPECT_EQ(fake.errors, terminal ? ""
+                                      : "callsum: standard input ended before the " +
+                                            std::string(c.asked) + " was given\n");
     }
   }
 }

@@ -15,10 +15,9 @@ struct ScanCode {
 };
 
 const ScanCode TILDE_KEYS[] = {
-    {"1", 71},  {"7", 71},  {"4", 79},  {"8", 79},  {"2", 82},  {"3", 83},
-    {"5", 73},  {"6", 81},  {"11", 59}, {"12", 60}, {"13", 61}, {"14", 62},
-    {"15", 63}, {"17", 64}, {"18", 65}, {"19", 66}, {"20", 67}, {"21", 68},
-    {"23", 133}, {"24", 134},
+    {"1", 71},  {"7", 71},  {"4", 79},  {"8", 79},  {"2", 82},   {"3", 83},   {"5", 73},
+    {"6", 81},  {"11", 59}, {"12", 60}, {"13", 61}, {"14", 62},  {"15", 63},  {"17", 64},
+    {"18", 65}, {"19", 66}, {"20", 67}, {"21", 68}, {"23", 133}, {"24", 134},
 };
 
 int next_byte(KeyDecoder& keys, int timeout_ms) {
@@ -42,17 +41,28 @@ bool is_final(int byte) { return byte >= 0x40 && byte <= 0x7E; }
 // ESC [ and ESC O forms alike; 0 for any other.
 int letter_scan(int final) {
   switch (final) {
-    case 'A': return 72;  // Up
-    case 'B': return 80;  // Down
-    case 'C': return 77;  // Right
-    case 'D': return 75;  // Left
-    case 'H': return 71;  // Home
-    case 'F': return 79;  // End
-    case 'P': return 59;  // F1 to F4
-    case 'Q': return 60;
-    case 'R': return 61;
-    case 'S': return 62;
-    default: return 0;
+    case 'A':
+      return 72;  // Up
+    case 'B':
+      return 80;  // Down
+    case 'C':
+      return 77;  // Right
+    case 'D':
+      return 75;  // Left
+    case 'H':
+      return 71;  // Home
+    case 'F':
+      return 79;  // End
+    case 'P':
+      return 59;  // F1 to F4
+    case 'Q':
+      return 60;
+    case 'R':
+      return 61;
+    case 'S':
+      return 62;
+    default:
+      return 0;
   }
 }
 

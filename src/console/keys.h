@@ -23,12 +23,12 @@ constexpr int ESCAPE_WAIT_MS = 100;
 
 struct KeyDecoder {
   const Platform* platform;
-  bool line_input;       // a pipe or a file rather than a terminal
-  int erase;             // the terminal's erase character
-  bool keys_begun;       // raw key mode has been asked for
-  int queued;            // a scan code still to deliver, or -1
-  int pushed_back;       // a byte read ahead, or -1
-  bool skip_line_feed;   // a CR of line input was Enter, and its LF may follow
+  bool line_input;      // a pipe or a file rather than a terminal
+  int erase;            // the terminal's erase character
+  bool keys_begun;      // raw key mode has been asked for
+  int queued;           // a scan code still to deliver, or -1
+  int pushed_back;      // a byte read ahead, or -1
+  bool skip_line_feed;  // a CR of line input was Enter, and its LF may follow
 };
 
 KeyDecoder make_key_decoder(const Platform& platform);

@@ -29,8 +29,8 @@ void say_name(Dialogue& dialogue, const char* before, const char* name, const ch
 // the closing checked.
 int print_text(const Platform& platform, const char* text) {
   PlatformFile* output = platform.standard_output(platform.state);
-  bool written = output != nullptr &&
-                 platform.write_file(platform.state, output, text, std::strlen(text));
+  bool written =
+      output != nullptr && platform.write_file(platform.state, output, text, std::strlen(text));
   if (output != nullptr && !platform.close_file(platform.state, output)) written = false;
   if (written) return STATUS_WRITTEN;
   say_error(platform, "write error");
@@ -50,7 +50,8 @@ const char* stream_refusal(const CommandLine& line) {
   if (!is_standard_stream(line.names[0])) return nullptr;
   const char* type = line.names[1];
   const char* report = line.names[2];
-  if (type == nullptr || report == nullptr) return "with - as the log, TYPE and REPORT must be given";
+  if (type == nullptr || report == nullptr)
+    return "with - as the log, TYPE and REPORT must be given";
   const char* refusal = type_refusal(type);
   return refusal != nullptr ? refusal : report_name_refusal(report);
 }
@@ -183,8 +184,7 @@ int read_sort_and_write(Dialogue& dialogue, const Settings& settings, PlatformFi
   order_gathered(gathered);
 
   say(dialogue, "Writing results...\n");
-  int status = write_report(dialogue, settings, stream,
-                            summary_of(gathered, settings.log_name));
+  int status = write_report(dialogue, settings, stream, summary_of(gathered, settings.log_name));
   release_gathered(gathered);
   return status;
 }

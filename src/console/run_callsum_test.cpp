@@ -49,8 +49,8 @@ TEST(RunCallsum, AllThreeArgumentsReadNoKey) {
   ProgramRun run;
   run.start({"calls.log", "c", "out.txt", "ignored"});
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.fake.console, GREETING + "Log filename: calls.log" + MENU + "C\n" +
-                                  OUTPUT_PROMPT + "out.txt\n" + PHASES + "Writing out.txt\n");
+  EXPECT_EQ(run.fake.console, GREETING + "Log filename: calls.log" + MENU + "C\n" + OUTPUT_PROMPT +
+                                  "out.txt\n" + PHASES + "Writing out.txt\n");
   EXPECT_EQ(run.fake.files["out.txt"], REPORT);
   EXPECT_EQ(run.fake.input_reads, 0);
   EXPECT_EQ(run.fake.open_files, 0);
@@ -61,10 +61,10 @@ TEST(RunCallsum, AsksForWhatTheArgumentsLeaveOpen) {
   ProgramRun run;
   run.at_terminal().keys("nope\rcalls.log\rmout.txt\r").start({"missing.log"});
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.fake.console,
-            GREETING + "Log filename: missing.log --- file not found\n\n" + LOG_PROMPT +
-                "nope --- file not found\n\n" + LOG_PROMPT + "calls.log" + MENU + "M\n" +
-                OUTPUT_PROMPT + "out.txt\n" + PHASES + "Writing out.txt\n");
+  EXPECT_EQ(run.fake.console, GREETING + "Log filename: missing.log --- file not found\n\n" +
+                                  LOG_PROMPT + "nope --- file not found\n\n" + LOG_PROMPT +
+                                  "calls.log" + MENU + "M\n" + OUTPUT_PROMPT + "out.txt\n" +
+                                  PHASES + "Writing out.txt\n");
   EXPECT_EQ(run.fake.files.count("out.txt"), 1u);
 }
 
@@ -73,8 +73,8 @@ TEST(RunCallsum, EmptyAnswersTakeTheDefaults) {
   run.fake.files["TELVANE.FON"] = LOG;
   run.keys("\r\r\r").start({});
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.fake.console, GREETING + LOG_PROMPT + "TELVANE.FON" + MENU + "C\n" +
-                                  OUTPUT_PROMPT + "LOG.ALL\n" + PHASES + "Writing LOG.ALL\n");
+  EXPECT_EQ(run.fake.console, GREETING + LOG_PROMPT + "TELVANE.FON" + MENU + "C\n" + OUTPUT_PROMPT +
+                                  "LOG.ALL\n" + PHASES + "Writing LOG.ALL\n");
   EXPECT_EQ(run.fake.files["LOG.ALL"], REPORT);
 }
 
@@ -196,8 +196,7 @@ TEST(RunCallsum, AnEarlierReportIsReplacedWholeOrNotAtAll) {
   const ReplacementCase cases[] = {
       {"a whole report", [](FakeHost&) {}, 0, true},
       {"the disk is full", [](FakeHost& fake) { fake.write_capacity = 100; }, 1, false},
-      {"closing loses data", [](FakeHost& fake) { fake.fail_close_after_write = true; }, 1,
-       false},
+      {"closing loses data", [](FakeHost& fake) { fake.fail_close_after_write = true; }, 1, false},
       {"the report cannot be created", [](FakeHost& fake) { fake.fail_create = true; }, 1, false},
   };
   for (const ReplacementCase& c : cases) {
@@ -221,12 +220,12 @@ TEST(RunCallsum, WarnsWhenEntriesAreLeftOut) {
   run.fake.files["calls.log"] = log;
   run.start({"calls.log", "c", "out.txt"});
   EXPECT_EQ(run.status, 0);
-  EXPECT_NE(run.fake.console.find(
-                "\nReading ...\n"
-                "Only the first 8000 call entries are summarised: 3 more were left out"
-                " (--all summarises every one).\n"
-                "Sorting entries ...\n"),
-            std::string::npos);
+  EXPECT_NE(
+      run.fake.console.find("\nReading ...\n"
+                            "Only the first 8000 call entries are summarised: 3 more were left out"
+                            " (--all summarises every one).\n"
+                            "Sorting entries ...\n"),
+      std::string::npos);
   EXPECT_NE(run.fake.files["out.txt"].find("   8000 "), std::string::npos);
 
   ProgramRun every;
@@ -288,10 +287,10 @@ TEST(RunCallsum, CsvIsChosenOnTheCommandLineOnly) {
 struct RefusalCase {
   const char* what;
   std::vector<const char*> arguments;
-  std::string keys;     // the piped answers
-  std::string shown;    // the console after the greeting
-  std::string error;    // standard error
-  int keys_read;        // bytes of input taken
+  std::string keys;   // the piped answers
+  std::string shown;  // the console after the greeting
+  std::string error;  // standard error
+  int keys_read;      // bytes of input taken
 };
 
 // From a pipe, whatever a terminal would be asked again ends the run with
@@ -300,25 +299,48 @@ TEST(RunCallsum, APipeEndsTheRunAtTheFirstRefusal) {
   const std::string too_long(80, 'n');
   const std::string from_argument = "Log filename: calls.log" + MENU;
   const RefusalCase cases[] = {
-      {"a log argument that does not open", {"missing.log", "c", "out.txt"}, "calls.log\n",
+      {"a log argument that does not open",
+       {"missing.log", "c", "out.txt"},
+       "calls.log\n",
        "Log filename: missing.log --- file not found\n\n",
-       "callsum: missing.log: " + std::string(FakeHost::NOT_FOUND) + "\n", 0},
-      {"a folder as the log argument", {"folder", "c", "out.txt"}, "calls.log\n",
-       "Log filename: folder --- file not found\n\n",
-       "callsum: folder: " + std::string(FakeHost::IS_DIRECTORY) + "\n", 0},
-      {"- as the log with standard input closed", {"-", "c", "out.txt"}, "",
-       "Log filename: - --- file not found\n\n", "callsum: standard input is closed\n", 0},
-      {"a log argument too long", {too_long.c_str(), "c", "out.txt"}, "calls.log\n",
-       "Log filename: " + too_long + " --- name too long\n\n",
-       "callsum: log name is longer than 79 characters\n", 0},
-      {"a type argument that chooses nothing", {"calls.log", "x", "out.txt"}, "m\n",
-       from_argument + "\n", "callsum: summary type must be C, Y or M\n", 0},
-      {"an empty report argument", {"calls.log", "y", ""}, "out.txt\n",
-       from_argument + "Y\n" + OUTPUT_PROMPT + "\n", "callsum: report name must not be empty\n",
+       "callsum: missing.log: " + std::string(FakeHost::NOT_FOUND) + "\n",
        0},
-      {"a typed log that does not open", {}, "nope\ncalls.log\n",
+      {"a folder as the log argument",
+       {"folder", "c", "out.txt"},
+       "calls.log\n",
+       "Log filename: folder --- file not found\n\n",
+       "callsum: folder: " + std::string(FakeHost::IS_DIRECTORY) + "\n",
+       0},
+      {"- as the log with standard input closed",
+       {"-", "c", "out.txt"},
+       "",
+       "Log filename: - --- file not found\n\n",
+       "callsum: standard input is closed\n",
+       0},
+      {"a log argument too long",
+       {too_long.c_str(), "c", "out.txt"},
+       "calls.log\n",
+       "Log filename: " + too_long + " --- name too long\n\n",
+       "callsum: log name is longer than 79 characters\n",
+       0},
+      {"a type argument that chooses nothing",
+       {"calls.log", "x", "out.txt"},
+       "m\n",
+       from_argument + "\n",
+       "callsum: summary type must be C, Y or M\n",
+       0},
+      {"an empty report argument",
+       {"calls.log", "y", ""},
+       "out.txt\n",
+       from_argument + "Y\n" + OUTPUT_PROMPT + "\n",
+       "callsum: report name must not be empty\n",
+       0},
+      {"a typed log that does not open",
+       {},
+       "nope\ncalls.log\n",
        LOG_PROMPT + "nope --- file not found\n\n",
-       "callsum: nope: " + std::string(FakeHost::NOT_FOUND) + "\n", 5},
+       "callsum: nope: " + std::string(FakeHost::NOT_FOUND) + "\n",
+       5},
   };
   for (const RefusalCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -350,10 +372,8 @@ TEST(RunCallsum, WithoutATerminalTheNamesAreGivenAllOrNone) {
   const std::string report =
       "callsum: REPORT must be given too when standard input is not a terminal\n";
   const StreamRefusal cases[] = {
-      {{"calls.log"}, type_and_report.c_str()},
-      {{"calls.log", "c"}, report.c_str()},
-      {{"--", "calls.log", "m"}, report.c_str()},
-      {{"calls.log", "x"}, report.c_str()},
+      {{"calls.log"}, type_and_report.c_str()},   {{"calls.log", "c"}, report.c_str()},
+      {{"--", "calls.log", "m"}, report.c_str()}, {{"calls.log", "x"}, report.c_str()},
       {{"missing.log", "c"}, report.c_str()},
   };
   for (const StreamRefusal& c : cases) {
@@ -427,35 +447,78 @@ TEST(RunCallsum, OptionsComeBeforeEverythingElse) {
       {"options anywhere before --", {"calls.log", "c", "--help", "out.txt"}, 0, USAGE_TEXT, ""},
       {"an unknown option wins over --help", {"--help", "--x"}, 2, "", unknown},
       {"an unknown option among names", {"calls.log", "--x", "c", "out.txt"}, 2, "", unknown},
-      {"no abbreviation", {"--hel"}, 2, "", "callsum: unknown option '--hel'\nTry 'callsum --help'.\n"},
-      {"no value", {"--help=1"}, 2, "",
+      {"no abbreviation",
+       {"--hel"},
+       2,
+       "",
+       "callsum: unknown option '--hel'\nTry 'callsum --help'.\n"},
+      {"no value",
+       {"--help=1"},
+       2,
+       "",
        "callsum: unknown option '--help=1'\nTry 'callsum --help'.\n"},
-      {"no value for a flag either", {"--all=yes"}, 2, "",
+      {"no value for a flag either",
+       {"--all=yes"},
+       2,
+       "",
        "callsum: unknown option '--all=yes'\nTry 'callsum --help'.\n"},
-      {"a date option's name matched exactly", {"--fromage", "1990"}, 2, "",
+      {"a date option's name matched exactly",
+       {"--fromage", "1990"},
+       2,
+       "",
        "callsum: unknown option '--fromage'\nTry 'callsum --help'.\n"},
-      {"a missing date, --help or not", {"--help", "--from"}, 2, "",
+      {"a missing date, --help or not",
+       {"--help", "--from"},
+       2,
+       "",
        "callsum: option '--from' needs a date\nTry 'callsum --help'.\n"},
-      {"the next argument is the date even when it is --", {"--to", "--", "calls.log"}, 2, "",
+      {"the next argument is the date even when it is --",
+       {"--to", "--", "calls.log"},
+       2,
+       "",
        "callsum: invalid date '--' for --to" + DATE_FORMS},
       {"or -", {"--from", "-"}, 2, "", "callsum: invalid date '-' for --from" + DATE_FORMS},
       {"an empty date", {"--from="}, 2, "", "callsum: invalid date '' for --from" + DATE_FORMS},
-      {"no such day", {"--to=1990-02-30"}, 2, "",
+      {"no such day",
+       {"--to=1990-02-30"},
+       2,
+       "",
        "callsum: invalid date '1990-02-30' for --to" + DATE_FORMS},
-      {"1900 is no leap year", {"--to", "1900-02-29"}, 2, "",
+      {"1900 is no leap year",
+       {"--to", "1900-02-29"},
+       2,
+       "",
        "callsum: invalid date '1900-02-29' for --to" + DATE_FORMS},
-      {"no month 13", {"--from", "1990-13"}, 2, "",
+      {"no month 13",
+       {"--from", "1990-13"},
+       2,
+       "",
        "callsum: invalid date '1990-13' for --from" + DATE_FORMS},
-      {"years of the log only", {"--from", "2000"}, 2, "",
+      {"years of the log only",
+       {"--from", "2000"},
+       2,
+       "",
        "callsum: invalid date '2000' for --from" + DATE_FORMS},
-      {"no other form", {"--from", "1990/01/01"}, 2, "",
+      {"no other form",
+       {"--from", "1990/01/01"},
+       2,
+       "",
        "callsum: invalid date '1990/01/01' for --from" + DATE_FORMS},
-      {"the last date given stands", {"--from", "x", "--from", "1991", "--to", "1990"}, 2, "",
+      {"the last date given stands",
+       {"--from", "x", "--from", "1991", "--to", "1990"},
+       2,
+       "",
        "callsum: --from 1991 is later than --to 1990\nTry 'callsum --help'.\n"},
-      {"a month after the day it should precede", {"--from", "1990-05", "--to=1990-04-30"}, 2, "",
+      {"a month after the day it should precede",
+       {"--from", "1990-05", "--to=1990-04-30"},
+       2,
+       "",
        "callsum: --from 1990-05 is later than --to 1990-04-30\nTry 'callsum --help'.\n"},
-      {"a sound window and --help", {"--from", "1996-02-29", "--to", "1996-02", "--help"}, 0,
-       USAGE_TEXT, ""},
+      {"a sound window and --help",
+       {"--from", "1996-02-29", "--to", "1996-02", "--help"},
+       0,
+       USAGE_TEXT,
+       ""},
   };
   for (const OptionCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -503,8 +566,8 @@ TEST(RunCallsum, StandardInputAsTheLogAndStandardOutputAsTheReport) {
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.fake.files[FakeHost::STANDARD_OUTPUT], REPORT);
   EXPECT_EQ(run.fake.console, "") << "standard output holds the report alone";
-  EXPECT_EQ(run.fake.errors, GREETING + "Log filename: -" + MENU + "C\n" + OUTPUT_PROMPT +
-                                 "-\n" + PHASES + "Writing -\n");
+  EXPECT_EQ(run.fake.errors, GREETING + "Log filename: -" + MENU + "C\n" + OUTPUT_PROMPT + "-\n" +
+                                 PHASES + "Writing -\n");
   EXPECT_EQ(run.fake.files.count("-"), 0u) << "no file named -";
   EXPECT_EQ(run.fake.input_reads, 0);
   EXPECT_EQ(run.fake.open_files, 0);
@@ -551,8 +614,11 @@ TEST(RunCallsum, AStreamThatIsTheLogIsRefused) {
     const char* real;
     const char* refused;
   } cases[] = {
-      {"the report on standard output", {"calls.log", "c", "-"}, FakeHost::STANDARD_OUTPUT,
-       "calls.log", "-"},
+      {"the report on standard output",
+       {"calls.log", "c", "-"},
+       FakeHost::STANDARD_OUTPUT,
+       "calls.log",
+       "-"},
       {"the log on standard input", {"-", "c", "x"}, "x", FakeHost::STANDARD_INPUT, "x"},
   };
   for (const StreamCase& c : cases) {

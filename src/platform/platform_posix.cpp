@@ -132,7 +132,9 @@ void write_error(void*, const char* bytes, std::size_t count) {
 int read_input(void*, int timeout_ms) {
   for (;;) {
     if (input_ended) return INPUT_END;
-    struct pollfd wanted {STDIN_FILENO, POLLIN, 0};
+    struct pollfd wanted {
+      STDIN_FILENO, POLLIN, 0
+    };
     int ready = poll(&wanted, 1, timeout_ms);
     if (ready < 0 && errno == EINTR) continue;
     if (ready == 0) return INPUT_TIMEOUT;
@@ -288,8 +290,7 @@ bool same_open_files(void*, PlatformFile* a, PlatformFile* b) {
   struct stat first {};
   struct stat second {};
   return fstat(a->descriptor, &first) == 0 && fstat(b->descriptor, &second) == 0 &&
-         S_ISREG(first.st_mode) && first.st_dev == second.st_dev &&
-         first.st_ino == second.st_ino;
+         S_ISREG(first.st_mode) && first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
 PlatformFile* create_for_writing(void*, const char* name) {
@@ -342,9 +343,8 @@ bool follow_links(const char* name, char* path) {
     target[length] = '\0';
     // A relative target is relative to the folder of the link.
     const char* slash = std::strrchr(path, '/');
-    std::size_t folder = target[0] == '/' || slash == nullptr
-                             ? 0
-                             : static_cast<std::size_t>(slash - path) + 1;
+    std::size_t folder =
+        target[0] == '/' || slash == nullptr ? 0 : static_cast<std::size_t>(slash - path) + 1;
     if (folder + static_cast<std::size_t>(length) >= PATH_MAX) return false;
     std::memcpy(path + folder, target, static_cast<std::size_t>(length) + 1);
   }

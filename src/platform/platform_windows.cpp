@@ -225,10 +225,10 @@ PlatformFile* wrap(HANDLE handle) {
 // with; the code itself when the host has none.
 const char* error_words(DWORD error) {
   static char words[512];
-  DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                nullptr, error, 0, words, sizeof words, nullptr);
-  while (length > 0 && (words[length - 1] == '\n' || words[length - 1] == '\r' ||
-                        words[length - 1] == ' ')) {
+  DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                                error, 0, words, sizeof words, nullptr);
+  while (length > 0 &&
+         (words[length - 1] == '\n' || words[length - 1] == '\r' || words[length - 1] == ' ')) {
     --length;
   }
   if (length == 0) {
@@ -507,8 +507,7 @@ HANDLE open_replacement(const char* target) {
 // the file it replaces, else (or when that fails) removes it. True when it
 // is in place.
 bool finish_replacement(bool complete) {
-  bool placed = complete &&
-                SetFileAttributesA(replacement_path, replaced_attributes) &&
+  bool placed = complete && SetFileAttributesA(replacement_path, replaced_attributes) &&
                 MoveFileExA(replacement_path, replacement_target,
                             MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
   if (!placed) DeleteFileA(replacement_path);

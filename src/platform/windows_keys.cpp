@@ -24,32 +24,32 @@ struct KeyRow {
 
 const KeyRow KEY_ROWS[] = {
     // first last gray   plain shift ctrl alt
-    {28, 28, true, 0, 0, 0, 166},       // keypad Enter
-    {53, 53, true, 0, 0, 149, 164},     // keypad /
-    {1, 1, false, 0, 0, 0, 1},          // Esc
-    {2, 2, false, 0, 0, 0, 120},        // 1
-    {3, 3, false, 0, 0, 3, 121},        // 2, whose Ctrl is the character 0
-    {4, 13, false, 0, 0, 0, 122},       // 3 to 9, 0, -, =
-    {14, 14, false, 0, 0, 0, 14},       // Backspace
-    {15, 15, false, 0, 15, 148, 165},   // Tab
-    {16, 28, false, 0, 0, 0, 16},       // Q to P, [, ], Enter
-    {30, 41, false, 0, 0, 0, 30},       // A to L, ;, ', `
-    {43, 53, false, 0, 0, 0, 43},       // \, Z to M, ",", ., /
-    {55, 55, false, 0, 0, 150, 55},     // keypad *
-    {59, 68, false, 59, 84, 94, 104},   // F1 to F10
-    {71, 71, false, 71, 0, 119, 151},   // Home
-    {72, 72, false, 72, 0, 141, 152},   // Up
-    {73, 73, false, 73, 0, 132, 153},   // PgUp
-    {74, 74, false, 0, 0, 142, 74},     // keypad -
-    {75, 75, false, 75, 0, 115, 155},   // Left
-    {76, 76, false, 0, 0, 143, 0},      // keypad 5
-    {77, 77, false, 77, 0, 116, 157},   // Right
-    {78, 78, false, 0, 0, 144, 78},     // keypad +
-    {79, 79, false, 79, 0, 117, 159},   // End
-    {80, 80, false, 80, 0, 145, 160},   // Down
-    {81, 81, false, 81, 0, 118, 161},   // PgDn
-    {82, 82, false, 82, 0, 146, 162},   // Ins
-    {83, 83, false, 83, 0, 147, 163},   // Del
+    {28, 28, true, 0, 0, 0, 166},         // keypad Enter
+    {53, 53, true, 0, 0, 149, 164},       // keypad /
+    {1, 1, false, 0, 0, 0, 1},            // Esc
+    {2, 2, false, 0, 0, 0, 120},          // 1
+    {3, 3, false, 0, 0, 3, 121},          // 2, whose Ctrl is the character 0
+    {4, 13, false, 0, 0, 0, 122},         // 3 to 9, 0, -, =
+    {14, 14, false, 0, 0, 0, 14},         // Backspace
+    {15, 15, false, 0, 15, 148, 165},     // Tab
+    {16, 28, false, 0, 0, 0, 16},         // Q to P, [, ], Enter
+    {30, 41, false, 0, 0, 0, 30},         // A to L, ;, ', `
+    {43, 53, false, 0, 0, 0, 43},         // \, Z to M, ",", ., /
+    {55, 55, false, 0, 0, 150, 55},       // keypad *
+    {59, 68, false, 59, 84, 94, 104},     // F1 to F10
+    {71, 71, false, 71, 0, 119, 151},     // Home
+    {72, 72, false, 72, 0, 141, 152},     // Up
+    {73, 73, false, 73, 0, 132, 153},     // PgUp
+    {74, 74, false, 0, 0, 142, 74},       // keypad -
+    {75, 75, false, 75, 0, 115, 155},     // Left
+    {76, 76, false, 0, 0, 143, 0},        // keypad 5
+    {77, 77, false, 77, 0, 116, 157},     // Right
+    {78, 78, false, 0, 0, 144, 78},       // keypad +
+    {79, 79, false, 79, 0, 117, 159},     // End
+    {80, 80, false, 80, 0, 145, 160},     // Down
+    {81, 81, false, 81, 0, 118, 161},     // PgDn
+    {82, 82, false, 82, 0, 146, 162},     // Ins
+    {83, 83, false, 83, 0, 147, 163},     // Del
     {87, 88, false, 133, 135, 137, 139},  // F11, F12
 };
 
@@ -76,8 +76,8 @@ int held_code(const KeyRow& row, const ConsoleKey& key) {
 // Alt with the keypad's digits types a character by its number, which
 // comes when Alt is let go.
 bool composes_character(const ConsoleKey& key) {
-  bool keypad_digit = key.scan_code >= 71 && key.scan_code <= 82 && key.scan_code != 74 &&
-                      key.scan_code != 78;
+  bool keypad_digit =
+      key.scan_code >= 71 && key.scan_code <= 82 && key.scan_code != 74 && key.scan_code != 78;
   return key.alt && !key.ctrl && !key.enhanced && keypad_digit;
 }
 

@@ -15,14 +15,14 @@ namespace callsum {
 // One console input event. Anything that is no key (the mouse, focus, a
 // new window size) comes as a release without a character.
 struct ConsoleKey {
-  bool pressed;     // the key went down; false: it was let go
-  int repeat;       // strikes of a held key that this event stands for
-  int scan_code;    // the keyboard's scan code of the key
-  int character;    // 0..255 in the console's code page; 0 for none
+  bool pressed;   // the key went down; false: it was let go
+  int repeat;     // strikes of a held key that this event stands for
+  int scan_code;  // the keyboard's scan code of the key
+  int character;  // 0..255 in the console's code page; 0 for none
   bool shift;
-  bool ctrl;        // either Ctrl key
-  bool alt;         // either Alt key
-  bool enhanced;    // a gray key beside the keypad, or the keypad's Enter or /
+  bool ctrl;      // either Ctrl key
+  bool alt;       // either Alt key
+  bool enhanced;  // a gray key beside the keypad, or the keypad's Enter or /
 };
 
 enum class KeyWait { key, timeout, end };
@@ -46,8 +46,8 @@ struct ConsoleKeyReader {
   ConsoleKeySource source;
   unsigned char codes[MAX_KEY_CODES];  // the codes of the current strike
   int count;
-  int position;       // the next of them to deliver
-  int strikes_left;   // further strikes of the current event
+  int position;      // the next of them to deliver
+  int strikes_left;  // further strikes of the current event
   bool ended;
 };
 

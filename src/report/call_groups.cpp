@@ -38,9 +38,15 @@ void release_block(const Platform& platform, Block& block) {
   block = Block{nullptr, 0};
 }
 
-CallGroup* groups_of(const CallGroups& groups) { return static_cast<CallGroup*>(groups.groups.bytes); }
-std::uint32_t* slots_of(const CallGroups& groups) { return static_cast<std::uint32_t*>(groups.slots.bytes); }
-Stretch* stretches_of(const CallGroups& groups) { return static_cast<Stretch*>(groups.stretches.bytes); }
+CallGroup* groups_of(const CallGroups& groups) {
+  return static_cast<CallGroup*>(groups.groups.bytes);
+}
+std::uint32_t* slots_of(const CallGroups& groups) {
+  return static_cast<std::uint32_t*>(groups.slots.bytes);
+}
+Stretch* stretches_of(const CallGroups& groups) {
+  return static_cast<Stretch*>(groups.stretches.bytes);
+}
 char* texts_of(const CallGroups& groups) { return static_cast<char*>(groups.texts.bytes); }
 ReportRun* runs_of(const ReportOrder& order) { return static_cast<ReportRun*>(order.runs.bytes); }
 ReportSection* sections_of(const ReportOrder& order) {
@@ -51,7 +57,8 @@ CallEntry first_entry(const CallGroups& groups, const Stretch& stretch) {
   return CallEntry{texts_of(groups) + stretch.text_at, stretch.offset};
 }
 
-void add_call(std::int64_t& calls, std::int64_t& seconds, std::int64_t& not_logged, CallEntry entry) {
+void add_call(std::int64_t& calls, std::int64_t& seconds, std::int64_t& not_logged,
+              CallEntry entry) {
   CallTime time = call_seconds(entry);
   ++calls;
   seconds += time.seconds;
@@ -108,14 +115,16 @@ std::uint32_t new_stretch(CallGroups& groups, CallEntry first) {
   char* text = texts_of(groups) + groups.text_used;
   std::memcpy(text, first.text, length);
   text[length] = '\0';
-  stretches_of(groups)[groups.stretch_count] = Stretch{groups.text_used, first.offset, NO_STRETCH, 0, 0, 0};
+  stretches_of(groups)[groups.stretch_count] =
+      Stretch{groups.text_used, first.offset, NO_STRETCH, 0, 0, 0};
   groups.text_used += length + 1;
   return static_cast<std::uint32_t>(groups.stretch_count++);
 }
 
 // Puts the stretch last in the group of `key`, whose slot is given: a new
 // group when there is none yet. False when memory ran out.
-bool append_stretch(CallGroups& groups, std::size_t slot, const SortKey& key, std::uint32_t stretch) {
+bool append_stretch(CallGroups& groups, std::size_t slot, const SortKey& key,
+                    std::uint32_t stretch) {
   std::uint32_t group = slots_of(groups)[slot];
   if (group != 0) {
     CallGroup& found = groups_of(groups)[group - 1];
@@ -287,8 +296,9 @@ void order_runs(ReportOrder& order, const CallGroups* tables, int count) {
 }
 
 Summary summary_of(const ReportOrder& order, const LogSpan& span, const char* log_name) {
-  return Summary{order.type,         span,           log_name, runs_of(order), order.run_count,
-                 sections_of(order), order.section_count};
+  return Summary{
+      order.type,         span, log_name, runs_of(order), order.run_count, sections_of(order),
+      order.section_count};
 }
 
 void release_report_order(ReportOrder& order) {

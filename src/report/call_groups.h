@@ -23,7 +23,7 @@ namespace callsum {
 struct Stretch {
   std::size_t text_at;  // the first entry's text in the table's texts
   int offset;
-  std::uint32_t next;   // the group's next stretch, or NO_STRETCH
+  std::uint32_t next;  // the group's next stretch, or NO_STRETCH
   std::int64_t calls;
   std::int64_t seconds;
   std::int64_t not_logged;
@@ -53,15 +53,15 @@ struct CallGroups {
   // own, so that a table of that many never grows: the host gives a large
   // block's pages only as they are first written.
   std::size_t first_count;
-  Block groups;    // CallGroup, group_count of them
+  Block groups;  // CallGroup, group_count of them
   std::size_t group_count;
-  Block slots;     // std::uint32_t group numbers plus one, 0 for a free slot
+  Block slots;  // std::uint32_t group numbers plus one, 0 for a free slot
   std::size_t slot_count;
-  Block stretches; // Stretch, stretch_count of them
+  Block stretches;  // Stretch, stretch_count of them
   std::size_t stretch_count;
-  Block texts;     // the stretches' first texts, each ended by a terminator
+  Block texts;  // the stretches' first texts, each ended by a terminator
   std::size_t text_used;
-  bool sorted;     // the groups lie in the order of their keys
+  bool sorted;  // the groups lie in the order of their keys
 };
 
 CallGroups make_call_groups(const Platform& platform, SummaryType type,
@@ -91,7 +91,7 @@ constexpr int MOST_TABLES = 16;
 struct ReportOrder {
   const Platform* platform;
   SummaryType type;
-  Block runs;      // ReportRun
+  Block runs;  // ReportRun
   std::size_t run_count;
   Block sections;  // ReportSection
   std::size_t section_count;
@@ -113,6 +113,5 @@ void order_runs(ReportOrder& order, const CallGroups* tables, int count);
 Summary summary_of(const ReportOrder& order, const LogSpan& span, const char* log_name);
 
 void release_report_order(ReportOrder& order);
-
 
 }  // namespace callsum

@@ -50,9 +50,9 @@ TEST(Cp437, KeepsAsciiAndControlsAndReadsTheUpperHalfAsTheCodePage) {
   // The ends of the table and each of its blocks: letters, signs, box
   // drawing, Greek and mathematics.
   const std::pair<unsigned char, char32_t> cases[] = {
-      {0x80, U'Ç'}, {0x9B, U'¢'}, {0x9E, U'₧'}, {0x9F, U'ƒ'}, {0xA9, U'⌐'}, {0xB0, U'░'},
-      {0xC5, U'┼'}, {0xDB, U'█'}, {0xE1, U'ß'}, {0xE6, U'µ'}, {0xF9, U'∙'}, {0xFA, U'·'},
-      {0xFE, U'■'}, {0xFF, U'\u00A0'},
+      {0x80, U'Ç'}, {0x9B, U'¢'}, {0x9E, U'₧'}, {0x9F, U'ƒ'},      {0xA9, U'⌐'},
+      {0xB0, U'░'}, {0xC5, U'┼'}, {0xDB, U'█'}, {0xE1, U'ß'},      {0xE6, U'µ'},
+      {0xF9, U'∙'}, {0xFA, U'·'}, {0xFE, U'■'}, {0xFF, U'\u00A0'},
   };
   for (auto [byte, character] : cases) EXPECT_EQ(cp437_character(byte), character) << int{byte};
 }

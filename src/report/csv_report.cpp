@@ -12,7 +12,8 @@ const char CSV_HEADER[] = "year,month,name,calls,seconds,total,not_logged\n";
 
 // Room for a CSV row: every byte of the name part doubled at most, and
 // the other fields.
-constexpr std::size_t CSV_ROW_ROOM = 2 * PIECE_BUFFER_SIZE + 3 * NUMBER_ROOM + 2 * DURATION_ROOM + 32;
+constexpr std::size_t CSV_ROW_ROOM =
+    2 * PIECE_BUFFER_SIZE + 3 * NUMBER_ROOM + 2 * DURATION_ROOM + 32;
 
 // A CSV field as RFC 4180 writes it: in double quotes when it holds a
 // comma or a double quote or begins with a blank, every double quote

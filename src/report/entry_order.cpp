@@ -15,7 +15,8 @@ int compare_folded(const char* a, const char* b, int length) {
   int i = 0;
   while (i + 8 <= length && low_first_word(a + i) == low_first_word(b + i)) i += 8;
   for (; i < length; ++i) {
-    int difference = folded(static_cast<unsigned char>(a[i])) - folded(static_cast<unsigned char>(b[i]));
+    int difference =
+        folded(static_cast<unsigned char>(a[i])) - folded(static_cast<unsigned char>(b[i]));
     if (difference != 0) return difference;
   }
   return 0;
@@ -90,9 +91,9 @@ bool same_key_bytes(const SortKey& a, const SortKey& b, int from, int to) {
   for (int w = from / 8; w * 8 < to; ++w) {
     const int low = std::max(from - w * 8, 0);
     const int high = std::min(to - w * 8, 8);
-    const std::uint64_t mask =
-        high - low == 8 ? ~std::uint64_t{0}
-                        : ((std::uint64_t{1} << (8 * (high - low))) - 1) << (64 - 8 * high);
+    const std::uint64_t mask = high - low == 8 ? ~std::uint64_t{0}
+                                               : ((std::uint64_t{1} << (8 * (high - low))) - 1)
+                                                     << (64 - 8 * high);
     if (((a.words[w] ^ b.words[w]) & mask) != 0) return false;
   }
   return true;

@@ -34,12 +34,24 @@ Utf8Character next_character(const char* bytes, Decoding decoding) {
 char* put_html_character(char* at, char32_t character) {
   const char* reference = nullptr;
   switch (character) {
-    case '&': reference = "&amp;"; break;
-    case '<': reference = "&lt;"; break;
-    case '>': reference = "&gt;"; break;
-    case '"': reference = "&quot;"; break;
-    case '\'': reference = "&#39;"; break;
-    case '\t': reference = " "; break;
+    case '&':
+      reference = "&amp;";
+      break;
+    case '<':
+      reference = "&lt;";
+      break;
+    case '>':
+      reference = "&gt;";
+      break;
+    case '"':
+      reference = "&quot;";
+      break;
+    case '\'':
+      reference = "&#39;";
+      break;
+    case '\t':
+      reference = " ";
+      break;
     default:
       if (character < 0x20 || (character >= 0x7F && character <= 0x9F)) character = 0xFFFD;
       return put_utf8(at, character);
@@ -239,8 +251,9 @@ void write_bar(Report& report, const Bar& bar, int place, std::int64_t longest) 
 void open_chart(Report& report, std::size_t bars, const char* title, const char* description) {
   // The title and the description, its first children, name and
   // describe the picture to a screen reader.
-  report_chars(report, "<figure>\n<svg xmlns=\"http://www.w3.org/2000/svg\" role=\"img\" "
-                       "viewBox=\"0 0 ");
+  report_chars(report,
+               "<figure>\n<svg xmlns=\"http://www.w3.org/2000/svg\" role=\"img\" "
+               "viewBox=\"0 0 ");
   write_number(report, CHART_WIDTH);
   report_chars(report, " ");
   write_number(report, static_cast<std::int64_t>(bars) * BAR_STEP);
@@ -261,11 +274,11 @@ void write_section_chart(Report& report, const Summary& summary) {
   for (std::size_t s = 0; s < summary.section_count; ++s) {
     longest = longer(longest, section_totals(summary, summary.sections[s]).seconds);
   }
-  open_chart(report, summary.section_count,
-             summary.type == SummaryType::ByYear ? "Hours on line by year"
-                                                 : "Hours on line by month",
-             "A bar for the total time on line of each section below, in their order, with "
-             "its figure; the tables below hold every figure.");
+  open_chart(
+      report, summary.section_count,
+      summary.type == SummaryType::ByYear ? "Hours on line by year" : "Hours on line by month",
+      "A bar for the total time on line of each section below, in their order, with "
+      "its figure; the tables below hold every figure.");
   for (std::size_t s = 0; s < summary.section_count; ++s) {
     const ReportSection& section = summary.sections[s];
     PeriodText period = period_text(summary, summary.runs[section.first_run].first);

@@ -62,8 +62,9 @@ struct Bar {
 };
 
 std::vector<Bar> bars_of(const std::string& page) {
-  const std::regex bar("<text class=\"label\"[^>]*>([^<]*)</text>(<rect[^>]*/>)?<text[^>]*>"
-                       "([^<]*)</text>\n");
+  const std::regex bar(
+      "<text class=\"label\"[^>]*>([^<]*)</text>(<rect[^>]*/>)?<text[^>]*>"
+      "([^<]*)</text>\n");
   std::vector<Bar> bars;
   for (std::sregex_iterator it(page.begin(), page.end(), bar), end; it != end; ++it) {
     bars.push_back(Bar{(*it)[1], (*it)[2].matched, (*it)[3]});
@@ -83,10 +84,10 @@ TEST(HtmlReport, CombinedChartsTheTwentyNamesWithTheMostAndTheRestAsOneBar) {
   std::vector<std::string> labels;
   for (const Bar& bar : bars) labels.push_back(bar.label);
   EXPECT_EQ(labels, (std::vector<std::string>{
-                        "NAME 3",  "NAME 5",  "NAME 7",  "NAME 24", "NAME 23", "NAME 22", "NAME 21",
-                        "NAME 20", "NAME 19", "NAME 18", "NAME 17", "NAME 16", "NAME 15", "NAME 14",
-                        "NAME 13", "NAME 12", "NAME 11", "NAME 10", "NAME 9",  "NAME 8",
-                        "all other names"}));
+                        "NAME 3",  "NAME 5",  "NAME 7",         "NAME 24", "NAME 23", "NAME 22",
+                        "NAME 21", "NAME 20", "NAME 19",        "NAME 18", "NAME 17", "NAME 16",
+                        "NAME 15", "NAME 14", "NAME 13",        "NAME 12", "NAME 11", "NAME 10",
+                        "NAME 9",  "NAME 8",  "all other names"}));
   // The rest: names 0, 1, 2, 4 and 6, one of them negative.
   ASSERT_EQ(bars.size(), 21u);
   EXPECT_EQ(bars[0], (Bar{"NAME 3", true, "13:53:20"}));
@@ -96,9 +97,10 @@ TEST(HtmlReport, CombinedChartsTheTwentyNamesWithTheMostAndTheRestAsOneBar) {
   few.run("LOSS", "10/11/87", 1, -3661, 0);
   few.run("ZERO", "10/11/87", 1, 0, 0);
   few.run("GAIN", "10/11/87", 1, 30, 0);
-  EXPECT_EQ(bars_of(few.written(ReportFormat::html)),
-            (std::vector<Bar>{{"GAIN", true, "0:00:30"}, {"ZERO", false, "0:00:00"},
-                              {"LOSS", false, "-1:-1:-1"}}));
+  EXPECT_EQ(
+      bars_of(few.written(ReportFormat::html)),
+      (std::vector<Bar>{
+          {"GAIN", true, "0:00:30"}, {"ZERO", false, "0:00:00"}, {"LOSS", false, "-1:-1:-1"}}));
 }
 
 TEST(HtmlReport, ByMonthChartsEachSectionInOrderAndTablesItsRows) {
@@ -110,11 +112,12 @@ TEST(HtmlReport, ByMonthChartsEachSectionInOrderAndTablesItsRows) {
   fixture.run("A", "13/04/88", 2, 3000, 1);
   fixture.run("B", "13/04/88", 1, 600, 0);
   const std::string page = fixture.written(ReportFormat::html);
-  EXPECT_EQ(bars_of(page), (std::vector<Bar>{{"December, 1987", true, "0:01:30"},
-                                             {"13, 1988", true, "1:00:00"}}));
+  EXPECT_EQ(bars_of(page),
+            (std::vector<Bar>{{"December, 1987", true, "0:01:30"}, {"13, 1988", true, "1:00:00"}}));
   EXPECT_EQ(count_of(page, "<h2>December, 1987</h2>"), 1u);
-  EXPECT_EQ(count_of(page, "<tfoot><tr><th scope=\"row\">Total</th><td>3</td><td>1:00:00</td>"
-                           "<td>1</td></tr></tfoot>"),
+  EXPECT_EQ(count_of(page,
+                     "<tfoot><tr><th scope=\"row\">Total</th><td>3</td><td>1:00:00</td>"
+                     "<td>1</td></tr></tfoot>"),
             1u);
   EXPECT_EQ(count_of(page, "<table>"), 2u);
   EXPECT_NE(page.find("<p>4 calls, 1:01:30 on line, 1 not logged</p>"), std::string::npos);

@@ -32,8 +32,8 @@ struct Parts {
 
 std::uint64_t part_start(const Parts& parts, int index) {
   const std::uint64_t size = parts.extent.end - parts.extent.position;
-  return parts.extent.position + size / static_cast<std::uint64_t>(parts.count) *
-                                     static_cast<std::uint64_t>(index);
+  return parts.extent.position +
+         size / static_cast<std::uint64_t>(parts.count) * static_cast<std::uint64_t>(index);
 }
 
 // A task: reads the lines that begin in its part.
@@ -41,8 +41,8 @@ void gather_part(void* context, int index) {
   Parts& parts = *static_cast<Parts*>(context);
   Part& part = parts.part[index];
   const std::uint64_t to = index + 1 == parts.count ? NO_PLACE : part_start(parts, index + 1);
-  open_part_reader(part.reader, *parts.platform, parts.file, parts.selection,
-                   parts.extent.position, part_start(parts, index), to);
+  open_part_reader(part.reader, *parts.platform, parts.file, parts.selection, parts.extent.position,
+                   part_start(parts, index), to);
   part.result = gather_entries(part.reader, part.groups);
   close_part_reader(part.reader);
   // The parts are sorted at once too, and laid out in their order, which
@@ -104,7 +104,9 @@ int part_count(const Platform& platform, const FileExtent& extent, EntrySelectio
   if (!selection.every_entry) return 1;
   const std::uint64_t parts = (extent.end - extent.position) / SMALLEST_PART;
   const int most = std::min(platform.processor_count(platform.state), MOST_PARTS);
-  return parts < static_cast<std::uint64_t>(most) ? static_cast<int>(std::max<std::uint64_t>(parts, 1)) : most;
+  return parts < static_cast<std::uint64_t>(most)
+             ? static_cast<int>(std::max<std::uint64_t>(parts, 1))
+             : most;
 }
 
 }  // namespace
@@ -118,7 +120,8 @@ void gather_log(Gathered& gathered, const Platform& platform, PlatformFile* file
   gathered.table_count = 0;
   gathered.order = make_report_order(platform, type);
   if (count == 1) {
-    gathered.tables[0] = make_call_groups(platform, type, most_entries(extent.end - extent.position, extent));
+    gathered.tables[0] =
+        make_call_groups(platform, type, most_entries(extent.end - extent.position, extent));
     gathered.table_count = 1;
     LogReader reader;
     open_log_reader(reader, platform, file, selection);
@@ -132,7 +135,8 @@ void gather_log(Gathered& gathered, const Platform& platform, PlatformFile* file
     parts.selection = selection;
     parts.extent = extent;
     parts.count = count;
-    const std::uint64_t part_size = (extent.end - extent.position) / static_cast<std::uint64_t>(count);
+    const std::uint64_t part_size =
+        (extent.end - extent.position) / static_cast<std::uint64_t>(count);
     for (int i = 0; i < count; ++i) {
       parts.part[i].groups = make_call_groups(platform, type, most_entries(part_size, extent));
     }

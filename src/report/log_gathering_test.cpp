@@ -17,8 +17,8 @@ namespace {
 // piece that hold calls further on, headings, short lines, and dates
 // that cannot be placed; with a Ctrl-Z somewhere when `ctrl_z` is set.
 std::string log_of_many_kinds(std::mt19937& random, bool ctrl_z) {
-  const char* const names[] = {"ALICE 555", "alice 555", "BOB 555-0102",
-                               "CAROL KING 555-0001", "DAN"};
+  const char* const names[] = {"ALICE 555", "alice 555", "BOB 555-0102", "CAROL KING 555-0001",
+                               "DAN"};
   const char* const dates[] = {"01/02/88", "12/31/87", "06/15/88", "1 /02/88", "13/00/89"};
   std::string log;
   while (log.size() < 4 * SMALLEST_PART + 1000) {
@@ -98,8 +98,8 @@ TEST(GatherLog, TheFirst8000AndPipesAreReadInOnePass) {
   FakeHost pipe;
   pipe.processors = 4;
   pipe.files_are_pipes = true;
-  Summarised from_pipe = summarise_log(pipe, log, SummaryType::ByMonth, ReportFormat::text,
-                                       EntrySelection{{}, true});
+  Summarised from_pipe =
+      summarise_log(pipe, log, SummaryType::ByMonth, ReportFormat::text, EntrySelection{{}, true});
   EXPECT_TRUE(from_pipe.written);
   EXPECT_EQ(pipe.reads_at, 0);
 }
@@ -107,7 +107,8 @@ TEST(GatherLog, TheFirst8000AndPipesAreReadInOnePass) {
 TEST(GatherLog, AReadErrorInAnyPartFailsTheWhole) {
   std::mt19937 random{2028};
   const std::string log = log_of_many_kinds(random, false);
-  for (long at : {1000L, static_cast<long>(2 * SMALLEST_PART) + 17, static_cast<long>(log.size()) - 5}) {
+  for (long at :
+       {1000L, static_cast<long>(2 * SMALLEST_PART) + 17, static_cast<long>(log.size()) - 5}) {
     SCOPED_TRACE(at);
     FakeHost fake;
     fake.processors = 4;
@@ -131,7 +132,8 @@ Totals grand_totals(const std::string& json) {
   Totals totals;
   const std::size_t at = json.rfind("\"totals\": ");
   if (at != std::string::npos) {
-    std::sscanf(json.c_str() + at, "\"totals\": {\"calls\": %lld, \"seconds\": %lld, \"not_logged\": %lld",
+    std::sscanf(json.c_str() + at,
+                "\"totals\": {\"calls\": %lld, \"seconds\": %lld, \"not_logged\": %lld",
                 &totals.calls, &totals.seconds, &totals.not_logged);
   }
   return totals;
@@ -157,11 +159,14 @@ TEST(GatherLog, AWindowSplitAtAnyDateAddsUpToTheWholeLog) {
   for (int round = 0; round < 60; ++round) {
     std::string log;
     for (int i = 0; i < 200; ++i) {
-      const auto draw = [&random](unsigned below) { return static_cast<unsigned>(random() % below); };
+      const auto draw = [&random](unsigned below) {
+        return static_cast<unsigned>(random() % below);
+      };
       const std::string date =
           two_places(draw(14)) + "/" + two_places(draw(33)) + "/" + two_places(85 + draw(6));
       log += call_line(i % 3 ? "ALICE" : "BOB", date, "09:00:00",
-                       i % 11 ? "09:0" + std::to_string(i % 10) + ":00" : "  :  :  ") + "\r\n";
+                       i % 11 ? "09:0" + std::to_string(i % 10) + ":00" : "  :  :  ") +
+             "\r\n";
     }
     const int year = 1985 + static_cast<int>(random() % 6);
     const int month = 1 + static_cast<int>(random() % 12);
@@ -171,8 +176,9 @@ TEST(GatherLog, AWindowSplitAtAnyDateAddsUpToTheWholeLog) {
     const std::string d = m + "-" + two_places(static_cast<unsigned>(day));
     const std::string next_m = month == 12 ? std::to_string(year + 1) + "-01"
                                            : y + "-" + two_places(static_cast<unsigned>(month + 1));
-    const std::string pairs[3][2] = {
-        {y, std::to_string(year + 1)}, {m, next_m}, {d, m + "-" + two_places(static_cast<unsigned>(day + 1))}};
+    const std::string pairs[3][2] = {{y, std::to_string(year + 1)},
+                                     {m, next_m},
+                                     {d, m + "-" + two_places(static_cast<unsigned>(day + 1))}};
     const Totals whole = window_totals(log, nullptr, nullptr);
     for (const auto& pair : pairs) {
       SCOPED_TRACE(pair[0] + " | " + pair[1]);

@@ -26,9 +26,8 @@ char* put_two_places(char* at, int value) {
 
 void flush_report(Report& report) {
   if (report.used == 0) return;
-  if (!report.failed &&
-      !report.platform->write_file(report.platform->state, report.file, report.buffer,
-                                   report.used)) {
+  if (!report.failed && !report.platform->write_file(report.platform->state, report.file,
+                                                     report.buffer, report.used)) {
     report.failed = true;
   }
   report.used = 0;

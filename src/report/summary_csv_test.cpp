@@ -14,9 +14,9 @@
 
 #include "csv_reader.h"
 #include "fake_platform.h"
-#include "report_fixture.h"
 #include "report/report_formats.h"
 #include "report/summary_report.h"
+#include "report_fixture.h"
 #include "test_texts.h"
 
 namespace callsum {
@@ -95,7 +95,8 @@ TEST(WriteTotalLine, PutsWhatTheOldPrintfFormatPut) {
                      std::to_string(not_logged));
         ReportFixture fixture;
         std::string first = padded(name, 46) + " 03/14/87 09:00:00 09:10:00";
-        write_total_line(fixture.report, ReportRun{CallEntry{first.c_str(), 47}, calls, s, not_logged});
+        write_total_line(fixture.report,
+                         ReportRun{CallEntry{first.c_str(), 47}, calls, s, not_logged});
         long long hours = s / 3600;
         int rest = static_cast<int>(s % 3600);
         ASSERT_EQ(fixture.bytes(),
@@ -176,7 +177,8 @@ TEST(WriteCsvRow, QuotesAndGuardsFieldsAndKeepsEveryByte) {
     ReportFixture fixture;
     const std::string first = padded(c.name_part, 43) + " " + c.date + " 09:00:00 09:10:00";
     const int offset = static_cast<int>(padded(c.name_part, 43).size()) + 1;
-    write_csv_row(fixture.report, c.type, ReportRun{CallEntry{first.c_str(), offset}, 2, c.seconds, 1});
+    write_csv_row(fixture.report, c.type,
+                  ReportRun{CallEntry{first.c_str(), offset}, 2, c.seconds, 1});
     EXPECT_EQ(fixture.bytes(), c.row);
   }
 }

@@ -158,10 +158,10 @@ TEST(CompareEntries, FoldsOnlyAToZWhateverStandsBeside) {
           b[place + 1] = b_next;
           SCOPED_TRACE("byte " + std::to_string(first) + " at " + std::to_string(place) +
                        ", then '" + a_next + "' against '" + b_next + "'");
-          ASSERT_EQ(sign(compare_entries(entry_of(a, "01/01/87").entry(),
-                                         entry_of(b, "01/01/87").entry(), SummaryType::Combined)),
-                    folded_order(static_cast<unsigned char>(a_next),
-                                 static_cast<unsigned char>(b_next)));
+          ASSERT_EQ(
+              sign(compare_entries(entry_of(a, "01/01/87").entry(), entry_of(b, "01/01/87").entry(),
+                                   SummaryType::Combined)),
+              folded_order(static_cast<unsigned char>(a_next), static_cast<unsigned char>(b_next)));
         }
       }
     }
@@ -175,10 +175,24 @@ TEST(CompareEntries, FoldsOnlyAToZWhateverStandsBeside) {
 std::vector<TestEntry> random_entries(std::mt19937& random, int count) {
   const std::string long_name(50, 'L');
   const std::string names[] = {
-      "ALICE 555-0101", "alice 555-0101", "Alice 555-0101", "BOB 555-0102", "[BOB]", "{bob}",
-      "\xC9MILE", "\xE9mile", long_name, long_name + "1", long_name + "2", long_name + "abc",
-      long_name + "ab", std::string(49, 'L') + "l", std::string(45, 'M') + "z",
-      std::string(45, 'M') + "Z", std::string(42, 'S'), std::string(42, 's') + "  ",
+      "ALICE 555-0101",
+      "alice 555-0101",
+      "Alice 555-0101",
+      "BOB 555-0102",
+      "[BOB]",
+      "{bob}",
+      "\xC9MILE",
+      "\xE9mile",
+      long_name,
+      long_name + "1",
+      long_name + "2",
+      long_name + "abc",
+      long_name + "ab",
+      std::string(49, 'L') + "l",
+      std::string(45, 'M') + "z",
+      std::string(45, 'M') + "Z",
+      std::string(42, 'S'),
+      std::string(42, 's') + "  ",
   };
   const char* const months[] = {"01", "02", "11", "12", "00", " 5", "1a"};
   const char* const years[] = {"86", "87", "88", "00", "9 "};
@@ -231,47 +245,50 @@ TEST(CallGroups, GiveTheRunsThatSortingEveryEntryGives) {
   for (SummaryType type : {SummaryType::Combined, SummaryType::ByYear, SummaryType::ByMonth}) {
     for (int size : sizes) {
       for (int parts : {1, 3}) {
-      SCOPED_TRACE("type " + std::to_string(static_cast<int>(type)) + ", " + std::to_string(size) +
-                   " entries in " + std::to_string(parts) + " parts");
-      const std::vector<TestEntry> entries = random_entries(random, size);
-      std::vector<bool> opens_section;
-      const std::vector<ReportRun> expected = runs_of_sorted(entries, type, opens_section);
-      FakeHost fake;
-      Platform platform = fake.platform();
-      CallGroups tables[3];
-      for (int t = 0; t < parts; ++t) {
-        tables[t] = make_call_groups(platform, type);
-        for (std::size_t i = entries.size() * static_cast<std::size_t>(t) / static_cast<std::size_t>(parts);
-             i < entries.size() * static_cast<std::size_t>(t + 1) / static_cast<std::size_t>(parts); ++i) {
-          ASSERT_TRUE(add_entry(tables[t], entries[i].entry()));
+        SCOPED_TRACE("type " + std::to_string(static_cast<int>(type)) + ", " +
+                     std::to_string(size) + " entries in " + std::to_string(parts) + " parts");
+        const std::vector<TestEntry> entries = random_entries(random, size);
+        std::vector<bool> opens_section;
+        const std::vector<ReportRun> expected = runs_of_sorted(entries, type, opens_section);
+        FakeHost fake;
+        Platform platform = fake.platform();
+        CallGroups tables[3];
+        for (int t = 0; t < parts; ++t) {
+          tables[t] = make_call_groups(platform, type);
+          for (std::size_t i =
+                   entries.size() * static_cast<std::size_t>(t) / static_cast<std::size_t>(parts);
+               i <
+               entries.size() * static_cast<std::size_t>(t + 1) / static_cast<std::size_t>(parts);
+               ++i) {
+            ASSERT_TRUE(add_entry(tables[t], entries[i].entry()));
+          }
+          sort_groups(tables[t]);
+          if (parts > 1) {
+            ASSERT_TRUE(lay_out_in_order(tables[t]));
+          }
         }
-        sort_groups(tables[t]);
-        if (parts > 1) {
-          ASSERT_TRUE(lay_out_in_order(tables[t]));
+        ReportOrder order = make_report_order(platform, type);
+        ASSERT_TRUE(make_room_for_runs(order, tables, parts));
+        order_runs(order, tables, parts);
+        Summary summary = summary_of(order, LogSpan{}, "log");
+        ASSERT_EQ(summary.run_count, expected.size());
+        std::size_t section = 0;
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+          const ReportRun& got = summary.runs[i];
+          ASSERT_EQ(text_of(got.first), text_of(expected[i].first)) << i;
+          ASSERT_EQ(got.first.offset, expected[i].first.offset) << i;
+          ASSERT_EQ(got.calls, expected[i].calls) << i;
+          ASSERT_EQ(got.seconds, expected[i].seconds) << i;
+          ASSERT_EQ(got.not_logged, expected[i].not_logged) << i;
+          if (opens_section[i]) {
+            ASSERT_LT(section, summary.section_count);
+            ASSERT_EQ(summary.sections[section++].first_run, i);
+          }
         }
-      }
-      ReportOrder order = make_report_order(platform, type);
-      ASSERT_TRUE(make_room_for_runs(order, tables, parts));
-      order_runs(order, tables, parts);
-      Summary summary = summary_of(order, LogSpan{}, "log");
-      ASSERT_EQ(summary.run_count, expected.size());
-      std::size_t section = 0;
-      for (std::size_t i = 0; i < expected.size(); ++i) {
-        const ReportRun& got = summary.runs[i];
-        ASSERT_EQ(text_of(got.first), text_of(expected[i].first)) << i;
-        ASSERT_EQ(got.first.offset, expected[i].first.offset) << i;
-        ASSERT_EQ(got.calls, expected[i].calls) << i;
-        ASSERT_EQ(got.seconds, expected[i].seconds) << i;
-        ASSERT_EQ(got.not_logged, expected[i].not_logged) << i;
-        if (opens_section[i]) {
-          ASSERT_LT(section, summary.section_count);
-          ASSERT_EQ(summary.sections[section++].first_run, i);
-        }
-      }
-      EXPECT_EQ(section, summary.section_count);
-      release_report_order(order);
-      for (int t = 0; t < parts; ++t) release_call_groups(tables[t]);
-      EXPECT_EQ(fake.reserved_bytes, 0u);
+        EXPECT_EQ(section, summary.section_count);
+        release_report_order(order);
+        for (int t = 0; t < parts; ++t) release_call_groups(tables[t]);
+        EXPECT_EQ(fake.reserved_bytes, 0u);
       }
     }
   }
@@ -284,8 +301,8 @@ TEST(CallGroups, AFailedReservationIsToldAndLeavesNothingReserved) {
   std::mt19937 random{1988};
   std::vector<TestEntry> entries = random_entries(random, 3000);
   for (int i = 0; i < 3 * MAX_ENTRIES; ++i) {
-    entries.push_back(TestEntry{call_line("CALLER " + std::to_string(i), "03/14/87", "09:00:00",
-                                          "09:10:00") + "\n", D});
+    entries.push_back(TestEntry{
+        call_line("CALLER " + std::to_string(i), "03/14/87", "09:00:00", "09:10:00") + "\n", D});
   }
   int failures = 0;
   for (int failing = 1;; ++failing) {
@@ -370,7 +387,8 @@ TEST(WriteTotalLine, LinesUpUnderTheColumnHeads) {
        " 8000   805420:00:00       0"},
       {"counts past 16 bits and past 5 places widen their fields", "A", D, 0, 70000, 123456,
        "70000     0:00:00   123456"},
-      {"counts past 32 bits", "A", D, 0, std::int64_t{1} << 33, 0, "8589934592     0:00:00       0"},
+      {"counts past 32 bits", "A", D, 0, std::int64_t{1} << 33, 0,
+       "8589934592     0:00:00       0"},
       {"a long name cut to 46", long_name, 61, 0, 1, 1, "    1     0:00:00       1"},
       {"a short name part padded", "SHORT", 44, 59, 1, 0, "    1     0:00:59       0"},
   };
@@ -379,9 +397,10 @@ TEST(WriteTotalLine, LinesUpUnderTheColumnHeads) {
     ReportFixture fixture;
     std::string first = c.name;
     first.resize(static_cast<std::size_t>(c.offset) + 20, ' ');
-    write_total_line(fixture.report,
-                     ReportRun{CallEntry{first.c_str(), c.offset}, c.calls, c.seconds, c.not_logged});
-    std::string name = c.name.substr(0, std::min<std::size_t>(46, static_cast<std::size_t>(c.offset - 1)));
+    write_total_line(fixture.report, ReportRun{CallEntry{first.c_str(), c.offset}, c.calls,
+                                               c.seconds, c.not_logged});
+    std::string name =
+        c.name.substr(0, std::min<std::size_t>(46, static_cast<std::size_t>(c.offset - 1)));
     EXPECT_EQ(fixture.bytes(), padded(name, 46) + "  " + c.numbers + "\r\n");
   }
 }
@@ -460,13 +479,12 @@ TEST(WriteSummary, StartsEverySectionAfterTwoLineBreaks) {
                  SummaryType::ByMonth);
   std::string heading = std::string("\r\nSummary of Telvane call log for ");
   EXPECT_EQ(run.fake.files["out"],
-            heading + "May, 1987\r\n\r\n" + COLUMN_HEADS +
-                padded("ALICE", 46) + "      1     0:03:00       0\r\n" +
-                padded("BOB", 46) + "      1     0:02:00       0\r\n\r\n\r\n" +
-                heading + "June, 1987\r\n\r\n" + COLUMN_HEADS +
-                padded("ALICE", 46) + "      1     0:04:00       0\r\n\r\n\r\n" +
-                heading + "May, 1988\r\n\r\n" + COLUMN_HEADS +
-                padded("ALICE", 46) + "      1     0:01:00       0\r\n");
+            heading + "May, 1987\r\n\r\n" + COLUMN_HEADS + padded("ALICE", 46) +
+                "      1     0:03:00       0\r\n" + padded("BOB", 46) +
+                "      1     0:02:00       0\r\n\r\n\r\n" + heading + "June, 1987\r\n\r\n" +
+                COLUMN_HEADS + padded("ALICE", 46) + "      1     0:04:00       0\r\n\r\n\r\n" +
+                heading + "May, 1988\r\n\r\n" + COLUMN_HEADS + padded("ALICE", 46) +
+                "      1     0:01:00       0\r\n");
 }
 
 TEST(WriteSummary, SumsTheTotalsOfManyLongCallsExactly) {
@@ -481,19 +499,21 @@ TEST(WriteSummary, SumsTheTotalsOfManyLongCallsExactly) {
 TEST(WriteSummary, EveryCallOfALongLogCountsInSixtyFourBits) {
   std::string bytes;
   for (int i = 0; i < 70000; ++i) {
-    bytes += call_line("ALICE", "03/14/87", "10:00:00", i % 7 == 0 ? "bad time" : "10:00:01") +
-             "\r\n";
+    bytes +=
+        call_line("ALICE", "03/14/87", "10:00:00", i % 7 == 0 ? "bad time" : "10:00:01") + "\r\n";
   }
   FakeHost fake;
   Summarised every = summarise_log(fake, bytes, SummaryType::Combined, ReportFormat::text,
                                    EntrySelection{{}, true});
   ASSERT_TRUE(every.written);
-  EXPECT_EQ(every.report, std::string("\r\nSummary of Telvane call log from 03/14/87 to 03/14/87\r\n\r\n") +
-                              COLUMN_HEADS + padded("ALICE", 46) + "  70000    16:40:00   10000\r\n");
+  EXPECT_EQ(every.report,
+            std::string("\r\nSummary of Telvane call log from 03/14/87 to 03/14/87\r\n\r\n") +
+                COLUMN_HEADS + padded("ALICE", 46) + "  70000    16:40:00   10000\r\n");
   EXPECT_EQ(every.tally.left_out, 0);
   Summarised first = summarise_log(fake, bytes, SummaryType::Combined);
   EXPECT_EQ(first.tally.left_out, 70000 - MAX_ENTRIES);
-  EXPECT_NE(first.report.find(padded("ALICE", 46) + "   8000     1:54:17    1143\r\n"), std::string::npos);
+  EXPECT_NE(first.report.find(padded("ALICE", 46) + "   8000     1:54:17    1143\r\n"),
+            std::string::npos);
 }
 
 TEST(WriteSummary, AnEmptyLogGivesAnEmptyReport) {

@@ -15,7 +15,7 @@ constexpr int NAME_COLUMN = 46;
 constexpr std::size_t TOTAL_LINE_ROOM = NAME_COLUMN + 2 + 2 * NUMBER_ROOM + DURATION_ROOM + 16;
 
 const char* const MONTH_NAMES[13] = {
-    "",     "January", "February",  "March",   "April",    "May",     "June",
+    "",     "January", "February",  "March",   "April",    "May",      "June",
     "July", "August",  "September", "October", "November", "December",
 };
 
@@ -74,7 +74,8 @@ void write_section_header(Report& report, const Summary& summary, CallEntry firs
 void write_total_line(Report& report, const ReportRun& run) {
   char* at = report_room(report, TOTAL_LINE_ROOM);
   std::memcpy(at, run.first.text, NAME_COLUMN);
-  for (int i = std::clamp(name_length(run.first.offset), 0, NAME_COLUMN); i < NAME_COLUMN + 2; ++i) {
+  for (int i = std::clamp(name_length(run.first.offset), 0, NAME_COLUMN); i < NAME_COLUMN + 2;
+       ++i) {
     at[i] = ' ';
   }
   at = put_number(at + NAME_COLUMN + 2, run.calls, 5);
