@@ -268,17 +268,27 @@ void close_chart(Report& report) { report_chars(report, "</svg>\n</figure>\n"); 
 
 std::int64_t longer(std::int64_t a, std::int64_t b) { return a > b ? a : b; }
 
+const char* section_chart_title(SummaryType type) {
+  switch (type) {
+    case SummaryType::Combined:
+      return "Hours on line";
+    case SummaryType::ByYear:
+      return "Hours on line by year";
+    case SummaryType::ByMonth:
+      return "Hours on line by month";
+  }
+  return "";  // not reached: every type returns above
+}
+
 // By year or month: the time on line of each section, in section order.
 void write_section_chart(Report& report, const Summary& summary) {
   std::int64_t longest = 0;
   for (std::size_t s = 0; s < summary.section_count; ++s) {
     longest = longer(longest, section_totals(summary, summary.sections[s]).seconds);
   }
-  open_chart(
-      report, summary.section_count,
-      summary.type == SummaryType::ByYear ? "Hours on line by year" : "Hours on line by month",
-      "A bar for the total time on line of each section below, in their order, with "
-      "its figure; the tables below hold every figure.");
+  open_chart(report, summary.section_count, section_chart_title(summary.type),
+             "A bar for the total time on line of each section below, in their order, with "
+             "its figure; the tables below hold every figure.");
   for (std::size_t s = 0; s < summary.section_count; ++s) {
     const ReportSection& section = summary.sections[s];
     PeriodText period = period_text(summary, summary.runs[section.first_run].first);

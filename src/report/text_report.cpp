@@ -61,9 +61,25 @@ PeriodText period_text(const Summary& summary, CallEntry first) {
   return period;
 }
 
+namespace {
+
+// The word before the period in a section's heading.
+const char* period_word(SummaryType type) {
+  switch (type) {
+    case SummaryType::Combined:
+      return "from ";
+    case SummaryType::ByYear:
+    case SummaryType::ByMonth:
+      return "for ";
+  }
+  return "";  // not reached: every type returns above
+}
+
+}  // namespace
+
 void write_section_header(Report& report, const Summary& summary, CallEntry first) {
   report_text(report, "\nSummary of Telvane call log ");
-  report_text(report, summary.type == SummaryType::Combined ? "from " : "for ");
+  report_text(report, period_word(summary.type));
   report_text(report, period_text(summary, first).text);
   report_text(report, "\n");
   report_text(report, COLUMN_HEADS);
