@@ -118,7 +118,7 @@ struct GatheredLog {
   GatheredLog() : platform(fake.platform()) {
     fake.files["log"] = many_names_log();
     gather_log(gathered, platform, platform.open_for_reading(platform.state, "log").file,
-               EntrySelection{{}, true}, SummaryType::ByMonth);
+               EntrySelection{{}, true}, SummaryType::ByMonth, LogSource::named);
   }
   ~GatheredLog() { release_gathered(gathered); }
 };

@@ -11,7 +11,7 @@ Summarised summarise_log(FakeHost& fake, const std::string& log, SummaryType typ
   fake.files["calls.log"] = log;
   Gathered gathered;
   gather_log(gathered, platform, platform.open_for_reading(platform.state, "calls.log").file,
-             selection, type);
+             selection, type, LogSource::named);
   Summarised summarised;
   summarised.tally = gathered.tally;
   summarised.read = gathered.result == GatherResult::gathered;

@@ -73,6 +73,7 @@ struct Settings {
   SummaryType type = SummaryType::Combined;
   ReportFormat format = ReportFormat::text;
   EntrySelection selection{};
+  LogSource source = LogSource::named;
   char log_name[NAME_LIMIT + 1] = {};
   char output_name[NAME_LIMIT + 1] = {};
 };
@@ -172,7 +173,8 @@ int read_sort_and_write(Dialogue& dialogue, const Settings& settings, PlatformFi
   const Platform& platform = *dialogue.platform;
   say(dialogue, "\nReading ...\n");
   Gathered gathered;
-  gather_log(gathered, platform, settings.log_file, settings.selection, settings.type);
+  gather_log(gathered, platform, settings.log_file, settings.selection, settings.type,
+             settings.source);
   if (gathered.result != GatherResult::gathered) {
     release_gathered(gathered);
     if (stream != nullptr) platform.close_file(platform.state, stream);
@@ -207,6 +209,7 @@ int summarise(const Platform& platform, const CommandLine& line) {
   Settings settings;
   settings.format = format_of(line);
   settings.selection = EntrySelection{line.window, line.all};
+  if (is_standard_stream(line.names[0])) settings.source = LogSource::standard_input;
   Answer settled = settle(dialogue, line, settings);
   end_dialogue(dialogue);
   if (settled != Answer::given) {

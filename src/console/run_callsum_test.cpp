@@ -9,6 +9,7 @@
 #include "console/run_callsum.h"
 #include "dialogue_texts.h"
 #include "fake_platform.h"
+#include "report/log_gathering.h"
 #include "test_texts.h"
 
 namespace callsum {
@@ -571,6 +572,26 @@ TEST(RunCallsum, StandardInputAsTheLogAndStandardOutputAsTheReport) {
   EXPECT_EQ(run.fake.files.count("-"), 0u) << "no file named -";
   EXPECT_EQ(run.fake.input_reads, 0);
   EXPECT_EQ(run.fake.open_files, 0);
+}
+
+// Standard input is read on from where the caller left it, and left at
+// the end: only a named log is read in parts at once.
+TEST(RunCallsum, EveryCallOfStandardInputIsReadInOnePass) {
+  std::string log;
+  while (log.size() <= 3 * SMALLEST_PART) log += LOG;
+  ProgramRun piped;
+  piped.fake.processors = 4;
+  piped.fake.files[FakeHost::STANDARD_INPUT] = log;
+  piped.start({"--all", "-", "c", "out.txt"});
+  EXPECT_EQ(piped.status, 0);
+  EXPECT_EQ(piped.fake.reads_at, 0);
+  ProgramRun named;
+  named.fake.processors = 4;
+  named.fake.files["calls.log"] = log;
+  named.start({"--all", "calls.log", "c", "out.txt"});
+  EXPECT_EQ(named.status, 0);
+  EXPECT_GT(named.fake.reads_at, 0);
+  EXPECT_EQ(named.fake.files["out.txt"], piped.fake.files["out.txt"]);
 }
 
 TEST(RunCallsum, AReportOnStandardOutputThatFailsIsToldAndNothingRemoved) {

@@ -99,9 +99,10 @@ std::size_t most_entries(std::uint64_t size, const FileExtent& extent) {
 }
 
 // How many parts the log is read in: one unless every entry is asked for
-// of a regular file large enough.
-int part_count(const Platform& platform, const FileExtent& extent, EntrySelection selection) {
-  if (!selection.every_entry) return 1;
+// of a named regular file large enough.
+int part_count(const Platform& platform, const FileExtent& extent, EntrySelection selection,
+               LogSource source) {
+  if (!selection.every_entry || source == LogSource::standard_input) return 1;
   const std::uint64_t parts = (extent.end - extent.position) / SMALLEST_PART;
   const int most = std::min(platform.processor_count(platform.state), MOST_PARTS);
   return parts < static_cast<std::uint64_t>(most)
@@ -112,9 +113,9 @@ int part_count(const Platform& platform, const FileExtent& extent, EntrySelectio
 }  // namespace
 
 void gather_log(Gathered& gathered, const Platform& platform, PlatformFile* file,
-                EntrySelection selection, SummaryType type) {
+                EntrySelection selection, SummaryType type, LogSource source) {
   const FileExtent extent = platform.file_extent(platform.state, file);
-  const int count = part_count(platform, extent, selection);
+  const int count = part_count(platform, extent, selection, source);
   gathered.result = GatherResult::gathered;
   gathered.tally = LogTally{};
   gathered.table_count = 0;

@@ -25,12 +25,17 @@ struct Gathered {
   ReportOrder order;
 };
 
+// Where the log comes from. Standard input is read in one pass: reads at
+// places of their own would leave its read position where it was, and
+// the caller's next command reads on from there.
+enum class LogSource { named, standard_input };
+
 // Gathers the entries of the open log `file` that `selection` hands out
 // for a summary of `type`, closes the log and reserves the room the
 // ordering needs. The report is the same whatever the number of parts.
 // release_gathered frees what it holds in any case.
 void gather_log(Gathered& gathered, const Platform& platform, PlatformFile* file,
-                EntrySelection selection, SummaryType type);
+                EntrySelection selection, SummaryType type, LogSource source);
 
 // Puts the runs in report order.
 void order_gathered(Gathered& gathered);
