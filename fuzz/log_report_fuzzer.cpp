@@ -3,8 +3,10 @@
 // report must keep its layout, account for every entry read, and stay
 // the same when the log is changed in ways that must not matter: CR LF
 // line ends, a Ctrl-Z and anything after it, lines too short to be
-// calls, and reading it in small pieces. The CSV form of each report
-// must hold a row for every total line, with the same figures. --all
+// calls, and reading it in small pieces. The four formats are written
+// from one load: the text is the run's report, the CSV holds a row for
+// every total line with the same figures, and the JSON and the page
+// agree with them. --all
 // gives the same report as long as the log holds no more than 8000
 // entries, and the log repeated past 8000 entries keeps every call with
 // --all and the first 8000 without. A window split at a year loses no
@@ -26,6 +28,8 @@
 #include "fake_platform.h"
 #include "log_entries.h"
 #include "report/cp437.h"
+#include "report/log_gathering.h"
+#include "report/summary_report.h"
 #include "report_fixture.h"
 #include "test_texts.h"
 
@@ -250,13 +254,37 @@ Totals read_report(const std::string& report, SummaryType type) {
 
 // --- The CSV form
 
-// The CSV report of the log, written from the entries the reader gives.
-std::string csv_of(const std::string& log, SummaryType type) {
+// The four formats of the log's report, written from one load.
+struct Formats {
+  std::string text;
+  std::string csv;
+  std::string json;
+  std::string html;
+};
+
+Formats formats_of(const std::string& log, SummaryType type) {
   FakeHost fake;
-  Summarised summarised = summarise_log(fake, log, type, ReportFormat::csv);
-  require(summarised.written, "a CSV report in memory is written");
-  require(fake.reserved_bytes == 0 && fake.open_files == 0, "the CSV run leaves nothing behind");
-  return summarised.report;
+  fake.files[LOG_NAME] = log;
+  Platform platform = fake.platform();
+  Gathered gathered;
+  gather_log(gathered, platform, platform.open_for_reading(platform.state, LOG_NAME).file,
+             EntrySelection{}, type, LogSource::named);
+  require(gathered.result == GatherResult::gathered, "a log in memory loads");
+  order_gathered(gathered);
+  const Summary summary = summary_of(gathered, LOG_NAME);
+  Formats formats;
+  std::string* const into[] = {&formats.text, &formats.csv, &formats.json, &formats.html};
+  const ReportFormat kinds[] = {ReportFormat::text, ReportFormat::csv, ReportFormat::json,
+                                ReportFormat::html};
+  for (int f = 0; f < 4; ++f) {
+    require(write_summary(platform, platform.create_for_writing(platform.state, REPORT_NAME),
+                          summary, kinds[f]),
+            "a report in memory is written");
+    *into[f] = fake.files[REPORT_NAME];
+  }
+  release_gathered(gathered);
+  require(fake.reserved_bytes == 0 && fake.open_files == 0, "the load leaves nothing behind");
+  return formats;
 }
 
 bool is_integer(const std::string& field) {
@@ -305,18 +333,11 @@ std::size_t count_of(const std::string& text, const std::string& part) {
   return count;
 }
 
-std::string report_in(const std::string& log, SummaryType type, ReportFormat format) {
-  FakeHost fake;
-  Summarised summarised = summarise_log(fake, log, type, format);
-  require(summarised.written, "a report in memory is written");
-  return summarised.report;
-}
-
 // The JSON and the page of the log agree with the text report's total
 // lines: a row for each, and the calls of all; both are UTF-8 whatever
 // the log holds, and no name adds markup to the page.
-void check_json_and_html(const std::string& log, SummaryType type, std::size_t rows, long calls) {
-  const std::string json = report_in(log, type, ReportFormat::json);
+void check_json_and_html(const Formats& formats, std::size_t rows, long calls) {
+  const std::string& json = formats.json;
   require(is_utf8(json.data(), json.size()), "the JSON is UTF-8");
   require(json.size() >= 2 && json.compare(json.size() - 2, 2, "}\n") == 0,
           "the JSON ends in a brace and one line feed");
@@ -327,7 +348,7 @@ void check_json_and_html(const std::string& log, SummaryType type, std::size_t r
   const std::string grand = "\n  \"totals\": {\"calls\": " + std::to_string(calls) + ",";
   require(json.find(grand) != std::string::npos, "the JSON's grand total holds every call");
 
-  const std::string page = report_in(log, type, ReportFormat::html);
+  const std::string& page = formats.html;
   require(is_utf8(page.data(), page.size()), "the page is UTF-8");
   require(page.find("<script") == std::string::npos, "no name adds markup to the page");
   const std::size_t tables = count_of(page, "<table>");
@@ -450,8 +471,10 @@ void check_log(const std::string& log) {
   }
   long long csv_seconds[3];
   for (int t = 0; t < 3; ++t) {
-    csv_seconds[t] = check_csv(csv_of(log, static_cast<SummaryType>(t)), totals[t], loaded);
-    check_json_and_html(log, static_cast<SummaryType>(t), totals[t].lines.size(), loaded);
+    const Formats formats = formats_of(log, static_cast<SummaryType>(t));
+    require(formats.text == reports.runs[t].report, "one load gives the run's text report");
+    csv_seconds[t] = check_csv(formats.csv, totals[t], loaded);
+    check_json_and_html(formats, totals[t].lines.size(), loaded);
   }
   require(csv_seconds[1] == csv_seconds[0] && csv_seconds[2] == csv_seconds[0],
           "the CSV seconds add up to the same for every kind of summary");
