@@ -214,8 +214,10 @@ void open_part_reader(LogReader& reader, const Platform& platform, PlatformFile*
   reader.pieces = make_part_reader(platform, file, buffer_of(reader), buffer_size(reader),
                                    within_a_line ? from - 1 : from);
   if (within_a_line) skip_rest_of_line(reader);
-  const bool ended = reader.pieces.failed ||
-                     (reader.pieces.ended && reader.pieces.position == reader.pieces.filled);
+  // A part whose reads failed counts as begun where it stands, so that
+  // its failure is the log's.
+  const bool ended = !reader.pieces.failed && reader.pieces.ended &&
+                     reader.pieces.position == reader.pieces.filled;
   if (!ended) reader.first_line_at = place_of_next_piece(reader.pieces);
 }
 

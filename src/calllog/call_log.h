@@ -125,6 +125,7 @@ struct LogReader {
   EntrySelection selection;
   std::uint64_t part_end;       // lines that begin here or later are another part's; NO_PLACE: none
   std::uint64_t first_line_at;  // where the part's first line begins; NO_PLACE: it has none
+                                // (where its first reads failed, where they stood)
   char* read_buffer;            // reserved; null when the small buffer serves instead
   PieceReader pieces;
   LogTally tally;

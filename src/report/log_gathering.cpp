@@ -30,10 +30,13 @@ struct Parts {
   Part part[MOST_PARTS];
 };
 
+std::uint64_t part_size(const FileExtent& extent, int count) {
+  return (extent.end - extent.position) / static_cast<std::uint64_t>(count);
+}
+
 std::uint64_t part_start(const Parts& parts, int index) {
-  const std::uint64_t size = parts.extent.end - parts.extent.position;
   return parts.extent.position +
-         size / static_cast<std::uint64_t>(parts.count) * static_cast<std::uint64_t>(index);
+         part_size(parts.extent, parts.count) * static_cast<std::uint64_t>(index);
 }
 
 // A task: reads the lines that begin in its part.
@@ -75,14 +78,14 @@ void add_tally(LogTally& whole, const LogTally& part) {
   whole.left_out += part.left_out;
 }
 
-// Takes the tallies of the parts of the text, and keeps their groups.
+// Takes the results and tallies of the parts of the text, and keeps their
+// groups: what lies after a Ctrl-Z, read or not, counts for nothing, as
+// in one pass.
 void join_parts(Parts& parts, Gathered& gathered) {
-  for (int i = 0; i < parts.count; ++i) {
-    if (parts.part[i].result != GatherResult::gathered) gathered.result = parts.part[i].result;
-  }
   gathered.table_count = parts_of_the_text(parts);
   for (int i = 0; i < parts.count; ++i) {
     if (i < gathered.table_count) {
+      if (parts.part[i].result != GatherResult::gathered) gathered.result = parts.part[i].result;
       add_tally(gathered.tally, parts.part[i].reader.tally);
       gathered.tables[i] = parts.part[i].groups;
     } else {
@@ -136,10 +139,9 @@ void gather_log(Gathered& gathered, const Platform& platform, PlatformFile* file
     parts.selection = selection;
     parts.extent = extent;
     parts.count = count;
-    const std::uint64_t part_size =
-        (extent.end - extent.position) / static_cast<std::uint64_t>(count);
+    const std::size_t first_count = most_entries(part_size(extent, count), extent);
     for (int i = 0; i < count; ++i) {
-      parts.part[i].groups = make_call_groups(platform, type, most_entries(part_size, extent));
+      parts.part[i].groups = make_call_groups(platform, type, first_count);
     }
     platform.run_tasks(platform.state, count, gather_part, &parts);
     join_parts(parts, gathered);

@@ -121,6 +121,29 @@ TEST(GatherLog, AReadErrorInAnyPartFailsTheWhole) {
   }
 }
 
+// Past a Ctrl-Z nothing counts, a failing read either: the parts give
+// what one pass gives, which never reads there.
+TEST(GatherLog, AReadErrorPastACtrlZIsNoFailure) {
+  std::mt19937 random{2029};
+  std::string log = log_of_many_kinds(random, false);
+  log[SMALLEST_PART / 2] = 26;
+  const std::string expected = "\r\nSummary of Telvane call log";
+  for (int processors : {1, 4}) {
+    SCOPED_TRACE(processors);
+    FakeHost fake;
+    fake.processors = processors;
+    fake.read_error_after = static_cast<long>(2 * SMALLEST_PART);
+    Summarised read = summarise_log(fake, log, SummaryType::Combined, ReportFormat::text,
+                                    EntrySelection{{}, true});
+    EXPECT_TRUE(read.written);
+    EXPECT_EQ(read.report.compare(0, expected.size(), expected), 0);
+    FakeHost whole;
+    Summarised without_error = summarise_log(whole, log, SummaryType::Combined, ReportFormat::text,
+                                             EntrySelection{{}, true});
+    EXPECT_EQ(read.report, without_error.report);
+  }
+}
+
 struct Totals {
   long long calls = -1;
   long long seconds = -1;
