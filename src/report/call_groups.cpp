@@ -57,12 +57,11 @@ CallEntry first_entry(const CallGroups& groups, const Stretch& stretch) {
   return CallEntry{texts_of(groups) + stretch.text_at, stretch.offset};
 }
 
-void add_call(std::int64_t& calls, std::int64_t& seconds, std::int64_t& not_logged,
-              CallEntry entry) {
+void add_call(Stretch& stretch, CallEntry entry) {
   CallTime time = call_seconds(entry);
-  ++calls;
-  seconds += time.seconds;
-  if (!time.logged) ++not_logged;
+  ++stretch.calls;
+  stretch.seconds += time.seconds;
+  if (!time.logged) ++stretch.not_logged;
 }
 
 // The first free slot of `key`'s chain, or the one that holds its group.
@@ -176,14 +175,14 @@ bool add_entry(CallGroups& groups, CallEntry entry) {
   if (group != 0) {
     Stretch& last = stretches_of(groups)[groups_of(groups)[group - 1].last_stretch];
     if (joins_stretch(groups, last, entry)) {
-      add_call(last.calls, last.seconds, last.not_logged, entry);
+      add_call(last, entry);
       return true;
     }
   }
   const std::uint32_t stretch = new_stretch(groups, entry);
   if (stretch == NO_STRETCH) return false;
   Stretch& begun = stretches_of(groups)[stretch];
-  add_call(begun.calls, begun.seconds, begun.not_logged, entry);
+  add_call(begun, entry);
   return append_stretch(groups, slot, key, stretch);
 }
 
