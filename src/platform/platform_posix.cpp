@@ -1,6 +1,9 @@
 // The host layer on POSIX systems: standard input as a raw terminal or a
 // byte stream, files through descriptors, memory from the C library.
 #include <fcntl.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <poll.h>
 #include <pthread.h>
 #include <signal.h>
@@ -494,9 +497,24 @@ const Platform POSIX_PLATFORM = {
     .release = release,
 };
 
+// The C library maps a large block on its own and unmaps it when it is
+// released, in one heap for each thread that reserves: unmapping memory
+// that other processors have used makes the host stop them all for it,
+// a run's largest cost after reading on a log read in parts. One heap
+// that keeps what is released costs nothing of the kind; the process
+// gives it all back when it ends.
+void keep_released_memory() {
+#if defined(__GLIBC__)
+  mallopt(M_ARENA_MAX, 1);
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);  // the most the library takes
+  mallopt(M_TRIM_THRESHOLD, INT_MAX);
+#endif
+}
+
 }  // namespace
 
 const Platform& start_host() {
+  keep_released_memory();
   pipe_ignored_from_start = signal(SIGPIPE, SIG_IGN) == SIG_IGN;
   open_closed_standard_descriptors();
   return POSIX_PLATFORM;
