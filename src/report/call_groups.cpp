@@ -197,39 +197,24 @@ void sort_groups(CallGroups& groups) {
 bool lay_out_in_order(CallGroups& groups) {
   const Platform& platform = *groups.platform;
   Block stretches{nullptr, 0};
-  Block texts{nullptr, 0};
   if (groups.stretch_count == 0) return true;
-  if (!make_room(platform, stretches, groups.stretch_count * sizeof(Stretch), 0) ||
-      !make_room(platform, texts, groups.text_used, 0)) {
-    release_block(platform, stretches);
-    return false;
-  }
+  if (!make_room(platform, stretches, groups.stretch_count * sizeof(Stretch), 0)) return false;
   auto* laid = static_cast<Stretch*>(stretches.bytes);
-  auto* laid_texts = static_cast<char*>(texts.bytes);
   std::uint32_t count = 0;
-  std::size_t text_used = 0;
   CallGroup* found = groups_of(groups);
   for (std::size_t g = 0; g < groups.group_count; ++g) {
     std::uint32_t s = found[g].first_stretch;
     found[g].first_stretch = count;
     for (; s != NO_STRETCH; s = stretches_of(groups)[s].next) {
-      const Stretch& stretch = stretches_of(groups)[s];
-      const char* text = texts_of(groups) + stretch.text_at;
-      const std::size_t size = static_cast<std::size_t>(text_length(text)) + 1;
-      std::memcpy(laid_texts + text_used, text, size);
-      laid[count] = stretch;
-      laid[count].text_at = text_used;
+      laid[count] = stretches_of(groups)[s];
       laid[count].next = count + 1;
-      text_used += size;
       ++count;
     }
     laid[count - 1].next = NO_STRETCH;
     found[g].last_stretch = count - 1;
   }
   release_block(platform, groups.stretches);
-  release_block(platform, groups.texts);
   groups.stretches = stretches;
-  groups.texts = texts;
   return true;
 }
 

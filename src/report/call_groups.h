@@ -75,9 +75,11 @@ bool add_entry(CallGroups& groups, CallEntry entry);
 // after it.
 void sort_groups(CallGroups& groups);
 
-// Lays the stretches and their texts out anew in the order of the sorted
-// groups, so that ordering and writing read them one after another;
-// false, with the table as it was, when memory ran out.
+// Lays the stretches out anew in the order of the sorted groups, so that
+// ordering reads them one after another; false, with the table as it
+// was, when memory ran out. Their texts stay where they were read: the
+// writers read only the texts of the runs' first stretches, and copying
+// every text costs more in fresh memory than it saves them.
 bool lay_out_in_order(CallGroups& groups);
 
 void release_call_groups(CallGroups& groups);

@@ -48,8 +48,8 @@ void gather_part(void* context, int index) {
                    part_start(parts, index), to);
   part.result = gather_entries(part.reader, part.groups);
   close_part_reader(part.reader);
-  // The parts are sorted at once too, and laid out in their order, which
-  // the ordering and the writing then read from other processors.
+  // The parts are sorted at once too, and their stretches laid out in
+  // that order, which the ordering then reads from another processor.
   if (part.result != GatherResult::gathered) return;
   sort_groups(part.groups);
   if (!lay_out_in_order(part.groups)) part.result = GatherResult::out_of_memory;
