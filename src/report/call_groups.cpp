@@ -232,19 +232,53 @@ bool make_room_for_runs(ReportOrder& order, const CallGroups* tables, int count)
 
 namespace {
 
-// The table whose next group comes first in the order of the keys, the
-// first such table where several have the same key; -1 when every
-// table's groups are taken. `next` holds each table's next group.
-int table_of_next_group(const CallGroups* tables, int count, const std::size_t* next) {
-  int first = -1;
+// Where the ordering takes its next groups from: the table whose next
+// group comes first in the order of the keys (the first such table where
+// several have the same key), and the next group of the table that comes
+// second, the runner-up, which the first table's groups come before until
+// one of them does not; then the runner-up's table comes first. A log
+// read in parts in date order gives long spans of one table, each group
+// of them found by one comparison.
+struct MergeHead {
+  int table;                 // -1 when every table's groups are taken
+  const SortKey* runner_up;  // null when no other table has groups left
+  int runner_up_table;
+};
+
+// The first of the next groups of the tables other than `head.table`,
+// as the runner-up. `next` holds each table's next group.
+void find_runner_up(MergeHead& head, const CallGroups* tables, int count, const std::size_t* next) {
+  head.runner_up = nullptr;
+  head.runner_up_table = -1;
   for (int t = 0; t < count; ++t) {
-    if (next[t] == tables[t].group_count) continue;
-    if (first < 0 || compare_keys(groups_of(tables[t])[next[t]].key,
-                                  groups_of(tables[first])[next[first]].key) < 0) {
-      first = t;
+    if (t == head.table || next[t] == tables[t].group_count) continue;
+    const SortKey& key = groups_of(tables[t])[next[t]].key;
+    if (head.runner_up == nullptr || compare_keys(key, *head.runner_up) < 0) {
+      head.runner_up = &key;
+      head.runner_up_table = t;
     }
   }
-  return first;
+}
+
+MergeHead first_head(const CallGroups* tables, int count, const std::size_t* next) {
+  MergeHead head{-1, nullptr, -1};
+  find_runner_up(head, tables, count, next);
+  head = MergeHead{head.runner_up_table, nullptr, -1};
+  if (head.table >= 0) find_runner_up(head, tables, count, next);
+  return head;
+}
+
+MergeHead next_head(const MergeHead& head, const CallGroups* tables, int count,
+                    const std::size_t* next) {
+  const std::size_t group = next[head.table];
+  if (group < tables[head.table].group_count) {
+    if (head.runner_up == nullptr) return head;
+    const int order = compare_keys(groups_of(tables[head.table])[group].key, *head.runner_up);
+    if (order < 0 || (order == 0 && head.table < head.runner_up_table)) return head;
+  }
+  MergeHead taken{head.runner_up_table, nullptr, -1};
+  if (taken.table >= 0) find_runner_up(taken, tables, count, next);
+  return taken;
 }
 
 }  // namespace
@@ -254,10 +288,10 @@ void order_runs(ReportOrder& order, const CallGroups* tables, int count) {
   ReportSection* sections = sections_of(order);
   std::size_t next[MOST_TABLES] = {};
   const SortKey* run_key = nullptr;  // the key of the group whose stretch began the last run
-  for (int t = table_of_next_group(tables, count, next); t >= 0;
-       t = table_of_next_group(tables, count, next)) {
-    const CallGroups& table = tables[t];
-    const CallGroup& group = groups_of(table)[next[t]++];
+  for (MergeHead head = first_head(tables, count, next); head.table >= 0;
+       head = next_head(head, tables, count, next)) {
+    const CallGroups& table = tables[head.table];
+    const CallGroup& group = groups_of(table)[next[head.table]++];
     for (std::uint32_t s = group.first_stretch; s != NO_STRETCH; s = stretches_of(table)[s].next) {
       const Stretch& stretch = stretches_of(table)[s];
       CallEntry first = first_entry(table, stretch);
