@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 #include <initializer_list>
+#include <utility>
 
 #include "report/call_time.h"
 
@@ -232,53 +233,64 @@ bool make_room_for_runs(ReportOrder& order, const CallGroups* tables, int count)
 
 namespace {
 
-// Where the ordering takes its next groups from: the table whose next
-// group comes first in the order of the keys (the first such table where
-// several have the same key), and the next group of the table that comes
-// second, the runner-up, which the first table's groups come before until
-// one of them does not; then the runner-up's table comes first. A log
-// read in parts in date order gives long spans of one table, each group
-// of them found by one comparison.
-struct MergeHead {
-  int table;                 // -1 when every table's groups are taken
-  const SortKey* runner_up;  // null when no other table has groups left
-  int runner_up_table;
+// The ordering takes the tables' next groups through a tournament: each
+// match of a complete binary tree over the tables keeps the table that
+// lost it, and the winner is the table whose next group comes first in
+// the order of the keys, the first such table where several have the
+// same key. Taking a group replays only the matches on its table's way
+// up, one for each halving of the tables.
+struct Tournament {
+  const CallGroups* tables;
+  int count;
+  const std::size_t* next;  // each table's next group
+  int leaves;               // a power of two, at least count
+  int loser[MOST_TABLES];   // of each match, 1 up to leaves - 1
+  int winner;               // -1 once every group is taken
 };
 
-// The first of the next groups of the tables other than `head.table`,
-// as the runner-up. `next` holds each table's next group.
-void find_runner_up(MergeHead& head, const CallGroups* tables, int count, const std::size_t* next) {
-  head.runner_up = nullptr;
-  head.runner_up_table = -1;
-  for (int t = 0; t < count; ++t) {
-    if (t == head.table || next[t] == tables[t].group_count) continue;
-    const SortKey& key = groups_of(tables[t])[next[t]].key;
-    if (head.runner_up == nullptr || compare_keys(key, *head.runner_up) < 0) {
-      head.runner_up = &key;
-      head.runner_up_table = t;
+bool has_next(const Tournament& tournament, int table) {
+  return table < tournament.count && tournament.next[table] < tournament.tables[table].group_count;
+}
+
+// Whether table a's next group comes before table b's; a table with none
+// left comes after every other.
+bool goes_first(const Tournament& tournament, int a, int b) {
+  if (!has_next(tournament, a)) return false;
+  if (!has_next(tournament, b)) return true;
+  const int order = compare_keys(groups_of(tournament.tables[a])[tournament.next[a]].key,
+                                 groups_of(tournament.tables[b])[tournament.next[b]].key);
+  return order < 0 || (order == 0 && a < b);
+}
+
+void settle_winner(Tournament& tournament, int winner) {
+  tournament.winner = has_next(tournament, winner) ? winner : -1;
+}
+
+Tournament start_tournament(const CallGroups* tables, int count, const std::size_t* next) {
+  Tournament tournament{
+      tables, count, next, static_cast<int>(std::bit_ceil(static_cast<unsigned>(count))), {}, -1};
+  int winners[2 * MOST_TABLES];
+  for (int leaf = 0; leaf < tournament.leaves; ++leaf) winners[tournament.leaves + leaf] = leaf;
+  for (int match = tournament.leaves - 1; match >= 1; --match) {
+    const int a = winners[2 * match];
+    const int b = winners[2 * match + 1];
+    const bool a_wins = goes_first(tournament, a, b);
+    winners[match] = a_wins ? a : b;
+    tournament.loser[match] = a_wins ? b : a;
+  }
+  settle_winner(tournament, winners[1]);
+  return tournament;
+}
+
+// After a group of the winner's table was taken.
+void replay(Tournament& tournament) {
+  int winner = tournament.winner;
+  for (int match = (tournament.leaves + winner) / 2; match >= 1; match /= 2) {
+    if (goes_first(tournament, tournament.loser[match], winner)) {
+      std::swap(tournament.loser[match], winner);
     }
   }
-}
-
-MergeHead first_head(const CallGroups* tables, int count, const std::size_t* next) {
-  MergeHead head{-1, nullptr, -1};
-  find_runner_up(head, tables, count, next);
-  head = MergeHead{head.runner_up_table, nullptr, -1};
-  if (head.table >= 0) find_runner_up(head, tables, count, next);
-  return head;
-}
-
-MergeHead next_head(const MergeHead& head, const CallGroups* tables, int count,
-                    const std::size_t* next) {
-  const std::size_t group = next[head.table];
-  if (group < tables[head.table].group_count) {
-    if (head.runner_up == nullptr) return head;
-    const int order = compare_keys(groups_of(tables[head.table])[group].key, *head.runner_up);
-    if (order < 0 || (order == 0 && head.table < head.runner_up_table)) return head;
-  }
-  MergeHead taken{head.runner_up_table, nullptr, -1};
-  if (taken.table >= 0) find_runner_up(taken, tables, count, next);
-  return taken;
+  settle_winner(tournament, winner);
 }
 
 }  // namespace
@@ -288,10 +300,10 @@ void order_runs(ReportOrder& order, const CallGroups* tables, int count) {
   ReportSection* sections = sections_of(order);
   std::size_t next[MOST_TABLES] = {};
   const SortKey* run_key = nullptr;  // the key of the group whose stretch began the last run
-  for (MergeHead head = first_head(tables, count, next); head.table >= 0;
-       head = next_head(head, tables, count, next)) {
-    const CallGroups& table = tables[head.table];
-    const CallGroup& group = groups_of(table)[next[head.table]++];
+  for (Tournament tournament = start_tournament(tables, count, next); tournament.winner >= 0;
+       replay(tournament)) {
+    const CallGroups& table = tables[tournament.winner];
+    const CallGroup& group = groups_of(table)[next[tournament.winner]++];
     for (std::uint32_t s = group.first_stretch; s != NO_STRETCH; s = stretches_of(table)[s].next) {
       const Stretch& stretch = stretches_of(table)[s];
       CallEntry first = first_entry(table, stretch);
