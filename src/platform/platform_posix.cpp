@@ -508,6 +508,10 @@ void keep_released_memory() {
   mallopt(M_ARENA_MAX, 1);
   mallopt(M_MMAP_THRESHOLD, 32 << 20);  // the most the library takes
   mallopt(M_TRIM_THRESHOLD, INT_MAX);
+  // The heap grows by this much address space at a time, its pages given
+  // only as first written: each growth stops the threads that are
+  // writing to it.
+  mallopt(M_TOP_PAD, 16 << 20);
 #endif
 }
 
