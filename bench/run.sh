@@ -181,13 +181,30 @@ echo "Every call (--all) of the long log: 100,000 calls of the real log's names 
 log=$work/long.log
 generate --real 100000 5 "$log" "$work/long"
 check_reports "$log" "$work/long" --all
-every_combined() { "$callsum" --all "$1" C "$work/out.txt"; }
-every_by_year() { "$callsum" --all "$1" Y "$work/out.txt"; }
-every_by_month() { "$callsum" --all "$1" M "$work/out.txt"; }
-side_by_side "$log" $((5 * runs)) copy_out every_combined every_by_year every_by_month
-cat_ms=${MEDIAN[copy_out]} c_ms=${MEDIAN[every_combined]} y_ms=${MEDIAN[every_by_year]}
-m_ms=${MEDIAN[every_by_month]}
+# Each summary overwrites a report of its own, which the run before wrote:
+# replacing M's 1.6 MB report would cost C more than its own work. ext4
+# starts writing out the new report when it replaces the old one, so each
+# run writing a new report is timed too, as on the real log.
+every_combined() { "$callsum" --all "$1" C "$work/every-C.txt"; }
+every_by_year() { "$callsum" --all "$1" Y "$work/every-Y.txt"; }
+every_by_month() { "$callsum" --all "$1" M "$work/every-M.txt"; }
+every_new_report() {
+  new_reports=$((new_reports + 1))
+  "$callsum" --all "$1" "$2" "$work/new-$new_reports.txt"
+}
+every_combined_new() { every_new_report "$1" C; }
+every_by_year_new() { every_new_report "$1" Y; }
+every_by_month_new() { every_new_report "$1" M; }
+side_by_side "$log" $((5 * runs)) copy_out every_combined_new every_by_year_new every_by_month_new \
+  every_combined every_by_year every_by_month
+rm -f "$work"/new-*.txt
+cat_ms=${MEDIAN[copy_out]} c_ms=${MEDIAN[every_combined_new]} y_ms=${MEDIAN[every_by_year_new]}
+m_ms=${MEDIAN[every_by_month_new]}
 echo "cat $cat_ms ms; --all C $c_ms ms, Y $y_ms ms, M $m_ms ms:" \
+  "$(ratio "$c_ms" "$cat_ms"), $(ratio "$y_ms" "$cat_ms"), $(ratio "$m_ms" "$cat_ms") times cat"
+c_ms=${MEDIAN[every_combined]} y_ms=${MEDIAN[every_by_year]} m_ms=${MEDIAN[every_by_month]}
+rm -f "$work"/every-?.txt
+echo "overwriting its report: C $c_ms ms, Y $y_ms ms, M $m_ms ms:" \
   "$(ratio "$c_ms" "$cat_ms"), $(ratio "$y_ms" "$cat_ms"), $(ratio "$m_ms" "$cat_ms") times cat"
 rm -f "$log"
 
