@@ -8,6 +8,7 @@
 #
 # Each run writes a new report; with EXPECTED_REPORT, every report of
 # both builds is compared with it, and any that differs fails the run.
+# OPTIONS="--all" (for one) come before the log in every run.
 set -euo pipefail
 
 if (($# < 4 || $# > 5)); then
@@ -16,6 +17,7 @@ if (($# < 4 || $# > 5)); then
 fi
 old=$1 new=$2 log=$3 type=$4 expected=${5:-}
 pairs=${PAIRS:-31}
+read -ra options <<<"${OPTIONS:-}"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -24,7 +26,7 @@ trap 'rm -rf "$work"' EXIT
 time_run() {
   local binary=$1 into=$2 report=$work/$3 start end
   start=${EPOCHREALTIME/[.,]/}
-  "$binary" "$log" "$type" "$report" >/dev/null 2>&1 </dev/null
+  "$binary" "${options[@]}" "$log" "$type" "$report" >/dev/null 2>&1 </dev/null
   end=${EPOCHREALTIME/[.,]/}
   printf -v "$into" '%s' "$((end - start))"
   if [[ -n $expected ]] && ! cmp -s "$report" "$expected"; then
