@@ -3,6 +3,7 @@
 //
 //   make_log [--plain] SIZE_MIB CALLS SEED LOG [EXPECTED_PREFIX]
 //   make_log --real CALLS SEED LOG [EXPECTED_PREFIX]
+//   make_log --varied CALLS NAMES SEED LOG [EXPECTED_PREFIX]
 //   make_log --single-line SIZE_MIB LOG
 //
 // The calls are spread evenly among filler lines of the kinds a log may
@@ -14,8 +15,13 @@
 // .M.txt, computed here from the calls as generated, independently of the
 // program. --real writes a long-kept log: calls and nothing else, in date
 // order over seven years, to 300 names, some called far more often than
-// others. --single-line writes one line of SIZE_MIB without a line end,
-// which holds no call.
+// others. --varied writes a long-kept log of NAMES names whose calls
+// hold what the order of a report turns on: names in upper, lower and
+// mixed case, pairs of name parts over 50 characters that agree in their
+// first 50, months outside 1 to 12 and calls without an off-line time;
+// its reports are worked out from a stable sort of every call, as the
+// order is defined. --single-line writes one line of SIZE_MIB without a
+// line end, which holds no call.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -207,6 +213,138 @@ std::string report(const std::vector<Call>& calls, char type, const std::string&
   return text;
 }
 
+// The varied log: a call is its line's text, without the line end, and
+// where its date begins; seconds is -1 when the times are not logged.
+struct Entry {
+  std::string text;
+  std::size_t date_at;
+  long seconds;
+};
+
+// The name in upper case, in lower case or with each word capitalised.
+std::string case_variant(const std::string& name, std::uint32_t variant) {
+  std::string text = name;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const bool word_start = i == 0 || text[i - 1] == ' ';
+    const bool lower = variant == 0 || (variant == 1 && !word_start);
+    if (lower && text[i] >= 'A' && text[i] <= 'Z') text[i] = static_cast<char>(text[i] - 'A' + 'a');
+  }
+  return text;
+}
+
+// Name `name`'s part before the date: the names from the eighth of each
+// ten on come in pairs over 50 characters that agree in their first 50
+// and differ after them.
+std::string varied_name_part(int name, std::uint32_t variant) {
+  char number[16];
+  std::snprintf(number, sizeof number, "555-%04d", 100 + name * 37);
+  if (name % 10 < 8) {
+    std::string part = case_variant(name_texts[static_cast<std::size_t>(name)], variant);
+    part.resize(30, ' ');
+    part += number;
+    part.resize(46, ' ');
+    return part;
+  }
+  std::string part = name_texts[static_cast<std::size_t>(name - name % 10 + 8)] +
+                     " BULLETIN BOARD AND FILE LIBRARY OF THE COUNTY";
+  part.resize(50, ' ');
+  part += name % 10 == 8 ? " EAST WING " : " WEST WING ";
+  return case_variant(part, variant) + number;
+}
+
+// Call `index` of `count` to NAMES names: one in sixteen in lower case,
+// one in eight capitalised, one in 64 in the month 00 or 13.
+Entry varied_call(Random& random, long index, long count, int names) {
+  Call call = real_call(random, index, count);
+  call.name = call.name % names;
+  const std::uint32_t draw = random.next(16);
+  const std::string part = varied_name_part(call.name, draw == 0 ? 0 : draw < 3 ? 1 : 2);
+  if (random.next(64) == 0) call.month = random.next(2) == 0 ? 0 : 13;
+  const std::string times = call_text(random, call).substr(46);
+  return Entry{part + times, part.size() + 1, call.seconds};
+}
+
+// Case folded as the order folds it: a to z only.
+std::string folded(std::string text) {
+  for (char& c : text) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return text;
+}
+
+std::string period_chars(const Entry& entry, char type) {
+  const std::string year = entry.text.substr(entry.date_at + 6, 2);
+  if (type == 'C') return "";
+  return type == 'Y' ? year : year + entry.text.substr(entry.date_at, 2);
+}
+
+std::string varied_heading(const Entry& first, char type, const std::string& span) {
+  const std::string year = "19" + first.text.substr(first.date_at + 6, 2);
+  if (type == 'C') return "from " + span;
+  if (type == 'Y') return "for " + year;
+  const std::string month = first.text.substr(first.date_at, 2);
+  const int value = std::atoi(month.c_str());
+  const bool named =
+      month[0] >= '0' && month[0] <= '9' && month[1] >= '0' && month[1] <= '9' && value <= 12;
+  return std::string("for ") + (named ? MONTHS[value] : month.c_str()) + ", " + year;
+}
+
+std::string varied_total_line(const Entry& first, const Totals& totals) {
+  char numbers[96];
+  long long rest = totals.seconds % 3600;
+  std::snprintf(numbers, sizeof numbers, "  %5d   %3lld:%02lld:%02lld   %5d\r\n", totals.calls,
+                totals.seconds / 3600, rest / 60, rest % 60, totals.not_logged);
+  return first.text.substr(0, 46) + numbers;
+}
+
+// The report as a stable sort of every call gives it: by the period's
+// characters, then the first 50 characters folded; a run goes on while
+// the period and the folded characters of the next call's name part
+// agree with those of the run's first call, whose line is shown.
+std::string varied_report(const std::vector<Entry>& entries, char type) {
+  std::vector<std::string> keys;
+  for (const Entry& entry : entries) {
+    keys.push_back(period_chars(entry, type) + folded(entry.text.substr(0, 50)));
+  }
+  std::vector<std::size_t> order(entries.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
+  const std::string span = entries.empty()
+                               ? ""
+                               : entries.front().text.substr(entries.front().date_at, 8) + " to " +
+                                     entries.back().text.substr(entries.back().date_at, 8);
+  std::string text;
+  const Entry* first = nullptr;
+  Totals totals;
+  for (std::size_t i : order) {
+    const Entry& entry = entries[i];
+    const std::size_t name_length = entry.date_at - 1;
+    const bool new_period =
+        first == nullptr || period_chars(*first, type) != period_chars(entry, type);
+    const bool new_run = new_period || folded(first->text.substr(0, name_length)) !=
+                                           folded(entry.text.substr(0, name_length));
+    if (new_run && first != nullptr) text += varied_total_line(*first, totals);
+    if (new_period) {
+      if (!text.empty()) text += "\r\n\r\n";
+      text += "\r\nSummary of Telvane call log " + varied_heading(entry, type, span) + "\r\n";
+      text += COLUMN_HEADS;
+    }
+    if (new_run) {
+      first = &entry;
+      totals = Totals{};
+    }
+    totals.calls += 1;
+    if (entry.seconds < 0) {
+      totals.not_logged += 1;
+    } else {
+      totals.seconds += entry.seconds;
+    }
+  }
+  if (first != nullptr) text += varied_total_line(*first, totals);
+  return text;
+}
+
 bool write_file(const std::string& name, const std::string& bytes) {
   FILE* file = std::fopen(name.c_str(), "wb");
   if (file == nullptr) return false;
@@ -226,9 +364,33 @@ int single_line(long mib, const char* name) {
   return std::fclose(file) == 0 && written ? 0 : 1;
 }
 
+int varied_log(long count, int names, Random& random, const char* name, const char* prefix) {
+  name_texts = names_in_use(true);
+  std::vector<Entry> entries;
+  std::string log;
+  for (long i = 0; i < count; ++i) {
+    entries.push_back(varied_call(random, i, count, names));
+    log += entries.back().text + "\r\n";
+  }
+  if (!write_file(name, log)) return 1;
+  if (prefix == nullptr) return 0;
+  for (char type : {'C', 'Y', 'M'}) {
+    if (!write_file(std::string(prefix) + "." + type + ".txt", varied_report(entries, type))) {
+      return 1;
+    }
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if ((argc == 6 || argc == 7) && std::strcmp(argv[1], "--varied") == 0) {
+    const int names = std::atoi(argv[3]);
+    if (names < 1 || names > REAL_NAME_COUNT) return 2;
+    Random random{static_cast<std::uint64_t>(std::atoll(argv[4]))};
+    return varied_log(std::atol(argv[2]), names, random, argv[5], argc == 7 ? argv[6] : nullptr);
+  }
   if (argc == 4 && std::strcmp(argv[1], "--single-line") == 0) {
     return single_line(std::atol(argv[2]), argv[3]);
   }
@@ -244,6 +406,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr,
                  "usage: make_log [--plain] SIZE_MIB CALLS SEED LOG [EXPECTED_PREFIX]\n"
                  "       make_log --real CALLS SEED LOG [EXPECTED_PREFIX]\n"
+                 "       make_log --varied CALLS NAMES SEED LOG [EXPECTED_PREFIX]\n"
                  "       make_log --single-line SIZE_MIB LOG\n");
     return 2;
   }

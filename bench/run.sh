@@ -21,7 +21,7 @@ cd "$root"
 cmake --preset bench >/dev/null
 cmake --build --preset bench >/dev/null
 callsum=${CALLSUM:-$root/build-bench/callsum}
-make_log=$root/build-bench/bench/make_log
+make_log=$root/build-bench/make_log
 
 # Generates a log with make_log's arguments and writes it to the disk,
 # so that no writeback shares the machine with the timed runs. The log is
