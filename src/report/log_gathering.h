@@ -14,7 +14,7 @@ namespace callsum {
 enum class GatherResult { gathered, out_of_memory, read_failed };
 
 // The smallest part worth a task of its own.
-constexpr std::uint64_t SMALLEST_PART = std::uint64_t{1} << 20;
+constexpr std::uint64_t SMALLEST_PART = std::uint64_t{768} << 10;
 constexpr int MOST_PARTS = MOST_TABLES;
 
 struct Gathered {
