@@ -101,7 +101,7 @@ std::string name_part(int name) {
 }
 
 std::string clock_text(long seconds) {
-  char text[16];
+  char text[32];  // room for any long, as the compiler cannot know the hours stay below 24
   std::snprintf(text, sizeof text, "%02ld:%02ld:%02ld", seconds / 3600, seconds / 60 % 60,
                 seconds % 60);
   return text;
