@@ -105,10 +105,10 @@ ReportOrder make_report_order(const Platform& platform, SummaryType type);
 // ran out.
 bool make_room_for_runs(ReportOrder& order, const CallGroups* tables, int count);
 
-// Puts the runs and sections of the sorted tables in report order, in
-// the room made for them: the groups of all tables are taken in the
-// order of their keys, those of one key in the order of the tables. The
-// runs' texts stay in the tables.
+// Puts the runs and sections of the sorted tables, at most MOST_TABLES,
+// in report order, in the room made for them: the groups of all tables
+// are taken in the order of their keys, those of one key in the order of
+// the tables. The runs' texts stay in the tables.
 void order_runs(ReportOrder& order, const CallGroups* tables, int count);
 
 // The report's content once ordered; `span` and `log_name` as given.

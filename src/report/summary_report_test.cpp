@@ -238,13 +238,15 @@ std::string text_of(CallEntry entry) {
 }
 
 // The entries are read as one table, or in parts of their own, each a
-// table laid out in its order, the parts in file order.
+// table laid out in its order, the parts in file order: up to the most
+// tables, which the ordering's tournament takes as a whole tree, and
+// counts between, which leave some of its places empty.
 TEST(CallGroups, GiveTheRunsThatSortingEveryEntryGives) {
   std::mt19937 random{1987};
   const int sizes[] = {0, 1, 2, 17, 300, 1000, 20000};
   for (SummaryType type : {SummaryType::Combined, SummaryType::ByYear, SummaryType::ByMonth}) {
     for (int size : sizes) {
-      for (int parts : {1, 3}) {
+      for (int parts : {1, 2, 3, 5, MOST_TABLES}) {
         SCOPED_TRACE("type " + std::to_string(static_cast<int>(type)) + ", " +
                      std::to_string(size) + " entries in " + std::to_string(parts) + " parts");
         const std::vector<TestEntry> entries = random_entries(random, size);
@@ -252,7 +254,7 @@ TEST(CallGroups, GiveTheRunsThatSortingEveryEntryGives) {
         const std::vector<ReportRun> expected = runs_of_sorted(entries, type, opens_section);
         FakeHost fake;
         Platform platform = fake.platform();
-        CallGroups tables[3];
+        CallGroups tables[MOST_TABLES];
         for (int t = 0; t < parts; ++t) {
           tables[t] = make_call_groups(platform, type);
           for (std::size_t i =
