@@ -90,14 +90,24 @@ struct Call {
   long seconds;  // -1 when the times are not logged
 };
 
-std::string name_part(int name) {
+std::string number_of(int name) {
   char number[16];
   std::snprintf(number, sizeof number, "555-%04d", 100 + name * 37);
-  std::string part = name_texts[static_cast<std::size_t>(name)];
+  return number;
+}
+
+// The name part as the log lays it out: the name, its number from the
+// 31st character on, 46 characters in all.
+std::string laid_out_part(const std::string& text, int name) {
+  std::string part = text;
   part.resize(30, ' ');
-  part += number;
+  part += number_of(name);
   part.resize(46, ' ');
   return part;
+}
+
+std::string name_part(int name) {
+  return laid_out_part(name_texts[static_cast<std::size_t>(name)], name);
 }
 
 std::string clock_text(long seconds) {
@@ -169,12 +179,17 @@ struct Totals {
   int not_logged = 0;
 };
 
-std::string total_line(int name, const Totals& totals) {
+// What a total line holds after its name column.
+std::string figures_of(const Totals& totals) {
   char numbers[96];
   long long rest = totals.seconds % 3600;
   std::snprintf(numbers, sizeof numbers, "  %5d   %3lld:%02lld:%02lld   %5d\r\n", totals.calls,
                 totals.seconds / 3600, rest / 60, rest % 60, totals.not_logged);
-  return name_part(name) + numbers;
+  return numbers;
+}
+
+std::string total_line(int name, const Totals& totals) {
+  return name_part(name) + figures_of(totals);
 }
 
 const char COLUMN_HEADS[] =
@@ -232,24 +247,18 @@ std::string case_variant(const std::string& name, std::uint32_t variant) {
   return text;
 }
 
-// Name `name`'s part before the date: the names from the eighth of each
-// ten on come in pairs over 50 characters that agree in their first 50
-// and differ after them.
+// Name `name`'s part before the date: the last two names of each ten are
+// a pair over 50 characters that agree in their first 50 and differ
+// after them.
 std::string varied_name_part(int name, std::uint32_t variant) {
-  char number[16];
-  std::snprintf(number, sizeof number, "555-%04d", 100 + name * 37);
   if (name % 10 < 8) {
-    std::string part = case_variant(name_texts[static_cast<std::size_t>(name)], variant);
-    part.resize(30, ' ');
-    part += number;
-    part.resize(46, ' ');
-    return part;
+    return laid_out_part(case_variant(name_texts[static_cast<std::size_t>(name)], variant), name);
   }
   std::string part = name_texts[static_cast<std::size_t>(name - name % 10 + 8)] +
                      " BULLETIN BOARD AND FILE LIBRARY OF THE COUNTY";
   part.resize(50, ' ');
   part += name % 10 == 8 ? " EAST WING " : " WEST WING ";
-  return case_variant(part, variant) + number;
+  return case_variant(part, variant) + number_of(name);
 }
 
 // Call `index` of `count` to NAMES names: one in sixteen in lower case,
@@ -282,6 +291,7 @@ std::string varied_heading(const Entry& first, char type, const std::string& spa
   const std::string year = "19" + first.text.substr(first.date_at + 6, 2);
   if (type == 'C') return "from " + span;
   if (type == 'Y') return "for " + year;
+  // The months of this log are digits: 00 has the empty name, 13 none.
   const std::string month = first.text.substr(first.date_at, 2);
   const int value = std::atoi(month.c_str());
   const bool named =
@@ -289,12 +299,10 @@ std::string varied_heading(const Entry& first, char type, const std::string& spa
   return std::string("for ") + (named ? MONTHS[value] : month.c_str()) + ", " + year;
 }
 
+// The name column is the first 46 characters of the run's first line,
+// which every name part of this log fills.
 std::string varied_total_line(const Entry& first, const Totals& totals) {
-  char numbers[96];
-  long long rest = totals.seconds % 3600;
-  std::snprintf(numbers, sizeof numbers, "  %5d   %3lld:%02lld:%02lld   %5d\r\n", totals.calls,
-                totals.seconds / 3600, rest / 60, rest % 60, totals.not_logged);
-  return first.text.substr(0, 46) + numbers;
+  return first.text.substr(0, 46) + figures_of(totals);
 }
 
 // The report as a stable sort of every call gives it: by the period's
