@@ -159,9 +159,10 @@ struct Platform {
 
 // Readies the process for the run (a closed standard stream is opened on
 // the null device, so that no file takes its place; a console whose
-// reader has gone away fails quietly instead of ending the run) and
-// returns the record for the host this program was built for. Called once,
-// first thing.
+// reader has gone away fails quietly instead of ending the run; where the
+// C library allows it, released memory is kept for later reservations
+// rather than given back at once) and returns the record for the host
+// this program was built for. Called once, first thing.
 const Platform& start_host();
 
 }  // namespace callsum

@@ -1,9 +1,6 @@
 // The host layer on POSIX systems: standard input as a raw terminal or a
 // byte stream, files through descriptors, memory from the C library.
 #include <fcntl.h>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 #include <poll.h>
 #include <pthread.h>
 #include <signal.h>
@@ -20,6 +17,11 @@
 #include <limits>
 
 #include "platform/platform.h"
+
+// The C library's own settings of its heap, where it is the GNU one.
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace callsum {
 
@@ -500,13 +502,14 @@ const Platform POSIX_PLATFORM = {
 // The C library maps a large block on its own and unmaps it when it is
 // released, in one heap for each thread that reserves: unmapping memory
 // that other processors have used makes the host stop them all for it,
-// a run's largest cost after reading on a log read in parts. One heap
-// that keeps what is released costs nothing of the kind; the process
-// gives it all back when it ends.
+// which cost a log read in parts about a millisecond at the end of the
+// run alone (bench/README.md). One heap that keeps what is released
+// costs nothing of the kind, and the process gives it all back when it
+// ends; blocks of 32 MiB or more are still mapped on their own.
 void keep_released_memory() {
 #if defined(__GLIBC__)
   mallopt(M_ARENA_MAX, 1);
-  mallopt(M_MMAP_THRESHOLD, 32 << 20);  // the most the library takes
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);  // the most a 64-bit library takes
   mallopt(M_TRIM_THRESHOLD, INT_MAX);
   // The heap grows by this much address space at a time, its pages given
   // only as first written: each growth stops the threads that are
