@@ -137,10 +137,11 @@ check_reports "$log" "$work/calls"
 # systems (ext4 frees the old report's blocks when it is emptied, and
 # starts writing out the new text when it is closed), so that is timed
 # too, for C.
+# Options given after the log and the type come before them.
 new_reports=0
 new_report() {
   new_reports=$((new_reports + 1))
-  summarise "$1" "$2" "$work/new-$new_reports.txt"
+  "$callsum" "${@:3}" "$1" "$2" "$work/new-$new_reports.txt"
 }
 combined_new() { new_report "$1" C; }
 by_year_new() { new_report "$1" Y; }
@@ -188,13 +189,9 @@ check_reports "$log" "$work/long" --all
 every_combined() { "$callsum" --all "$1" C "$work/every-C.txt"; }
 every_by_year() { "$callsum" --all "$1" Y "$work/every-Y.txt"; }
 every_by_month() { "$callsum" --all "$1" M "$work/every-M.txt"; }
-every_new_report() {
-  new_reports=$((new_reports + 1))
-  "$callsum" --all "$1" "$2" "$work/new-$new_reports.txt"
-}
-every_combined_new() { every_new_report "$1" C; }
-every_by_year_new() { every_new_report "$1" Y; }
-every_by_month_new() { every_new_report "$1" M; }
+every_combined_new() { new_report "$1" C --all; }
+every_by_year_new() { new_report "$1" Y --all; }
+every_by_month_new() { new_report "$1" M --all; }
 side_by_side "$log" $((5 * runs)) copy_out every_combined_new every_by_year_new every_by_month_new \
   every_combined every_by_year every_by_month
 rm -f "$work"/new-*.txt
