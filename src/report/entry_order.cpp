@@ -22,30 +22,6 @@ int compare_folded(const char* a, const char* b, int length) {
   return 0;
 }
 
-// Compares the two characters at a and b as unsigned values.
-int compare_pair(const char* a, const char* b) {
-  int first = static_cast<unsigned char>(a[0]) - static_cast<unsigned char>(b[0]);
-  return first != 0 ? first : static_cast<unsigned char>(a[1]) - static_cast<unsigned char>(b[1]);
-}
-
-// Compares two entries' periods: the year, then in month summaries the
-// month, their characters as they stand. Always equal for the Combined
-// summary.
-int compare_periods(CallEntry a, CallEntry b, SummaryType type) {
-  switch (type) {
-    case SummaryType::Combined:
-      return 0;
-    case SummaryType::ByYear:
-      return compare_pair(year_of(a.text, a.offset), year_of(b.text, b.offset));
-    case SummaryType::ByMonth: {
-      int by_year = compare_pair(year_of(a.text, a.offset), year_of(b.text, b.offset));
-      if (by_year != 0) return by_year;
-      return compare_pair(month_of(a.text, a.offset), month_of(b.text, b.offset));
-    }
-  }
-  return 0;  // not reached: every type returns above
-}
-
 // `folded` for each byte of a word at once.
 std::uint64_t folded_word(std::uint64_t word) {
   constexpr std::uint64_t ONES = 0x0101010101010101u;
@@ -141,7 +117,7 @@ int compare_entries(CallEntry a, CallEntry b, SummaryType type) {
 }
 
 RunChange run_change(CallEntry first, CallEntry next, SummaryType type) {
-  bool new_period = compare_periods(first, next, type) != 0;
+  bool new_period = period_bits(first, type) != period_bits(next, type);
   int length = name_length(next.offset);
   bool names_differ = (length > shortest_text(first.offset) && text_length(first.text) < length) ||
                       compare_folded(first.text, next.text, length) != 0;
