@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -56,9 +57,7 @@ char* put_html_character(char* at, char32_t character) {
       if (character < 0x20 || (character >= 0x7F && character <= 0x9F)) character = 0xFFFD;
       return put_utf8(at, character);
   }
-  std::size_t size = std::strlen(reference);
-  std::memcpy(at, reference, size);
-  return at + size;
+  return put_chars(at, reference);
 }
 
 char* put_html_text(char* at, const char* bytes, std::size_t size, Decoding decoding) {
@@ -266,8 +265,6 @@ void open_chart(Report& report, std::size_t bars, const char* title, const char*
 
 void close_chart(Report& report) { report_chars(report, "</svg>\n</figure>\n"); }
 
-std::int64_t longer(std::int64_t a, std::int64_t b) { return a > b ? a : b; }
-
 const char* section_chart_title(SummaryType type) {
   switch (type) {
     case SummaryType::Combined:
@@ -284,7 +281,7 @@ const char* section_chart_title(SummaryType type) {
 void write_section_chart(Report& report, const Summary& summary) {
   std::int64_t longest = 0;
   for (std::size_t s = 0; s < summary.section_count; ++s) {
-    longest = longer(longest, section_totals(summary, summary.sections[s]).seconds);
+    longest = std::max(longest, section_totals(summary, summary.sections[s]).seconds);
   }
   open_chart(report, summary.section_count, section_chart_title(summary.type),
              "A bar for the total time on line of each section below, in their order, with "
@@ -328,13 +325,13 @@ void write_leaders_chart(Report& report, const Summary& summary) {
     const ReportRun& run = summary.runs[leaders.runs[b]];
     bars[b] = {run.first.text, shown_name_size(run.first), run.seconds};
     shown += run.seconds;
-    longest = longer(longest, run.seconds);
+    longest = std::max(longest, run.seconds);
   }
   std::size_t count = static_cast<std::size_t>(leaders.count);
   if (summary.run_count > count) {
     std::int64_t rest = totals_of(summary.runs, summary.run_count).seconds - shown;
     bars[count++] = {OTHERS, sizeof OTHERS - 1, rest};
-    longest = longer(longest, rest);
+    longest = std::max(longest, rest);
   }
   open_chart(report, count, "Hours on line of the names with the most",
              summary.run_count > static_cast<std::size_t>(leaders.count)
