@@ -142,11 +142,12 @@ bool append_stretch(CallGroups& groups, std::size_t slot, const SortKey& key,
 }
 
 // Whether an entry of the group belongs to its last stretch. Where the
-// key holds the whole name part, equal keys are equal names, and the text
-// need not be read.
+// key holds the entry's whole name part, which is no longer than the
+// stretch's first, equal keys are equal names, and the text need not be
+// read.
 bool joins_stretch(const CallGroups& groups, const Stretch& last, CallEntry entry) {
   if (entry.offset > last.offset) return false;
-  if (entry.offset == last.offset && name_length(entry.offset) <= ORDER_LENGTH) return true;
+  if (name_length(entry.offset) <= ORDER_LENGTH) return true;
   return !run_change(first_entry(groups, last), entry, groups.type).new_run;
 }
 
