@@ -31,16 +31,12 @@
 #include <string>
 #include <vector>
 
+#include "test_texts.h"
+
 namespace {
 
-// A small generator of our own, so every host writes the same log.
-struct Random {
-  std::uint64_t state;
-  std::uint32_t next(std::uint32_t bound) {
-    state = state * 6364136223846793005u + 1442695040888963407u;
-    return static_cast<std::uint32_t>((state >> 33) % bound);
-  }
-};
+// The tests' own generator, so every host writes the same log.
+using callsum::Random;
 
 const char* const NAMES[] = {
     "HARBOR LIGHTS BBS",  "RIVERSIDE NODE",   "NIGHT OWL BBS",      "OFFICE MODEM",
@@ -179,6 +175,15 @@ struct Totals {
   int not_logged = 0;
 };
 
+void add_call(Totals& totals, long seconds) {
+  totals.calls += 1;
+  if (seconds < 0) {
+    totals.not_logged += 1;
+  } else {
+    totals.seconds += seconds;
+  }
+}
+
 // What a total line holds after its name column.
 std::string figures_of(const Totals& totals) {
   char numbers[96];
@@ -195,6 +200,14 @@ std::string total_line(int name, const Totals& totals) {
 const char COLUMN_HEADS[] =
     "\r\nNAME                                 NUMBER     CALLS      TOTAL    NOT LOGGED\r\n";
 
+// Begins a section of the report with its heading, two line breaks after
+// the section before.
+void add_section_start(std::string& text, const std::string& heading) {
+  if (!text.empty()) text += "\r\n\r\n";
+  text += "\r\nSummary of Telvane call log " + heading + "\r\n";
+  text += COLUMN_HEADS;
+}
+
 // The report of the calls, one section per distinct period key (a single
 // key for the combined report); names are distinct upper-case texts, so
 // their order is that of their name parts.
@@ -205,24 +218,14 @@ std::string report(const std::vector<Call>& calls, char type, const std::string&
     std::pair<int, int> key{type == 'C' ? 0 : call.year, type == 'M' ? call.month : 0};
     auto& entry = sections[key][name_part(call.name)];
     entry.first = call.name;
-    entry.second.calls += 1;
-    if (call.seconds < 0) {
-      entry.second.not_logged += 1;
-    } else {
-      entry.second.seconds += call.seconds;
-    }
+    add_call(entry.second, call.seconds);
   }
   std::string text;
   for (const auto& [key, names] : sections) {
-    if (!text.empty()) text += "\r\n\r\n";
-    text += "\r\nSummary of Telvane call log ";
-    if (type == 'C') text += "from " + first + " to " + last + "\r\n";
-    if (type == 'Y') text += "for 19" + std::to_string(key.first) + "\r\n";
-    if (type == 'M') {
-      text +=
-          std::string("for ") + MONTHS[key.second] + ", 19" + std::to_string(key.first) + "\r\n";
-    }
-    text += COLUMN_HEADS;
+    const std::string year = "19" + std::to_string(key.first);
+    add_section_start(text, type == 'C'   ? "from " + first + " to " + last
+                            : type == 'Y' ? "for " + year
+                                          : std::string("for ") + MONTHS[key.second] + ", " + year);
     for (const auto& [part, totals] : names) text += total_line(totals.first, totals.second);
   }
   return text;
@@ -294,9 +297,7 @@ std::string varied_heading(const Entry& first, char type, const std::string& spa
   // The months of this log are digits: 00 has the empty name, 13 none.
   const std::string month = first.text.substr(first.date_at, 2);
   const int value = std::atoi(month.c_str());
-  const bool named =
-      month[0] >= '0' && month[0] <= '9' && month[1] >= '0' && month[1] <= '9' && value <= 12;
-  return std::string("for ") + (named ? MONTHS[value] : month.c_str()) + ", " + year;
+  return std::string("for ") + (value <= 12 ? MONTHS[value] : month.c_str()) + ", " + year;
 }
 
 // The name column is the first 46 characters of the run's first line,
@@ -333,21 +334,12 @@ std::string varied_report(const std::vector<Entry>& entries, char type) {
     const bool new_run = new_period || folded(first->text.substr(0, name_length)) !=
                                            folded(entry.text.substr(0, name_length));
     if (new_run && first != nullptr) text += varied_total_line(*first, totals);
-    if (new_period) {
-      if (!text.empty()) text += "\r\n\r\n";
-      text += "\r\nSummary of Telvane call log " + varied_heading(entry, type, span) + "\r\n";
-      text += COLUMN_HEADS;
-    }
+    if (new_period) add_section_start(text, varied_heading(entry, type, span));
     if (new_run) {
       first = &entry;
       totals = Totals{};
     }
-    totals.calls += 1;
-    if (entry.seconds < 0) {
-      totals.not_logged += 1;
-    } else {
-      totals.seconds += entry.seconds;
-    }
+    add_call(totals, entry.seconds);
   }
   if (first != nullptr) text += varied_total_line(*first, totals);
   return text;
