@@ -325,14 +325,6 @@ long long check_csv(const std::string& csv, const Totals& text, long loaded) {
 
 // --- JSON and the page
 
-std::size_t count_of(const std::string& text, const std::string& part) {
-  std::size_t count = 0;
-  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
-    ++count;
-  }
-  return count;
-}
-
 // The JSON and the page of the log agree with the text report's total
 // lines: a row for each, and the calls of all; both are UTF-8 whatever
 // the log holds, and no name adds markup to the page.

@@ -26,6 +26,15 @@ inline std::string padded(std::string text, std::size_t width) {
   return text;
 }
 
+// How many times `part` stands in `text`, overlapping ones too.
+inline std::size_t count_of(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
 // A small generator of the tests' own, so that every host draws the same
 // cases.
 struct Random {

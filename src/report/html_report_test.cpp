@@ -9,17 +9,10 @@
 
 #include "report_fixture.h"
 #include "summary_fixture.h"
+#include "test_texts.h"
 
 namespace callsum {
 namespace {
-
-std::size_t count_of(const std::string& text, const std::string& part) {
-  std::size_t count = 0;
-  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
-    ++count;
-  }
-  return count;
-}
 
 TEST(HtmlReport, ANameShowsAsTextWhateverItHolds) {
   SummaryFixture fixture;
