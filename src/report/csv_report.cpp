@@ -40,16 +40,15 @@ char* put_csv_field(char* at, const char* bytes, std::size_t size, bool guarded)
 // The period's fields: the year where the summary has one, the month
 // where it is by month.
 char* put_period_fields(char* at, SummaryType type, CallEntry first) {
-  const char* year = year_of(first.text, first.offset);
-  const char century_and_year[4] = {'1', '9', year[0], year[1]};
+  const YearText year = year_text(first);
   switch (type) {
     case SummaryType::Combined:
       return std::fill_n(at, 2, ',');
     case SummaryType::ByYear:
-      at = put_csv_field(at, century_and_year, 4, false);
+      at = put_csv_field(at, year.text, 4, false);
       return std::fill_n(at, 2, ',');
     case SummaryType::ByMonth:
-      at = put_csv_field(at, century_and_year, 4, false);
+      at = put_csv_field(at, year.text, 4, false);
       *at++ = ',';
       at = put_csv_field(at, month_of(first.text, first.offset), 2, true);
       *at++ = ',';

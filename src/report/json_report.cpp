@@ -88,18 +88,17 @@ const char* summary_name(SummaryType type) {
 // The section's period: its year as the heading shows it, its month's
 // two characters; null where the summary has none.
 void write_period_members(Report& report, SummaryType type, CallEntry first) {
-  const char* year = year_of(first.text, first.offset);
-  const char century_and_year[4] = {'1', '9', year[0], year[1]};
+  const YearText year = year_text(first);
   switch (type) {
     case SummaryType::Combined:
       report_chars(report, "      \"year\": null,\n      \"month\": null,\n");
       break;
     case SummaryType::ByYear:
-      write_string_member(report, "      \"year\": ", century_and_year, 4, ",\n");
+      write_string_member(report, "      \"year\": ", year.text, 4, ",\n");
       report_chars(report, "      \"month\": null,\n");
       break;
     case SummaryType::ByMonth:
-      write_string_member(report, "      \"year\": ", century_and_year, 4, ",\n");
+      write_string_member(report, "      \"year\": ", year.text, 4, ",\n");
       write_string_member(report, "      \"month\": ", month_of(first.text, first.offset), 2,
                           ",\n");
       break;

@@ -40,6 +40,14 @@ struct PeriodText {
 
 PeriodText period_text(const Summary& summary, CallEntry first);
 
+// The year of the section that `first` opens: "19" and the two characters
+// of its date's year as they stand, then a terminator.
+struct YearText {
+  char text[5];
+};
+
+YearText year_text(CallEntry first);
+
 // The totals as one JSON document in UTF-8, the log's text read as code
 // page 437, ended by a line feed.
 void write_json_report(Report& report, const Summary& summary);

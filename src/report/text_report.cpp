@@ -32,13 +32,17 @@ void add_to_period(PeriodText& period, std::size_t& used, const char* piece) {
 
 }  // namespace
 
+YearText year_text(CallEntry first) {
+  const char* year = year_of(first.text, first.offset);
+  return YearText{{'1', '9', year[0], year[1], '\0'}};
+}
+
 // A month outside 1 to 12 has no name: its characters are shown as they
 // stand, and '00' shows as the empty name.
 PeriodText period_text(const Summary& summary, CallEntry first) {
   PeriodText period{};
   std::size_t used = 0;
-  const char* year_chars = year_of(first.text, first.offset);
-  const char year[5] = {'1', '9', year_chars[0], year_chars[1], '\0'};
+  const YearText year = year_text(first);
   switch (summary.type) {
     case SummaryType::Combined:
       add_to_period(period, used, summary.span.first_date);
@@ -46,7 +50,7 @@ PeriodText period_text(const Summary& summary, CallEntry first) {
       add_to_period(period, used, summary.span.last_date);
       break;
     case SummaryType::ByYear:
-      add_to_period(period, used, year);
+      add_to_period(period, used, year.text);
       break;
     case SummaryType::ByMonth: {
       const char* month_chars = month_of(first.text, first.offset);
@@ -54,7 +58,7 @@ PeriodText period_text(const Summary& summary, CallEntry first) {
       const char as_it_stands[3] = {month_chars[0], month_chars[1], '\0'};
       add_to_period(period, used, month >= 0 && month <= 12 ? MONTH_NAMES[month] : as_it_stands);
       add_to_period(period, used, ", ");
-      add_to_period(period, used, year);
+      add_to_period(period, used, year.text);
       break;
     }
   }
