@@ -1,6 +1,7 @@
 #include "calllog/date_window.h"
 
 #include "calllog/entry_layout.h"
+#include "calllog/text_words.h"
 
 namespace callsum {
 
@@ -8,18 +9,6 @@ namespace {
 
 constexpr int FIRST_YEAR = 1900;
 constexpr int LAST_YEAR = 1999;
-
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-// The value of `count` digits at `text`, or -1 unless all are digits.
-int digits_value(const char* text, int count) {
-  int value = 0;
-  for (int i = 0; i < count; ++i) {
-    if (!is_digit(text[i])) return -1;
-    value = value * 10 + (text[i] - '0');
-  }
-  return value;
-}
 
 bool is_leap_year(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 

@@ -1,11 +1,25 @@
-// Text read eight bytes at a time, and the one case folding of the log's
-// names and of the answers typed: shared by the reader's scan, the
-// ordering and the dialogue.
+// Text read eight bytes at a time, the one case folding of the log's
+// names and of the answers typed, and the digits of dates and times:
+// shared by the reader's scan, the window, the ordering, the timing and
+// the dialogue.
 #pragma once
 
 #include <cstdint>
 
 namespace callsum {
+
+inline bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// The value of `count` digits at `text`, or -1 unless all are digits;
+// nothing after the first that is not a digit is read.
+inline int digits_value(const char* text, int count) {
+  int value = 0;
+  for (int i = 0; i < count; ++i) {
+    if (!is_digit(text[i])) return -1;
+    value = value * 10 + (text[i] - '0');
+  }
+  return value;
+}
 
 // Only the letters a to z have another case.
 inline int folded(int code) { return code >= 'a' && code <= 'z' ? code - 'a' + 'A' : code; }

@@ -1,14 +1,13 @@
 #include "report/call_time.h"
 
 #include "calllog/entry_layout.h"
+#include "calllog/text_words.h"
 
 namespace callsum {
 
 namespace {
 
 constexpr std::int32_t SECONDS_PER_DAY = 86400;
-
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 bool is_space(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
@@ -33,9 +32,8 @@ __attribute__((noinline)) int value_of_non_digits(const char* chars) {
 }  // namespace
 
 TwoDigits two_digit_value(const char* chars) {
-  if (is_digit(chars[0]) && is_digit(chars[1])) {
-    return {(chars[0] - '0') * 10 + (chars[1] - '0'), true};
-  }
+  const int value = digits_value(chars, 2);
+  if (value >= 0) return {value, true};
   return {value_of_non_digits(chars), false};
 }
 
