@@ -36,6 +36,21 @@ DatePoint last_day(const GivenDate& given) {
   return {d.year, month, d.day == 0 ? days_in_month(d.year, month) : d.day};
 }
 
+// The start of the period after the one a given date names.
+DatePoint next_period_start(const GivenDate& given) {
+  DatePoint d = given.date;
+  switch (given.precision) {
+    case DatePrecision::year:
+      return {d.year + 1, 0, 0};
+    case DatePrecision::month:
+      return d.month == 12 ? DatePoint{d.year + 1, 1, 0} : DatePoint{d.year, d.month + 1, 0};
+    case DatePrecision::day:
+      if (d.day < days_in_month(d.year, d.month)) return {d.year, d.month, d.day + 1};
+      return d.month == 12 ? DatePoint{d.year + 1, 1, 1} : DatePoint{d.year, d.month + 1, 1};
+  }
+  return d;  // not reached: every precision returns above
+}
+
 }  // namespace
 
 GivenDate parse_given_date(const char* text) {
@@ -53,22 +68,6 @@ GivenDate parse_given_date(const char* text) {
   return {true, DatePrecision::day, {year, month, day}};
 }
 
-DatePoint period_start(const GivenDate& given) { return given.date; }
-
-DatePoint next_period_start(const GivenDate& given) {
-  DatePoint d = given.date;
-  switch (given.precision) {
-    case DatePrecision::year:
-      return {d.year + 1, 0, 0};
-    case DatePrecision::month:
-      return d.month == 12 ? DatePoint{d.year + 1, 1, 0} : DatePoint{d.year, d.month + 1, 0};
-    case DatePrecision::day:
-      if (d.day < days_in_month(d.year, d.month)) return {d.year, d.month, d.day + 1};
-      return d.month == 12 ? DatePoint{d.year + 1, 1, 1} : DatePoint{d.year, d.month + 1, 1};
-  }
-  return d;  // not reached: every precision returns above
-}
-
 bool later_than(const GivenDate& from, const GivenDate& to) {
   return compare_points(first_day(from), last_day(to)) > 0;
 }
@@ -79,7 +78,7 @@ DateWindow window_of(const GivenDate* from, const GivenDate* to) {
   DateWindow window{false, false, {0, 0, 0}, {0, 0, 0}};
   if (from != nullptr) {
     window.bounded_below = true;
-    window.from = period_start(*from);
+    window.from = from->date;  // a given date stands for the start of its period
   }
   if (to != nullptr) {
     window.bounded_above = true;

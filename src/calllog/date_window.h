@@ -28,10 +28,6 @@ struct GivenDate {
 
 GivenDate parse_given_date(const char* text);
 
-// The start of the period a given date names, and of the one after it.
-DatePoint period_start(const GivenDate& given);
-DatePoint next_period_start(const GivenDate& given);
-
 // True when --from `from` begins after the last day of --to `to`.
 bool later_than(const GivenDate& from, const GivenDate& to);
 

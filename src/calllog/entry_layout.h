@@ -19,7 +19,6 @@ constexpr int TIME_FIELD_STEP = 3;
 
 inline const char* date_of(const char* text, int offset) { return text + offset; }
 inline const char* month_of(const char* text, int offset) { return text + offset + MONTH_AT; }
-inline const char* day_of(const char* text, int offset) { return text + offset + DAY_AT; }
 inline const char* year_of(const char* text, int offset) { return text + offset + YEAR_AT; }
 inline const char* on_line_of(const char* text, int offset) { return text + offset + ON_LINE_AT; }
 
