@@ -165,10 +165,7 @@ PieceResult read_piece(PieceReader& reader, char* text) {
 namespace {
 
 // Readies the reader's fields but its pieces, and reserves its buffer.
-void begin_reader(LogReader& reader, const Platform& platform, PlatformFile* file,
-                  EntrySelection selection) {
-  reader.platform = &platform;
-  reader.file = file;
+void begin_reader(LogReader& reader, const Platform& platform, EntrySelection selection) {
   reader.selection = selection;
   reader.part_end = NO_PLACE;
   reader.first_line_at = NO_PLACE;
@@ -201,14 +198,14 @@ void skip_rest_of_line(LogReader& reader) {
 
 void open_log_reader(LogReader& reader, const Platform& platform, PlatformFile* file,
                      EntrySelection selection) {
-  begin_reader(reader, platform, file, selection);
+  begin_reader(reader, platform, selection);
   reader.pieces = make_piece_reader(platform, file, buffer_of(reader), buffer_size(reader));
 }
 
 void open_part_reader(LogReader& reader, const Platform& platform, PlatformFile* file,
                       EntrySelection selection, std::uint64_t first, std::uint64_t from,
                       std::uint64_t to) {
-  begin_reader(reader, platform, file, selection);
+  begin_reader(reader, platform, selection);
   reader.part_end = to;
   const bool within_a_line = from > first;
   reader.pieces = make_part_reader(platform, file, buffer_of(reader), buffer_size(reader),
@@ -238,14 +235,15 @@ NextEntry next_entry(LogReader& reader) {
 }
 
 void close_part_reader(LogReader& reader) {
-  const Platform& platform = *reader.platform;
+  const Platform& platform = *reader.pieces.platform;
   if (reader.read_buffer != nullptr) platform.release(platform.state, reader.read_buffer);
   reader.read_buffer = nullptr;
 }
 
 void close_log_reader(LogReader& reader) {
   close_part_reader(reader);
-  reader.platform->close_file(reader.platform->state, reader.file);
+  const Platform& platform = *reader.pieces.platform;
+  platform.close_file(platform.state, reader.pieces.file);
 }
 
 }  // namespace callsum

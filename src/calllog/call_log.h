@@ -120,8 +120,6 @@ struct LogTally {
 // Reads the entries of an open log one at a time, in file order: the
 // whole log, or the lines of a part of a regular file that begin in it.
 struct LogReader {
-  const Platform* platform;
-  PlatformFile* file;
   EntrySelection selection;
   std::uint64_t part_end;       // lines that begin here or later are another part's; NO_PLACE: none
   std::uint64_t first_line_at;  // where the part's first line begins; NO_PLACE: it has none
