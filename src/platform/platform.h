@@ -93,8 +93,10 @@ struct Platform {
   FileExtent (*file_extent)(void* state, PlatformFile* file);
 
   // Reads up to capacity bytes of a regular file from byte `at` on, as
-  // read_file reads, and leaves the reads of read_file where they stood.
-  // Calls from several tasks at once on one file are safe.
+  // read_file reads. Where read_file's reads of the file then stand is
+  // the host's (Windows moves them), so a file read at places is not read
+  // in turn afterwards. Calls from several tasks at once on one file are
+  // safe.
   ReadStatus (*read_file_at)(void* state, PlatformFile* file, std::uint64_t at, char* buffer,
                              std::size_t capacity, std::size_t* count);
 

@@ -216,16 +216,23 @@ PlatformFile* standard_input(void*) { return standard_stream(STDIN_FILENO); }
 
 PlatformFile* standard_output(void*) { return standard_stream(STDOUT_FILENO); }
 
-ReadStatus read_file(void*, PlatformFile* file, char* buffer, std::size_t capacity,
-                     std::size_t* count) {
+// Makes the read `read` gives again while a signal breaks it off, and
+// tells what it gave.
+template <typename Read>
+ReadStatus status_of_read(Read read, std::size_t* count) {
   for (;;) {
-    ssize_t got = read(file->descriptor, buffer, capacity);
+    ssize_t got = read();
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return ReadStatus::failed;
     if (got == 0) return ReadStatus::end;
     *count = static_cast<std::size_t>(got);
     return ReadStatus::ok;
   }
+}
+
+ReadStatus read_file(void*, PlatformFile* file, char* buffer, std::size_t capacity,
+                     std::size_t* count) {
+  return status_of_read([&] { return read(file->descriptor, buffer, capacity); }, count);
 }
 
 FileExtent file_extent(void*, PlatformFile* file) {
@@ -239,14 +246,8 @@ FileExtent file_extent(void*, PlatformFile* file) {
 ReadStatus read_file_at(void*, PlatformFile* file, std::uint64_t at, char* buffer,
                         std::size_t capacity, std::size_t* count) {
   if (at > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) return ReadStatus::end;
-  for (;;) {
-    ssize_t got = pread(file->descriptor, buffer, capacity, static_cast<off_t>(at));
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return ReadStatus::failed;
-    if (got == 0) return ReadStatus::end;
-    *count = static_cast<std::size_t>(got);
-    return ReadStatus::ok;
-  }
+  return status_of_read(
+      [&] { return pread(file->descriptor, buffer, capacity, static_cast<off_t>(at)); }, count);
 }
 
 int processor_count(void*) {

@@ -26,8 +26,8 @@ struct Gathered {
 };
 
 // Where the log comes from. Standard input is read in one pass: reads at
-// places of their own would leave its read position where it was, and
-// the caller's next command reads on from there.
+// places of their own would not leave its read position at the log's
+// end, where the caller's next command reads on.
 enum class LogSource { named, standard_input };
 
 // Gathers the entries of the open log `file` that `selection` hands out
