@@ -70,7 +70,8 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 # Peak resident memory of one run, in KiB.
 peak_kib() { /usr/bin/time -f %M "$@" 2>&1 >/dev/null </dev/null | tail -1; }
 
-summarise() { "$callsum" "$1" "$2" "$3"; }
+# LOG TYPE REPORT, then any options, which go first.
+summarise() { "$callsum" "${@:4}" "$1" "$2" "$3"; }
 combined() { summarise "$1" C "$work/out.txt"; }
 by_year() { summarise "$1" Y "$work/out.txt"; }
 by_month() { summarise "$1" M "$work/out.txt"; }
@@ -86,7 +87,7 @@ failures=0
 check_reports() {
   local log=$1 expected=$2 options=("${@:3}")
   for type in C Y M; do
-    "$callsum" "${options[@]}" "$log" "$type" "$work/out.txt" >/dev/null </dev/null
+    summarise "$log" "$type" "$work/out.txt" "${options[@]}" >/dev/null </dev/null
     if ! cmp -s "$work/out.txt" "$expected.$type.txt"; then
       echo "REPORT DIFFERS: $log $type"
       failures=$((failures + 1))
@@ -137,11 +138,10 @@ check_reports "$log" "$work/calls"
 # systems (ext4 frees the old report's blocks when it is emptied, and
 # starts writing out the new text when it is closed), so that is timed
 # too, for C.
-# Options given after the log and the type come before them.
 new_reports=0
 new_report() {
   new_reports=$((new_reports + 1))
-  "$callsum" "${@:3}" "$1" "$2" "$work/new-$new_reports.txt"
+  summarise "$1" "$2" "$work/new-$new_reports.txt" "${@:3}"
 }
 combined_new() { new_report "$1" C; }
 by_year_new() { new_report "$1" Y; }
@@ -186,9 +186,9 @@ check_reports "$log" "$work/long" --all
 # replacing M's 1.6 MB report would cost C more than its own work. ext4
 # starts writing out the new report when it replaces the old one, so each
 # run writing a new report is timed too, as on the real log.
-every_combined() { "$callsum" --all "$1" C "$work/every-C.txt"; }
-every_by_year() { "$callsum" --all "$1" Y "$work/every-Y.txt"; }
-every_by_month() { "$callsum" --all "$1" M "$work/every-M.txt"; }
+every_combined() { summarise "$1" C "$work/every-C.txt" --all; }
+every_by_year() { summarise "$1" Y "$work/every-Y.txt" --all; }
+every_by_month() { summarise "$1" M "$work/every-M.txt" --all; }
 every_combined_new() { new_report "$1" C --all; }
 every_by_year_new() { new_report "$1" Y --all; }
 every_by_month_new() { new_report "$1" M --all; }
