@@ -401,21 +401,21 @@ long long unplaced_of(const std::string& console) {
 }
 
 // The log repeated until it holds more than 8000 entries: without --all
-// the first 8000 are summarised, with it every one.
-void check_past_the_limit(const std::string& log, std::size_t entries) {
+// the first 8000 are summarised, with it every one. `once` is the log's
+// own summary by month.
+void check_past_the_limit(const std::string& log, std::size_t entries, const Totals& once) {
   if (entries == 0 || entries > MAX_ENTRIES) return;
   // Some thousand times the log makes a run slow: one input in sixteen,
   // chosen by its length, is repeated.
   if (log.size() % 16 != 0) return;
+  // Copies must neither join into each other's lines nor end the text.
+  if (log.back() != '\n' || log.find(CTRL_Z) != std::string::npos) return;
   const std::size_t times = MAX_ENTRIES / entries + 1;
   std::string repeated;
   for (std::size_t i = 0; i < times; ++i) repeated += log;
-  // Copies must neither join into each other's lines nor end the text.
-  if (log.back() != '\n' || log.find(CTRL_Z) != std::string::npos) return;
   const Run every = run_on(repeated, 'M', WHOLE_FILE, {"--all"});
   const Run first = run_on(repeated, 'M', WHOLE_FILE);
   require(every.status == 0 && first.status == 0, "a repeated log is summarised");
-  const Totals once = read_report(run_on(log, 'M', WHOLE_FILE).report, SummaryType::ByMonth);
   const Totals all = read_report(every.report, SummaryType::ByMonth);
   require(all.calls == once.calls * static_cast<long>(times) &&
               all.not_logged == once.not_logged * static_cast<long>(times) &&
@@ -487,7 +487,7 @@ void check_log(const std::string& log) {
     require_same(reports, reports_of(log, WHOLE_FILE, {"--all"}),
                  "--all changes nothing up to 8000 entries");
   }
-  check_past_the_limit(log, static_cast<std::size_t>(every_entry));
+  check_past_the_limit(log, static_cast<std::size_t>(every_entry), totals[2]);
   check_window_split(log, every_entry);
 }
 
