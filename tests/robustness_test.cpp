@@ -460,10 +460,8 @@ TEST_F(ReplacedReport, SigkillLeavesTheNewFileUnderANameThatSaysWhoseItIs) {
 }
 
 TEST_F(ReplacedReport, SignalsAtRandomTimesLeaveTheEarlierFileOrTheWholeReport) {
-  const std::string whole = clean_report("c");
   long long started = clock_ms();
-  finish_run(start_callsum(folder_.path, {"many.log", "c", "timed.txt"}));
-  std::remove(path_in(folder_, "timed.txt").c_str());
+  const std::string whole = clean_report("c");
   const int run_ms = static_cast<int>(clock_ms() - started) + 2;
   std::mt19937 random(20261224);
   const int signals[] = {SIGINT, SIGTERM, SIGHUP};
