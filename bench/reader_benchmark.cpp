@@ -152,7 +152,7 @@ void BM_WriteMonthlySummary(benchmark::State& state) {
   if (log.gathered.order.run_count == 0) order_gathered(log.gathered);
   const Summary summary = summary_of(log.gathered, "log");
   for (auto _ : state) {
-    PlatformFile* report = log.platform.create_for_writing(log.platform.state, "report");
+    PlatformFile* report = log.fake.create_file("report");
     write_summary(log.platform, report, summary, ReportFormat::text);
     benchmark::DoNotOptimize(log.fake.files["report"].size());
   }

@@ -277,8 +277,7 @@ Formats formats_of(const std::string& log, SummaryType type) {
   const ReportFormat kinds[] = {ReportFormat::text, ReportFormat::csv, ReportFormat::json,
                                 ReportFormat::html};
   for (int f = 0; f < 4; ++f) {
-    require(write_summary(platform, platform.create_for_writing(platform.state, REPORT_NAME),
-                          summary, kinds[f]),
+    require(write_summary(platform, fake.create_file(REPORT_NAME), summary, kinds[f]),
             "a report in memory is written");
     *into[f] = fake.files[REPORT_NAME];
   }

@@ -154,14 +154,6 @@ bool same_open_files(void*, PlatformFile* a, PlatformFile* b) {
   return file_of(a).name == file_of(b).name;
 }
 
-PlatformFile* create_for_writing(void* state, const char* name) {
-  FakeHost& fake = host(state);
-  std::string real = real_name(fake, name);
-  if (fake.fail_create || real.empty()) return nullptr;
-  fake.files[real].clear();
-  return open_to_write(fake, real);
-}
-
 // The report goes to a new file beside the one it replaces, which it
 // replaces once finished whole.
 PlatformFile* create_report(void* state, const char* name) {
@@ -224,6 +216,13 @@ void release(void* state, void* block) {
 
 }  // namespace
 
+PlatformFile* FakeHost::create_file(const char* name) {
+  std::string real = real_name(*this, name);
+  if (fail_create || real.empty()) return nullptr;
+  files[real].clear();
+  return open_to_write(*this, real);
+}
+
 Platform FakeHost::platform() {
   return Platform{
       .state = this,
@@ -242,7 +241,6 @@ Platform FakeHost::platform() {
       .read_file_at = read_file_at,
       .is_same_file = is_same_file,
       .same_open_files = same_open_files,
-      .create_for_writing = create_for_writing,
       .write_file = write_file,
       .close_file = close_file,
       .create_report = create_report,

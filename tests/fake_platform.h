@@ -67,6 +67,10 @@ struct FakeHost {
 
   Platform platform();
   void type(const std::string& bytes);
+  // A file of that name open for writing, emptied; null where creating
+  // fails. The fixtures' way to write a report without the report's
+  // replacement.
+  PlatformFile* create_file(const char* name);
 };
 
 // One log line of a call without its line end: the name and number padded

@@ -105,10 +105,6 @@ bool same_open_files(void* state, PlatformFile* a, PlatformFile* b) {
   return files_of(state).same_open_files(files_of(state).state, a, b);
 }
 
-PlatformFile* create_for_writing(void* state, const char* name) {
-  return taken_for_writing(state, files_of(state).create_for_writing(files_of(state).state, name));
-}
-
 PlatformFile* create_report(void* state, const char* name) {
   if (fails(state, HostCall::create_report)) return nullptr;
   return taken_for_writing(state, files_of(state).create_report(files_of(state).state, name));
@@ -169,7 +165,6 @@ Platform FaultyHost::platform() {
       .read_file_at = read_file_at,
       .is_same_file = is_same_file,
       .same_open_files = same_open_files,
-      .create_for_writing = create_for_writing,
       .write_file = write_file,
       .close_file = close_file,
       .create_report = create_report,

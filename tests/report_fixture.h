@@ -21,7 +21,7 @@ struct ReportFixture {
 
   ReportFixture() {
     report.platform = &platform;
-    report.file = platform.create_for_writing(platform.state, "out");
+    report.file = fake.create_file("out");
   }
   std::string bytes() {
     flush_report(report);

@@ -51,8 +51,7 @@ struct SummaryFixture {
   std::string written(ReportFormat format) const {
     FakeHost fake;
     Platform platform = fake.platform();
-    bool ok = write_summary(platform, platform.create_for_writing(platform.state, "out"), summary(),
-                            format);
+    bool ok = write_summary(platform, fake.create_file("out"), summary(), format);
     return ok ? fake.files["out"] : "(not written)";
   }
 };

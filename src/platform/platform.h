@@ -107,10 +107,6 @@ struct Platform {
   // True when both open files are the very same regular file.
   bool (*same_open_files)(void* state, PlatformFile* a, PlatformFile* b);
 
-  // Creates a named file for writing, or empties the file of that name.
-  // Null when that fails.
-  PlatformFile* (*create_for_writing)(void* state, const char* name);
-
   // Writes all the bytes; false when any of them could not be written.
   // A pipe whose reader has gone away ends the process quietly, as it
   // ends any writer to such a pipe on the host.
@@ -127,7 +123,7 @@ struct Platform {
   // signal that ends the process (SIGINT, SIGTERM, SIGHUP, SIGQUIT, a
   // file too large; on Windows a console close or break) removes the new
   // file first. A device or a FIFO, and a regular file whose folder allows
-  // no new file, are opened and emptied in place as by create_for_writing.
+  // no new file, are opened for writing and emptied in place.
   // Null when the report cannot be created: a regular file that may not be
   // written, a directory, a folder that is not there.
   PlatformFile* (*create_report)(void* state, const char* name);

@@ -299,7 +299,9 @@ bool same_open_files(void*, PlatformFile* a, PlatformFile* b) {
          S_ISREG(first.st_mode) && first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
-PlatformFile* create_for_writing(void*, const char* name) {
+// A named file opened for writing, emptied where it is there; null when
+// that fails.
+PlatformFile* create_for_writing(const char* name) {
   return wrap(open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
 }
 
@@ -436,17 +438,17 @@ PlatformFile* wrap_replacement(int descriptor, mode_t mode) {
 // stays a link. A report that may not be written is refused as before;
 // one whose folder takes no new file, and any other file, are written in
 // place.
-PlatformFile* create_report(void* state, const char* name) {
+PlatformFile* create_report(void*, const char* name) {
   char target[PATH_MAX];
   if (!follow_links(name, target)) return nullptr;
   struct stat status {};
   bool exists = lstat(target, &status) == 0;
-  if (exists && !S_ISREG(status.st_mode)) return create_for_writing(state, name);
+  if (exists && !S_ISREG(status.st_mode)) return create_for_writing(name);
   if (exists && faccessat(AT_FDCWD, target, W_OK, AT_EACCESS) != 0) return nullptr;
   mode_t mode = exists ? status.st_mode & 0777 : 0666 & ~creation_mask();
   int descriptor = open_replacement(target);
   if (descriptor >= 0) return wrap_replacement(descriptor, mode);
-  return errno == EACCES || errno == EPERM ? create_for_writing(state, name) : nullptr;
+  return errno == EACCES || errno == EPERM ? create_for_writing(name) : nullptr;
 }
 
 bool finish_report(void*, const char* name, bool complete) {
@@ -489,7 +491,6 @@ const Platform POSIX_PLATFORM = {
     .read_file_at = read_file_at,
     .is_same_file = is_same_file,
     .same_open_files = same_open_files,
-    .create_for_writing = create_for_writing,
     .write_file = write_file,
     .close_file = close_file,
     .create_report = create_report,

@@ -382,7 +382,7 @@ bool same_open_files(void*, PlatformFile* a, PlatformFile* b) {
 }
 
 // An existing file keeps its attributes and is emptied; a device is not.
-PlatformFile* create_for_writing(void*, const char* name) {
+PlatformFile* create_for_writing(const char* name) {
   HANDLE handle = CreateFileA(name, GENERIC_WRITE, SHARE_ALL, nullptr, OPEN_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
   bool emptied = handle == INVALID_HANDLE_VALUE || GetFileType(handle) != FILE_TYPE_DISK ||
@@ -519,10 +519,10 @@ bool finish_replacement(bool complete) {
 // As on POSIX: a regular file, or none yet, is replaced by a new file
 // beside it; a read-only file is refused as before; a device, and a file
 // whose folder takes no new file, are written in place.
-PlatformFile* create_report(void* state, const char* name) {
+PlatformFile* create_report(void*, const char* name) {
   ReportPlace place{};
   if (!follow_links(name, place)) return nullptr;
-  if (place.kind == ReportKind::other) return create_for_writing(state, name);
+  if (place.kind == ReportKind::other) return create_for_writing(name);
   if ((place.attributes & FILE_ATTRIBUTE_READONLY) != 0) return nullptr;
   std::strcpy(replacement_target, place.target);
   const DWORD KEPT = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
@@ -530,7 +530,7 @@ PlatformFile* create_report(void* state, const char* name) {
   replaced_attributes = place.attributes & KEPT ? place.attributes & KEPT : FILE_ATTRIBUTE_NORMAL;
   HANDLE handle = open_replacement(place.target);
   if (handle == INVALID_HANDLE_VALUE) {
-    return GetLastError() == ERROR_ACCESS_DENIED ? create_for_writing(state, name) : nullptr;
+    return GetLastError() == ERROR_ACCESS_DENIED ? create_for_writing(name) : nullptr;
   }
   PlatformFile* file = wrap(handle);
   if (file == nullptr) finish_replacement(false);
@@ -564,7 +564,6 @@ const Platform WINDOWS_PLATFORM = {
     .read_file_at = read_file_at,
     .is_same_file = is_same_file,
     .same_open_files = same_open_files,
-    .create_for_writing = create_for_writing,
     .write_file = write_file,
     .close_file = close_file,
     .create_report = create_report,
