@@ -450,9 +450,9 @@ bool follow_links(const char* name, ReportPlace& place) {
     return length > 0 && length < MAX_PATH;
   }
   BY_HANDLE_FILE_INFORMATION status{};
-  bool known = GetFileType(handle) != FILE_TYPE_DISK || GetFileInformationByHandle(handle, &status);
-  bool regular = GetFileType(handle) == FILE_TYPE_DISK &&
-                 (status.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+  const bool disk = GetFileType(handle) == FILE_TYPE_DISK;
+  bool known = !disk || GetFileInformationByHandle(handle, &status);
+  bool regular = disk && (status.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
   place.kind = regular ? ReportKind::regular : ReportKind::other;
   place.attributes = status.dwFileAttributes;
   DWORD length = regular ? GetFinalPathNameByHandleA(handle, place.target, MAX_PATH,
