@@ -2,7 +2,7 @@
 
 #include <cstring>
 #include <initializer_list>
-#include <span>
+#include <iterator>
 
 namespace callsum {
 
@@ -60,53 +60,67 @@ void refuse(CommandLine& line, const char* text, const char* more = "", const ch
 
 bool refused(const CommandLine& line) { return line.refusal[0] != '\0'; }
 
-// The options that set a flag: the formats, of which one may be given,
-// and the others.
+// The options. A flag sets its field; a format option names the format,
+// of which one may be given; a value option takes the next argument, or
+// the text after '=', into its field, settled once every argument has
+// been read.
 struct FlagOption {
   const char* name;
   bool CommandLine::*flag;
 };
 
-const FlagOption FORMAT_OPTIONS[] = {
-    {"--csv", &CommandLine::csv},
-    {"--json", &CommandLine::json},
-    {"--html", &CommandLine::html},
-};
-
-const FlagOption OTHER_FLAGS[] = {
+const FlagOption FLAG_OPTIONS[] = {
     {"--help", &CommandLine::help},
     {"--version", &CommandLine::version},
     {"--all", &CommandLine::all},
 };
 
-// Sets the flag of a known option; false for any other.
-bool take_flag(CommandLine& line, const char* argument) {
-  for (std::span<const FlagOption> options : {std::span(FORMAT_OPTIONS), std::span(OTHER_FLAGS)}) {
-    for (const FlagOption& option : options) {
-      if (std::strcmp(argument, option.name) == 0) {
-        line.*option.flag = true;
-        return true;
-      }
-    }
+struct FormatOption {
+  const char* name;
+  ReportFormat format;
+};
+
+const FormatOption FORMAT_OPTIONS[] = {
+    {"--csv", ReportFormat::csv},
+    {"--json", ReportFormat::json},
+    {"--html", ReportFormat::html},
+};
+
+struct ValueOption {
+  const char* name;
+  const char* CommandLine::*value;
+  const char* needs;  // what the value is, for a refusal when it is missing
+};
+
+const ValueOption VALUE_OPTIONS[] = {
+    {"--from", &CommandLine::from, "a date"},
+    {"--to", &CommandLine::to, "a date"},
+};
+
+// The arguments as they are read, before they are settled.
+struct Arguments {
+  bool formats[std::size(FORMAT_OPTIONS)] = {};  // given, in the order of FORMAT_OPTIONS
+};
+
+// Takes the flag or format option `argument`; false for any other.
+bool take_flag(CommandLine& line, Arguments& given, const char* argument) {
+  for (const FlagOption& option : FLAG_OPTIONS) {
+    if (std::strcmp(argument, option.name) != 0) continue;
+    line.*option.flag = true;
+    return true;
+  }
+  for (std::size_t i = 0; i < std::size(FORMAT_OPTIONS); ++i) {
+    if (std::strcmp(argument, FORMAT_OPTIONS[i].name) != 0) continue;
+    given.formats[i] = true;
+    return true;
   }
   return false;
 }
 
-// The options that take a date, as the next argument or after '='.
-struct DateOption {
-  const char* name;
-  const char* CommandLine::*value;
-};
-
-const DateOption DATE_OPTIONS[] = {
-    {"--from", &CommandLine::from},
-    {"--to", &CommandLine::to},
-};
-
-// Takes the date option at argv[i] with its value; the index of the
-// last argument it took, or -1 when argv[i] is no date option.
-int take_date_option(CommandLine& line, int argc, const char* const* argv, int i) {
-  for (const DateOption& option : DATE_OPTIONS) {
+// Takes the value option at argv[i] with its value; the index of the
+// last argument it took, or -1 when argv[i] is no value option.
+int take_value_option(CommandLine& line, int argc, const char* const* argv, int i) {
+  for (const ValueOption& option : VALUE_OPTIONS) {
     std::size_t length = std::strlen(option.name);
     if (std::strncmp(argv[i], option.name, length) != 0) continue;
     if (argv[i][length] == '=') {
@@ -115,7 +129,10 @@ int take_date_option(CommandLine& line, int argc, const char* const* argv, int i
     }
     if (argv[i][length] != '\0') continue;
     if (i + 1 == argc) {
-      if (!refused(line)) refuse(line, "option '", option.name, "' needs a date");
+      if (!refused(line)) {
+        refuse(line, "option '", option.name, "' needs ");
+        refuse(line, option.needs);
+      }
       return i;
     }
     line.*option.value = argv[i + 1];
@@ -124,44 +141,47 @@ int take_date_option(CommandLine& line, int argc, const char* const* argv, int i
   return -1;
 }
 
+// The format given, if any; refuses a second, naming the first two given
+// in the order of FORMAT_OPTIONS.
+void settle_format(CommandLine& line, const Arguments& given) {
+  const FormatOption* first = nullptr;
+  for (std::size_t i = 0; i < std::size(FORMAT_OPTIONS); ++i) {
+    if (!given.formats[i]) continue;
+    if (first != nullptr) {
+      refuse(line, first->name, " and ", FORMAT_OPTIONS[i].name);
+      refuse(line, " cannot be used together");
+      return;
+    }
+    first = &FORMAT_OPTIONS[i];
+  }
+  if (first != nullptr) line.format = first->format;
+}
+
+// The date of a date option, when given; refuses a date that is none.
+bool settle_date(CommandLine& line, const char* name, const char* value, GivenDate& date) {
+  if (value == nullptr) return true;
+  date = parse_given_date(value);
+  if (date.valid) return true;
+  refuse(line, "invalid date '", value, "' for ");
+  refuse(line, name, ": give YYYY, YYYY-MM or YYYY-MM-DD of 1900 to 1999");
+  return false;
+}
+
 // The window of the dates given; refuses a date that is none, or a
 // --from later than --to.
 void settle_window(CommandLine& line) {
-  GivenDate dates[2] = {};
-  for (int i = 0; i < 2; ++i) {
-    const DateOption& option = DATE_OPTIONS[i];
-    const char* value = line.*option.value;
-    if (value == nullptr) continue;
-    dates[i] = parse_given_date(value);
-    if (!dates[i].valid) {
-      refuse(line, "invalid date '", value, "' for ");
-      refuse(line, option.name, ": give YYYY, YYYY-MM or YYYY-MM-DD of 1900 to 1999");
-      return;
-    }
+  GivenDate from{};
+  GivenDate to{};
+  if (!settle_date(line, "--from", line.from, from) || !settle_date(line, "--to", line.to, to)) {
+    return;
   }
-  if (line.from != nullptr && line.to != nullptr && later_than(dates[0], dates[1])) {
+  if (line.from != nullptr && line.to != nullptr && later_than(from, to)) {
     refuse(line, "--from ", line.from, " is later than ");
     refuse(line, "--to ", line.to);
     return;
   }
-  line.window = window_of(line.from != nullptr ? &dates[0] : nullptr,
-                          line.to != nullptr ? &dates[1] : nullptr);
-}
-
-// Refuses a second format, naming the first two given in the order of
-// FORMAT_OPTIONS.
-void settle_format(CommandLine& line) {
-  const char* first = nullptr;
-  for (const FlagOption& option : FORMAT_OPTIONS) {
-    if (!(line.*option.flag)) continue;
-    if (first == nullptr) {
-      first = option.name;
-      continue;
-    }
-    refuse(line, first, " and ", option.name);
-    refuse(line, " cannot be used together");
-    return;
-  }
+  line.window =
+      window_of(line.from != nullptr ? &from : nullptr, line.to != nullptr ? &to : nullptr);
 }
 
 }  // namespace
@@ -170,6 +190,7 @@ bool is_standard_stream(const char* name) { return name != nullptr && std::strcm
 
 CommandLine read_command_line(int argc, const char* const* argv) {
   CommandLine line;
+  Arguments given;
   int names = 0;
   bool options_end = false;
   for (int i = 1; i < argc; ++i) {
@@ -177,16 +198,16 @@ CommandLine read_command_line(int argc, const char* const* argv) {
     if (!options_end && std::strncmp(argument, "--", 2) == 0) {
       if (argument[2] == '\0') {
         options_end = true;
-      } else if (int last = take_date_option(line, argc, argv, i); last >= 0) {
+      } else if (int last = take_value_option(line, argc, argv, i); last >= 0) {
         i = last;
-      } else if (!take_flag(line, argument) && !refused(line)) {
+      } else if (!take_flag(line, given, argument) && !refused(line)) {
         refuse(line, "unknown option '", argument, "'");
       }
     } else if (names < 3) {
       line.names[names++] = argument;
     }
   }
-  if (!refused(line)) settle_format(line);
+  if (!refused(line)) settle_format(line, given);
   if (!refused(line)) settle_window(line);
   return line;
 }

@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "calllog/date_window.h"
+#include "report/report_format.h"
 
 namespace callsum {
 
@@ -13,16 +14,17 @@ constexpr std::size_t REFUSAL_SIZE = 512;
 struct CommandLine {
   bool help = false;
   bool version = false;
-  bool csv = false;
-  bool json = false;
-  bool html = false;
   bool all = false;
+  // The format of --csv, --json or --html, of which one may be given;
+  // text when none is.
+  ReportFormat format = ReportFormat::text;
   // The dates of --from and --to as given last; null when not given.
   const char* from = nullptr;
   const char* to = nullptr;
   DateWindow window{};
   // Why the options are refused, for a "callsum: " line; empty when
-  // they are not: the first unknown option, else a date of the window.
+  // they are not: the first unknown option or missing value, else two
+  // formats, else a date of the window.
   char refusal[REFUSAL_SIZE] = {};
   // LOG, TYPE and REPORT in that order; null where not given. Names after
   // the third are ignored.

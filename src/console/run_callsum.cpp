@@ -191,14 +191,6 @@ int read_sort_and_write(Dialogue& dialogue, const Settings& settings, PlatformFi
   return status;
 }
 
-// The format of the options, which allow at most one.
-ReportFormat format_of(const CommandLine& line) {
-  if (line.csv) return ReportFormat::csv;
-  if (line.json) return ReportFormat::json;
-  if (line.html) return ReportFormat::html;
-  return ReportFormat::text;
-}
-
 // The dialogue, then reading, sorting and writing the report.
 int summarise(const Platform& platform, const CommandLine& line) {
   const bool to_output = is_standard_stream(line.names[2]);
@@ -207,7 +199,7 @@ int summarise(const Platform& platform, const CommandLine& line) {
   say(dialogue, "callsum: calls and time on line for every name and number\n\n");
 
   Settings settings;
-  settings.format = format_of(line);
+  settings.format = line.format;
   settings.selection = EntrySelection{line.window, line.all};
   if (is_standard_stream(line.names[0])) settings.source = LogSource::standard_input;
   Answer settled = settle(dialogue, line, settings);
