@@ -4,6 +4,8 @@
 #include <initializer_list>
 #include <iterator>
 
+#include "calllog/text_words.h"
+
 namespace callsum {
 
 const char USAGE_TEXT[] =
@@ -100,6 +102,8 @@ const ValueOption VALUE_OPTIONS[] = {
 // The arguments as they are read, before they are settled.
 struct Arguments {
   bool formats[std::size(FORMAT_OPTIONS)] = {};  // given, in the order of FORMAT_OPTIONS
+  const char* names[3] = {};
+  int names_given = 0;
 };
 
 // Takes the flag or format option `argument`; false for any other.
@@ -184,14 +188,54 @@ void settle_window(CommandLine& line) {
       window_of(line.from != nullptr ? &from : nullptr, line.to != nullptr ? &to : nullptr);
 }
 
+// LOG, TYPE and REPORT from the names given, TYPE judged here once.
+void settle_names(CommandLine& line, const Arguments& given) {
+  line.log = given.names[0];
+  if (given.names[1] != nullptr) line.type = type_argument(given.names[1]);
+  line.report = given.names[2];
+}
+
+// The letter that chooses each summary type.
+struct TypeLetter {
+  char letter;
+  SummaryType type;
+};
+
+const TypeLetter TYPE_LETTERS[] = {
+    {'C', SummaryType::Combined},
+    {'Y', SummaryType::ByYear},
+    {'M', SummaryType::ByMonth},
+};
+
 }  // namespace
+
+std::optional<SummaryType> type_of_letter(int letter) {
+  for (const TypeLetter& entry : TYPE_LETTERS) {
+    if (entry.letter == letter) return entry.type;
+  }
+  return std::nullopt;
+}
+
+char letter_of(SummaryType type) {
+  for (const TypeLetter& entry : TYPE_LETTERS) {
+    if (entry.type == type) return entry.letter;
+  }
+  return 'C';  // not reached: every type has its letter
+}
+
+TypeArgument type_argument(const char* argument) {
+  std::optional<SummaryType> type = type_of_letter(folded(static_cast<unsigned char>(argument[0])));
+  if (!type) {
+    return {TypeGiven::refused, SummaryType::Combined, argument, "summary type must be C, Y or M"};
+  }
+  return {TypeGiven::chosen, *type, argument, nullptr};
+}
 
 bool is_standard_stream(const char* name) { return name != nullptr && std::strcmp(name, "-") == 0; }
 
 CommandLine read_command_line(int argc, const char* const* argv) {
   CommandLine line;
   Arguments given;
-  int names = 0;
   bool options_end = false;
   for (int i = 1; i < argc; ++i) {
     const char* argument = argv[i];
@@ -203,10 +247,11 @@ CommandLine read_command_line(int argc, const char* const* argv) {
       } else if (!take_flag(line, given, argument) && !refused(line)) {
         refuse(line, "unknown option '", argument, "'");
       }
-    } else if (names < 3) {
-      line.names[names++] = argument;
+    } else if (given.names_given < 3) {
+      given.names[given.names_given++] = argument;
     }
   }
+  settle_names(line, given);
   if (!refused(line)) settle_format(line, given);
   if (!refused(line)) settle_window(line);
   return line;

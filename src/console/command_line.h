@@ -1,15 +1,28 @@
 // The command line: the options, recognised anywhere up to "--", and the
-// names of the log, the summary type and the report.
+// names of the log, the summary type and the report. Each is settled here
+// once, into a field of its own; the run takes them from there.
 #pragma once
 
 #include <cstddef>
+#include <optional>
 
 #include "calllog/date_window.h"
 #include "report/report_format.h"
+#include "report/summary_type.h"
 
 namespace callsum {
 
 constexpr std::size_t REFUSAL_SIZE = 512;
+
+// TYPE as the command line gives it: not at all, refused, or a type.
+enum class TypeGiven { none, refused, chosen };
+
+struct TypeArgument {
+  TypeGiven given = TypeGiven::none;
+  SummaryType type = SummaryType::Combined;  // when chosen
+  const char* text = nullptr;                // the argument, when given
+  const char* refusal = nullptr;             // why it chooses no type, when refused
+};
 
 struct CommandLine {
   bool help = false;
@@ -26,12 +39,23 @@ struct CommandLine {
   // they are not: the first unknown option or missing value, else two
   // formats, else a date of the window.
   char refusal[REFUSAL_SIZE] = {};
-  // LOG, TYPE and REPORT in that order; null where not given. Names after
-  // the third are ignored.
-  const char* names[3] = {};
+  // LOG, TYPE and REPORT in that order; null (for TYPE, none) where not
+  // given. Names after the third are ignored.
+  const char* log = nullptr;
+  TypeArgument type{};
+  const char* report = nullptr;
 };
 
 CommandLine read_command_line(int argc, const char* const* argv);
+
+// What TYPE, when given as the argument, says: the type its first
+// character chooses in any case, or refused.
+TypeArgument type_argument(const char* argument);
+
+// The summary type a letter (in upper case) chooses, as TYPE or at the
+// menu, and the letter of each type.
+std::optional<SummaryType> type_of_letter(int letter);
+char letter_of(SummaryType type);
 
 // "-" as a name on the command line stands for standard input as the log
 // and standard output as the report.

@@ -48,5 +48,62 @@ TEST(ReadCommandLine, SettlesOneFormat) {
   }
 }
 
+struct TypeCase {
+  const char* what;
+  std::vector<const char*> arguments;
+  TypeGiven given;
+  SummaryType type;
+  const char* text;  // null: not given
+};
+
+const char TYPE_REFUSAL[] = "summary type must be C, Y or M";
+
+// TYPE is judged where it is read: the dialogue and the checks before it
+// take the judgement, and a refused argument keeps its text.
+TEST(ReadCommandLine, SettlesTheSummaryType) {
+  const TypeCase cases[] = {
+      {"no names", {"--all"}, TypeGiven::none, SummaryType::Combined, nullptr},
+      {"the log alone", {"calls.log"}, TypeGiven::none, SummaryType::Combined, nullptr},
+      {"by its first letter",
+       {"calls.log", "year", "out.txt"},
+       TypeGiven::chosen,
+       SummaryType::ByYear,
+       "year"},
+      {"in any case", {"calls.log", "m"}, TypeGiven::chosen, SummaryType::ByMonth, "m"},
+      {"among options",
+       {"--csv", "calls.log", "--all", "Combined"},
+       TypeGiven::chosen,
+       SummaryType::Combined,
+       "Combined"},
+      {"a name after --",
+       {"calls.log", "--", "--csv"},
+       TypeGiven::refused,
+       SummaryType::Combined,
+       "--csv"},
+      {"another letter",
+       {"calls.log", "x", "out.txt"},
+       TypeGiven::refused,
+       SummaryType::Combined,
+       "x"},
+      {"empty", {"calls.log", ""}, TypeGiven::refused, SummaryType::Combined, ""},
+  };
+  for (const TypeCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const CommandLine line = read(c.arguments);
+    EXPECT_EQ(line.type.given, c.given);
+    EXPECT_EQ(line.type.type, c.type);
+    if (c.text == nullptr) {
+      EXPECT_EQ(line.type.text, nullptr);
+    } else {
+      EXPECT_STREQ(line.type.text, c.text);
+    }
+    if (c.given == TypeGiven::refused) {
+      EXPECT_STREQ(line.type.refusal, TYPE_REFUSAL);
+    } else {
+      EXPECT_EQ(line.type.refusal, nullptr);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace callsum

@@ -2,9 +2,9 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <optional>
 
 #include "calllog/text_words.h"
-#include "console/command_line.h"
 
 namespace callsum {
 
@@ -16,8 +16,6 @@ const char LOG_PROMPT[] = "Enter log filename <TELVANE.FON>: ";
 const char OUTPUT_PROMPT[] = "Enter output filename <LOG.ALL>: ";
 
 bool breaks_off(int key) { return key == KEY_CTRL_C || key == KEY_ESCAPE; }
-
-bool chooses_type(int key) { return key == 'C' || key == 'Y' || key == 'M'; }
 
 // A pipe or a file answers each question once: a refusal ends the run.
 bool asks_once(const Dialogue& dialogue) { return dialogue.keys.line_input; }
@@ -59,6 +57,13 @@ Answer unanswered(Dialogue& dialogue, Answer answer, const char* asked) {
     tell_at_open_prompt(dialogue, "standard input ended before the ", asked, " was given");
   }
   return answer;
+}
+
+// Shows the letter of the type chosen at the menu.
+TypeChoice show_choice(Dialogue& dialogue, SummaryType type) {
+  char shown[3] = {letter_of(type), '\n', '\0'};
+  say(dialogue, shown);
+  return {Answer::given, type};
 }
 
 }  // namespace
@@ -139,30 +144,27 @@ LogChoice choose_log_file(Dialogue& dialogue, const char* argument, char* name) 
 
 static_assert(NAME_LIMIT == 79, "the refusals below name the limit");
 
-const char* type_refusal(const char* argument) {
-  bool chooses = chooses_type(folded(static_cast<unsigned char>(argument[0])));
-  return chooses ? nullptr : "summary type must be C, Y or M";
-}
-
 const char* report_name_refusal(const char* argument) {
   if (argument[0] == '\0') return "report name must not be empty";
   if (std::strlen(argument) > NAME_LIMIT) return "report name is longer than 79 characters";
   return nullptr;
 }
 
-TypeChoice choose_summary_type(Dialogue& dialogue, const char* argument) {
+TypeChoice choose_summary_type(Dialogue& dialogue, const TypeArgument& argument) {
   say(dialogue, "\n\nChoose summary type -\n");
   say(dialogue, "  <C>ombined summary\n");
   say(dialogue, "  by <Y>ear\n");
   say(dialogue, "  by <M>onth\n\n");
   say(dialogue, "Enter C, Y, or M  <C>: ");
-  const char* refusal = argument == nullptr ? nullptr : type_refusal(argument);
-  if (refusal != nullptr && asks_once(dialogue)) {
-    return {refuse_at_open_prompt(dialogue, refusal), SummaryType::Combined};
+  if (argument.given == TypeGiven::chosen) return show_choice(dialogue, argument.type);
+  bool refused = argument.given == TypeGiven::refused;
+  if (refused && asks_once(dialogue)) {
+    return {refuse_at_open_prompt(dialogue, argument.refusal), SummaryType::Combined};
   }
-  int pending = argument == nullptr || argument[0] == '\0'
-                    ? -1
-                    : folded(static_cast<unsigned char>(argument[0]));
+  // At a terminal a refused argument's first character counts as a key.
+  int pending = refused && argument.text[0] != '\0'
+                    ? folded(static_cast<unsigned char>(argument.text[0]))
+                    : -1;
   for (;;) {
     bool from_keyboard = pending < 0;
     int key = from_keyboard ? folded(next_key(dialogue.keys)) : pending;
@@ -172,16 +174,12 @@ TypeChoice choose_summary_type(Dialogue& dialogue, const char* argument) {
     }
     if (breaks_off(key)) return {Answer::broken_off, SummaryType::Combined};
     bool enter = key == KEY_ENTER;
-    if (enter) key = 'C';
-    if (!chooses_type(key)) continue;
-    SummaryType type = key == 'C'   ? SummaryType::Combined
-                       : key == 'Y' ? SummaryType::ByYear
-                                    : SummaryType::ByMonth;
-    char shown[3] = {static_cast<char>(key), '\n', '\0'};
-    say(dialogue, shown);
+    std::optional<SummaryType> type = enter ? SummaryType::Combined : type_of_letter(key);
+    if (!type) continue;
+    TypeChoice choice = show_choice(dialogue, *type);
     // Line input answers one question a line: the rest of this one goes.
     if (from_keyboard && !enter) drop_rest_of_line(dialogue.keys);
-    return {Answer::given, type};
+    return choice;
   }
 }
 

@@ -2,6 +2,7 @@
 // editor.
 #pragma once
 
+#include "console/command_line.h"
 #include "console/keys.h"
 #include "platform/platform.h"
 #include "report/summary_type.h"
@@ -51,21 +52,21 @@ struct LogChoice {
 };
 LogChoice choose_log_file(Dialogue& dialogue, const char* argument, char* name);
 
-// Shows the menu and chooses the summary type; the first character of the
-// argument, if one was given, is tried before any key.
+// Shows the menu and chooses the summary type: the type of the argument
+// when it chose one, else from the keys. A refused argument is refused
+// from a pipe or a file; at a terminal its first character is used up as
+// the first key.
 struct TypeChoice {
   Answer answer;
   SummaryType type;
 };
-TypeChoice choose_summary_type(Dialogue& dialogue, const char* argument);
+TypeChoice choose_summary_type(Dialogue& dialogue, const TypeArgument& argument);
 
 // Shows the output prompt and fills name from the argument if one was
 // given, else from the keyboard; an empty answer is the default.
 Answer choose_output_name(Dialogue& dialogue, char* name, const char* argument);
 
-// Why an argument cannot stand for the summary type, or for the report's
-// name; null when it can.
-const char* type_refusal(const char* argument);
+// Why an argument cannot stand for the report's name; null when it can.
 const char* report_name_refusal(const char* argument);
 
 }  // namespace callsum

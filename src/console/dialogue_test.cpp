@@ -62,6 +62,11 @@ TEST(EditLine, EditsTheAnswerUntilEnter) {
   }
 }
 
+// TYPE as the command line settles it; null: not given.
+TypeArgument type_given(const char* argument) {
+  return argument == nullptr ? TypeArgument{} : type_argument(argument);
+}
+
 struct MenuCase {
   const char* what;
   const char* preselection;  // null: no argument
@@ -97,7 +102,7 @@ TEST(ChooseSummaryType, TakesTheArgumentThenKeys) {
     fake.type(c.keys);
     Platform platform = fake.platform();
     Dialogue dialogue = make_dialogue(platform);
-    TypeChoice choice = choose_summary_type(dialogue, c.preselection);
+    TypeChoice choice = choose_summary_type(dialogue, type_given(c.preselection));
     EXPECT_EQ(choice.answer, c.answer);
     EXPECT_EQ(choice.type, c.type);
     EXPECT_EQ(fake.console, MENU + c.shown);
@@ -109,7 +114,7 @@ TEST(ChooseSummaryType, AValidArgumentReadsNoKey) {
   fake.terminal = true;
   Platform platform = fake.platform();
   Dialogue dialogue = make_dialogue(platform);
-  EXPECT_EQ(choose_summary_type(dialogue, "Y").type, SummaryType::ByYear);
+  EXPECT_EQ(choose_summary_type(dialogue, type_given("Y")).type, SummaryType::ByYear);
   EXPECT_EQ(fake.input_reads, 0);
 }
 
@@ -122,7 +127,7 @@ TEST(ChooseSummaryType, APipeRefusesAnArgumentThatChoosesNothing) {
     fake.type("c\n");
     Platform platform = fake.platform();
     Dialogue dialogue = make_dialogue(platform);
-    EXPECT_EQ(choose_summary_type(dialogue, argument).answer, Answer::refused);
+    EXPECT_EQ(choose_summary_type(dialogue, type_given(argument)).answer, Answer::refused);
     EXPECT_EQ(fake.console, MENU + "\n");
     EXPECT_EQ(fake.errors, "callsum: summary type must be C, Y or M\n");
     EXPECT_EQ(fake.input_reads, 0);
@@ -137,7 +142,7 @@ TEST(ChooseSummaryType, APipedAnswerTakesItsWholeLine) {
     Platform platform = fake.platform();
     Dialogue dialogue = make_dialogue(platform);
     char name[NAME_LIMIT + 1];
-    ASSERT_EQ(choose_summary_type(dialogue, nullptr).answer, Answer::given);
+    ASSERT_EQ(choose_summary_type(dialogue, type_given(nullptr)).answer, Answer::given);
     ASSERT_EQ(edit_line(dialogue, name, NAME_LIMIT), Answer::given);
     EXPECT_STREQ(name, "out");
   }
@@ -230,8 +235,8 @@ TEST(Dialogue, TellsWhatWasAskedWhenPipedInputEnds) {
        [](Dialogue& dialogue) { return choose_log_file(dialogue, nullptr, name).answer; }, "cal",
        LOG_PROMPT + "cal"},
       {"summary type",
-       [](Dialogue& dialogue) { return choose_summary_type(dialogue, nullptr).answer; }, "xq",
-       MENU},
+       [](Dialogue& dialogue) { return choose_summary_type(dialogue, type_given(nullptr)).answer; },
+       "xq", MENU},
       {"report name",
        [](Dialogue& dialogue) { return choose_output_name(dialogue, name, nullptr); }, "",
        OUTPUT_PROMPT},

@@ -47,13 +47,11 @@ int refuse_options(const Platform& platform, const char* refusal) {
 // With the log on standard input no answer can be read: the summary type
 // and the report must be given, and valid. Null when they are.
 const char* stream_refusal(const CommandLine& line) {
-  if (!is_standard_stream(line.names[0])) return nullptr;
-  const char* type = line.names[1];
-  const char* report = line.names[2];
-  if (type == nullptr || report == nullptr)
+  if (!is_standard_stream(line.log)) return nullptr;
+  if (line.type.given == TypeGiven::none || line.report == nullptr)
     return "with - as the log, TYPE and REPORT must be given";
-  const char* refusal = type_refusal(type);
-  return refusal != nullptr ? refusal : report_name_refusal(report);
+  if (line.type.given == TypeGiven::refused) return line.type.refusal;
+  return report_name_refusal(line.report);
 }
 
 // From a pipe or a file, the next lines would answer what the command
@@ -61,9 +59,9 @@ const char* stream_refusal(const CommandLine& line) {
 // its next lines are meant for something else (as in a loop over a list
 // of logs): the names are given all or none. Null when they are.
 const char* script_refusal(const CommandLine& line, const Platform& platform) {
-  bool some_but_not_all = line.names[0] != nullptr && line.names[2] == nullptr;
+  bool some_but_not_all = line.log != nullptr && line.report == nullptr;
   if (!some_but_not_all || platform.input_is_terminal(platform.state)) return nullptr;
-  return line.names[1] == nullptr
+  return line.type.given == TypeGiven::none
              ? "TYPE and REPORT must be given too when standard input is not a terminal"
              : "REPORT must be given too when standard input is not a terminal";
 }
@@ -81,13 +79,13 @@ struct Settings {
 // Settles the log, the summary type and the output name in turn, from
 // the arguments and then the keyboard, up to the first that is not given.
 Answer settle(Dialogue& dialogue, const CommandLine& line, Settings& settings) {
-  LogChoice log = choose_log_file(dialogue, line.names[0], settings.log_name);
+  LogChoice log = choose_log_file(dialogue, line.log, settings.log_name);
   if (log.answer != Answer::given) return log.answer;
   settings.log_file = log.file;
-  TypeChoice type = choose_summary_type(dialogue, line.names[1]);
+  TypeChoice type = choose_summary_type(dialogue, line.type);
   if (type.answer != Answer::given) return type.answer;
   settings.type = type.type;
-  return choose_output_name(dialogue, settings.output_name, line.names[2]);
+  return choose_output_name(dialogue, settings.output_name, line.report);
 }
 
 // Where the report goes, once it is known not to be the log: standard
@@ -193,7 +191,7 @@ int read_sort_and_write(Dialogue& dialogue, const Settings& settings, PlatformFi
 
 // The dialogue, then reading, sorting and writing the report.
 int summarise(const Platform& platform, const CommandLine& line) {
-  const bool to_output = is_standard_stream(line.names[2]);
+  const bool to_output = is_standard_stream(line.report);
   Dialogue dialogue = make_dialogue(platform, to_output);
   say(dialogue, "\nTelvane call log summary V 1.01  5/88\n");
   say(dialogue, "callsum: calls and time on line for every name and number\n\n");
@@ -201,7 +199,7 @@ int summarise(const Platform& platform, const CommandLine& line) {
   Settings settings;
   settings.format = line.format;
   settings.selection = EntrySelection{line.window, line.all};
-  if (is_standard_stream(line.names[0])) settings.source = LogSource::standard_input;
+  if (is_standard_stream(line.log)) settings.source = LogSource::standard_input;
   Answer settled = settle(dialogue, line, settings);
   end_dialogue(dialogue);
   if (settled != Answer::given) {
