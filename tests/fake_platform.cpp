@@ -36,7 +36,10 @@ void write_error(void* state, const char* bytes, std::size_t count) {
 int read_input(void* state, int timeout_ms) {
   FakeHost& fake = host(state);
   ++fake.input_reads;
-  if (fake.input_position == fake.input.size()) return INPUT_END;
+  if (fake.input_position == fake.input.size()) {
+    ++fake.input_ends;
+    return INPUT_END;
+  }
   int next = fake.input[fake.input_position];
   if (next == SCRIPT_PAUSE) {
     if (timeout_ms < 0) {
@@ -250,6 +253,19 @@ Platform FakeHost::platform() {
       .reserve = reserve,
       .release = release,
   };
+}
+
+Platform FakeHost::keyboard_on(const Platform& host) {
+  Platform keyboard = host;
+  keyboard.state = this;
+  keyboard.write_console = write_console;
+  keyboard.write_error = write_error;
+  keyboard.read_input = read_input;
+  keyboard.input_is_terminal = input_is_terminal;
+  keyboard.erase_key = erase_key;
+  keyboard.begin_keys = begin_keys;
+  keyboard.end_keys = end_keys;
+  return keyboard;
 }
 
 std::string call_line(const std::string& name, const std::string& date, const std::string& on,

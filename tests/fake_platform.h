@@ -15,6 +15,8 @@ namespace callsum {
 // A keyboard script entry that stands for a wait in which nothing arrives.
 constexpr int SCRIPT_PAUSE = -100;
 
+struct FaultyHost;
+
 struct FakeHost {
   // Keyboard: bytes 0..255 and SCRIPT_PAUSE; input ends after the last.
   std::vector<int> input;
@@ -63,9 +65,18 @@ struct FakeHost {
   std::map<void*, std::size_t> blocks;
   int open_files = 0;
   int input_reads = 0;
-  int reads_at = 0;  // reads of read_file_at
+  int input_ends = 0;  // reads that found the input ended
+  int reads_at = 0;    // reads of read_file_at
+
+  // The faulty platform (tests/faulty_platform.h) that wraps this fake's
+  // record, sharing its state; null when none does.
+  FaultyHost* faulty = nullptr;
 
   Platform platform();
+  // This fake's keyboard and console before the files, tasks and memory
+  // of `host`: a record of the host's own, whose calls take no state, or
+  // an empty record for none.
+  Platform keyboard_on(const Platform& host);
   void type(const std::string& bytes);
   // A file of that name open for writing, emptied; null where creating
   // fails. The fixtures' way to write a report without the report's

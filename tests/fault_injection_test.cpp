@@ -112,13 +112,10 @@ Outcome run_with_fault(const Scenario& scenario, const TempFolder& folder, HostC
   FakeHost keyboard;
   keyboard.terminal = scenario.at_terminal;
   keyboard.type(scenario.arguments ? log + "\r" : log + "\r" + type + "\r" + output + "\r");
-  Platform keys = keyboard.platform();
   Outcome outcome;
-  outcome.faulty.console = &keys;
-  outcome.faulty.files = &start_host();
   outcome.faulty.failing = kind;
   outcome.faulty.fail_at = fail_at;
-  Platform platform = outcome.faulty.platform();
+  Platform platform = outcome.faulty.wrap(keyboard.keyboard_on(start_host()));
   std::vector<const char*> argv{"callsum"};
   if (scenario.every) argv.push_back("--all");
   for (const std::string* name : {&log, &type, &output}) {

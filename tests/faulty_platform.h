@@ -1,11 +1,12 @@
-// A platform that passes every call on to other platforms and makes one
-// of them fail: the Nth call of a chosen kind. A test sweeps N over a
-// whole run to see that each failure ends the way it should.
+// A platform that passes every call on to the fake's record it wraps and
+// makes one of them fail: the Nth call of a chosen kind. A test sweeps N
+// over a whole run to see that each failure ends the way it should.
 #pragma once
 
 #include <cstddef>
 #include <vector>
 
+#include "fake_platform.h"
 #include "platform/platform.h"
 
 namespace callsum {
@@ -25,8 +26,6 @@ enum class HostCall {
 constexpr int HOST_CALL_KINDS = 9;
 
 struct FaultyHost {
-  const Platform* console;  // gets the console and keyboard calls
-  const Platform* files;    // gets the file and memory calls
   HostCall failing = HostCall::reserve;
   int fail_at = 0;  // the call of that kind that fails, from 1; 0: none
   static constexpr const char* OPEN_FAILURE = "made to fail";
@@ -39,7 +38,14 @@ struct FaultyHost {
   int open_files = 0;                  // opened or created, not yet closed
   int reserved_blocks = 0;             // reserved, not yet released
 
-  Platform platform();
+  Platform wrapped{};  // the record every call is passed on to
+
+  // A record whose state is a FakeHost (as FakeHost::platform and
+  // FakeHost::keyboard_on give it), with the calls above, and those
+  // counted, taken through this host first; the others stay the record's
+  // own. Both share the record's state: the fake, whose `faulty` then
+  // leads to this host.
+  Platform wrap(const Platform& fake_record);
 };
 
 const char* host_call_name(HostCall call);
