@@ -4,6 +4,7 @@
 // for a wait in which nothing arrives. The other bytes are the keys, and
 // answers are read from them as the dialogue reads them (a name, the
 // menu, a name, ...) until they end.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -13,6 +14,7 @@
 
 #include "console/dialogue.h"
 #include "dialogue_texts.h"
+#include "fake_platform.h"
 
 namespace callsum {
 namespace {
@@ -30,57 +32,28 @@ void require(bool holds, const char* property) {
   std::abort();
 }
 
-// The keyboard and the console; the dialogue's key handling needs no
-// files and no memory, so the platform has none.
-struct KeyFeed {
-  const std::uint8_t* keys;
-  std::size_t size;
-  std::size_t position;
-  bool terminal;
-  int erase;
-  bool pauses;
-  bool keys_raw;
-  bool ended;  // the end of input has been reported
-  int reads_after_end;
-  std::string console;
-};
-
-KeyFeed& feed_of(void* state) { return *static_cast<KeyFeed*>(state); }
-
-void write_console(void* state, const char* bytes, std::size_t count) {
-  feed_of(state).console.append(bytes, count);
-}
+// The fake's own read of a key, which the fuzzer's read checks first.
+int (*fake_read_input)(void* state, int timeout_ms) = nullptr;
 
 int read_input(void* state, int timeout_ms) {
-  KeyFeed& feed = feed_of(state);
-  require(!feed.terminal || feed.keys_raw, "a terminal is in key mode before a key is read");
-  if (feed.position == feed.size) {
-    if (feed.ended) ++feed.reads_after_end;
-    feed.ended = true;
-    return INPUT_END;
-  }
-  int byte = feed.keys[feed.position++];
-  if (!feed.pauses || byte != PAUSE_BYTE) return byte;
-  return timeout_ms < 0 ? read_input(state, timeout_ms) : INPUT_TIMEOUT;
+  const FakeHost& fake = *static_cast<const FakeHost*>(state);
+  require(!fake.terminal || fake.keys_raw, "a terminal is in key mode before a key is read");
+  return fake_read_input(state, timeout_ms);
 }
 
-bool input_is_terminal(void* state) { return feed_of(state).terminal; }
-int erase_key(void* state) { return feed_of(state).terminal ? feed_of(state).erase : 127; }
-void begin_keys(void* state) { feed_of(state).keys_raw = feed_of(state).terminal; }
-void end_keys(void* state) { feed_of(state).keys_raw = false; }
-
-Platform feed_platform(KeyFeed& feed) {
-  return Platform{
-      .state = &feed,
-      .write_console = write_console,
-      .write_error = write_console,
-      .read_input = read_input,
-      .input_is_terminal = input_is_terminal,
-      .erase_key = erase_key,
-      .begin_keys = begin_keys,
-      .end_keys = end_keys,
-  };
+// The fake's keyboard and console, standard error shown on the console;
+// the dialogue's key handling needs no files and no memory, so the
+// platform has none.
+Platform keys_platform(FakeHost& fake) {
+  Platform platform = fake.keyboard_on(Platform{});
+  platform.write_error = platform.write_console;
+  fake_read_input = platform.read_input;
+  platform.read_input = read_input;
+  return platform;
 }
+
+// The reads that found the input ended after the first that did.
+int reads_after_end(const FakeHost& fake) { return std::max(0, fake.input_ends - 1); }
 
 // Plays the echo back as a screen line would show it; false when it
 // shows anything but characters 32 to 126 and "\b \b" taking one back.
@@ -101,7 +74,7 @@ bool replay_echo(const std::string& echo, std::string& line) {
   return true;
 }
 
-void check_edit_line(Dialogue& dialogue, KeyFeed& feed) {
+void check_edit_line(Dialogue& dialogue, FakeHost& feed) {
   const std::size_t shown = feed.console.size();
   // Exactly the room the dialogue gives a name, so a write past it shows.
   char* name = new char[NAME_LIMIT + 1];
@@ -120,7 +93,7 @@ void check_edit_line(Dialogue& dialogue, KeyFeed& feed) {
   delete[] name;
 }
 
-void check_menu(Dialogue& dialogue, KeyFeed& feed) {
+void check_menu(Dialogue& dialogue, FakeHost& feed) {
   const std::size_t shown = feed.console.size();
   TypeChoice choice = choose_summary_type(dialogue, nullptr);
   bool chosen = choice.answer == Answer::given;
@@ -144,21 +117,25 @@ void check_menu(Dialogue& dialogue, KeyFeed& feed) {
 void check_keys(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return;
   const std::uint8_t mode = data[0];
-  KeyFeed feed{
-      data + 1, size - 1, 0, (mode & 1) != 0, ERASE_KEYS[(mode >> 1) & 3], (mode & 8) != 0, false,
-      false,    0,        {}};
-  Platform platform = feed_platform(feed);
+  FakeHost feed;
+  feed.terminal = (mode & 1) != 0;
+  feed.erase = feed.terminal ? ERASE_KEYS[(mode >> 1) & 3] : 127;
+  const bool pauses = (mode & 8) != 0;
+  for (std::size_t i = 1; i < size; ++i) {
+    feed.input.push_back(pauses && data[i] == PAUSE_BYTE ? SCRIPT_PAUSE : data[i]);
+  }
+  Platform platform = keys_platform(feed);
   Dialogue dialogue = make_dialogue(platform);
-  for (std::size_t step = 0; !feed.ended; ++step) {
+  for (std::size_t step = 0; feed.input_ends == 0; ++step) {
     // Every answer uses up at least one key, or meets the end.
-    require(step <= feed.size, "every answer reads a key");
-    const int ended_reads = feed.reads_after_end;
+    require(step <= feed.input.size(), "every answer reads a key");
+    const int ended_reads = reads_after_end(feed);
     if (step % 3 == 1) {
       check_menu(dialogue, feed);
     } else {
       check_edit_line(dialogue, feed);
     }
-    require(feed.reads_after_end - ended_reads <= READS_AFTER_END,
+    require(reads_after_end(feed) - ended_reads <= READS_AFTER_END,
             "after the end of input no call waits for more");
   }
   end_dialogue(dialogue);
