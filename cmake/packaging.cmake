@@ -48,7 +48,7 @@ endif()
 # Two builds of the same source give the same packages, byte for byte, in
 # whatever folders they are made. The program holds no path of the build:
 # its file names are kept relative to the source and build folders.
-foreach(target callsum callsum_core)
+foreach(target callsum ${CALLSUM_LIBRARIES})
   target_compile_options(${target} PRIVATE
     -ffile-prefix-map=${PROJECT_SOURCE_DIR}=. -ffile-prefix-map=${PROJECT_BINARY_DIR}=.)
 endforeach()
