@@ -158,11 +158,17 @@ bool same_open_files(void*, PlatformFile* a, PlatformFile* b) {
 }
 
 // The report goes to a new file beside the one it replaces, which it
-// replaces once finished whole.
+// replaces once finished whole; in a closed folder an existing report is
+// emptied and written in place.
 PlatformFile* create_report(void* state, const char* name) {
   FakeHost& fake = host(state);
   std::string real = real_name(fake, name);
   if (fake.fail_create || real.empty()) return nullptr;
+  if (fake.folder_closed && fake.files.count(real) != 0) {
+    fake.in_place = real;
+    fake.files[real].clear();
+    return open_to_write(fake, real);
+  }
   std::size_t folder = real.rfind('/') + 1;  // 0 without a folder
   fake.replacement = real.substr(0, folder) + "." + real.substr(folder) + ".callsum-" +
                      std::to_string(++fake.replacements);
@@ -171,12 +177,20 @@ PlatformFile* create_report(void* state, const char* name) {
   return open_to_write(fake, fake.replacement);
 }
 
-bool finish_report(void* state, const char*, bool complete) {
+FinishedReport finish_report(void* state, const char*, bool complete) {
   FakeHost& fake = host(state);
-  if (complete) fake.files[fake.replaced] = fake.files[fake.replacement];
+  if (!fake.in_place.empty()) {
+    if (!complete) fake.files[fake.in_place].clear();
+    fake.in_place.clear();
+    return {complete ? ReportEnd::written : ReportEnd::emptied, nullptr};
+  }
+  bool placed = complete && fake.replace_refusal == nullptr;
+  if (placed) fake.files[fake.replaced] = fake.files[fake.replacement];
   fake.files.erase(fake.replacement);
   fake.replacement.clear();
-  return complete;
+  if (placed) return {ReportEnd::written, nullptr};
+  if (complete) return {ReportEnd::not_replaced, fake.replace_refusal};
+  return {ReportEnd::discarded, nullptr};
 }
 
 bool write_file(void* state, PlatformFile* file, const char* bytes, std::size_t count) {

@@ -42,10 +42,12 @@ struct FakeHost {
   // Another spelling of a file's name: alias -> name.
   std::map<std::string, std::string> aliases;
 
-  // The new file of the report being written, and the name it replaces.
+  // The new file of the report being written, and the name it replaces;
+  // or the file written in place.
   std::string replacement;
   std::string replaced;
   int replacements = 0;
+  std::string in_place;
 
   // Faults and limits.
   int fail_reserve_call = 0;               // the Nth reserve fails (0: none)
@@ -53,6 +55,8 @@ struct FakeHost {
   long read_error_after = -1;              // log reads fail after this many bytes
   std::size_t read_chunk = SIZE_MAX;       // at most this many bytes per read
   bool fail_create = false;
+  bool folder_closed = false;  // an existing report is written in place
+  const char* replace_refusal = nullptr;  // why no new file may take a name's place
   long write_capacity = -1;  // bytes a file takes before it is full
   bool fail_close_after_write = false;
   bool files_are_pipes = false;  // no file may be read in parts at once

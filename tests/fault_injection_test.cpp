@@ -229,8 +229,13 @@ void expect_outcome(HostCall kind, const Outcome& got, const Outcome& clean,
       expect_failure(got, "Writing results...\nUnable to create file " + output + "\n", scenario);
       break;
     case HostCall::write_file:
-    case HostCall::finish_report:
       expect_failure(got, "Writing " + output + "\nUnable to write file " + output + "\n",
+                     scenario);
+      break;
+    case HostCall::finish_report:
+      expect_failure(got,
+                     "Writing " + output + "\nUnable to replace file " + output + ": " +
+                         FaultyHost::REPLACE_FAILURE + "\n",
                      scenario);
       break;
     case HostCall::close_file:  // closing the log is not looked at

@@ -107,10 +107,12 @@ bool close_file(void* state, PlatformFile* file) {
   return false;
 }
 
-bool finish_report(void* state, const char* name, bool complete) {
+// A complete report that fails is not put in place, for REPLACE_FAILURE.
+FinishedReport finish_report(void* state, const char* name, bool complete) {
   bool failing = fails(state, HostCall::finish_report);
-  bool finished = wrapped(state).finish_report(state, name, complete && !failing);
-  return finished && !failing;
+  FinishedReport finished = wrapped(state).finish_report(state, name, complete && !failing);
+  if (failing && complete) return {ReportEnd::not_replaced, FaultyHost::REPLACE_FAILURE};
+  return finished;
 }
 
 void* reserve(void* state, std::size_t size) {

@@ -20,7 +20,7 @@ enum class HostCall {
   create_report,     // the report cannot be created (nor standard output taken)
   write_file,        // the bytes are not all written
   close_file,        // the file is closed, but closing reports a loss
-  finish_report,     // the report is not put in place: it is removed
+  finish_report,     // the report is not put in place, for REPLACE_FAILURE: it is removed
   reserve,           // no memory
 };
 constexpr int HOST_CALL_KINDS = 9;
@@ -29,6 +29,7 @@ struct FaultyHost {
   HostCall failing = HostCall::reserve;
   int fail_at = 0;  // the call of that kind that fails, from 1; 0: none
   static constexpr const char* OPEN_FAILURE = "made to fail";
+  static constexpr const char* REPLACE_FAILURE = "made to fail too";
 
   int calls[HOST_CALL_KINDS] = {};
   bool failed = false;                   // the chosen call was made, and failed

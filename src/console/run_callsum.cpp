@@ -145,6 +145,14 @@ void warn_left_out(Dialogue& dialogue, const LogTally& tally) {
   }
 }
 
+// What the console says of a report that did not end whole, after
+// "Unable to ... file NAME".
+const char* failure_words(ReportEnd end) {
+  if (end == ReportEnd::emptied) return ": the report is incomplete and was emptied\n";
+  if (end == ReportEnd::left_partial) return ": the report is incomplete and could not be emptied\n";
+  return "\n";
+}
+
 // Creates the named report unless standard output takes it, tells the
 // console which file it writes, and writes it. A named report takes the
 // place of the earlier file only once it is whole.
@@ -160,9 +168,16 @@ int write_report(Dialogue& dialogue, const Settings& settings, PlatformFile* str
   }
   say_name(dialogue, "Writing ", output_name, "\n");
   bool written = write_summary(platform, file, summary, settings.format);
-  if (named) written = platform.finish_report(platform.state, output_name, written);
-  if (written) return STATUS_WRITTEN;
-  say_name(dialogue, "Unable to write file ", output_name, "\n");
+  FinishedReport finished{written ? ReportEnd::written : ReportEnd::discarded, nullptr};
+  if (named) finished = platform.finish_report(platform.state, output_name, written);
+  if (finished.end == ReportEnd::written) return STATUS_WRITTEN;
+  if (finished.end == ReportEnd::not_replaced) {
+    say_name(dialogue, "Unable to replace file ", output_name, ": ");
+    say(dialogue, finished.reason);
+    say(dialogue, "\n");
+  } else {
+    say_name(dialogue, "Unable to write file ", output_name, failure_words(finished.end));
+  }
   return STATUS_FAILED;
 }
 

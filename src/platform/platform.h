@@ -31,6 +31,22 @@ struct OpenedFile {
   const char* reason;  // then why; else null
 };
 
+// How finish_report left a report.
+enum class ReportEnd {
+  written,       // complete: the new file took the name's place, or it was written in place
+  discarded,     // incomplete: the new file is removed and the earlier file stays as it was;
+                 // a device keeps what reached it
+  emptied,       // incomplete, written in place into a regular file: that file is now empty
+  left_partial,  // incomplete, written in place, and the file could not be emptied
+  not_replaced,  // complete, but the new file could not take the name's place: it is
+                 // removed and the earlier file stays as it was
+};
+
+struct FinishedReport {
+  ReportEnd end;
+  const char* reason;  // for not_replaced, the host's words for why; else null
+};
+
 struct Platform {
   // Handed back as the first argument of every call below.
   void* state;
@@ -115,26 +131,36 @@ struct Platform {
   // Closes a file. False when closing reports that written data was lost.
   bool (*close_file)(void* state, PlatformFile* file);
 
-  // Creates the report of that name for writing, one report at a time. A
-  // name that leads (through any symbolic links) to a regular file, or to
-  // no file yet, gets a new file in the folder of the file it replaces,
-  // named .NAME.callsum-XXXXXX, which takes the name's place only through
-  // finish_report: until then the earlier file stays as it was, and a
-  // signal that ends the process (SIGINT, SIGTERM, SIGHUP, SIGQUIT, a
-  // file too large; on Windows a console close or break) removes the new
-  // file first. A device or a FIFO, and a regular file whose folder allows
-  // no new file, are opened for writing and emptied in place.
-  // Null when the report cannot be created: a regular file that may not be
-  // written, a directory, a folder that is not there.
+  // Creates the report of that name for writing, one report at a time,
+  // where the run could write through the name itself: the name is first
+  // opened for writing as it stands, without emptying it, so that the
+  // host's own rules judge every symbolic link on the way (on Linux, a
+  // link in a sticky folder that anyone may write is followed only for
+  // its owner or the folder's), the permissions and a read-only mount. A
+  // link that leads to no file yet passes when the host follows it that
+  // far. What it leads to then:
+  // - a regular file, or no file yet: a new file in the folder of the
+  //   file it replaces, named .NAME.callsum-XXXXXX, with the permission
+  //   bits, the owner and the group of the file it replaces where the host
+  //   lets the runner give them (the group alone when the owner cannot
+  //   be; the runner's own otherwise). It takes the name's place only
+  //   through finish_report: until then the earlier file stays as it was,
+  //   and a signal that ends the process (SIGINT, SIGTERM, SIGHUP,
+  //   SIGQUIT, a file too large; on Windows a console close or break)
+  //   removes the new file first;
+  // - a regular file whose folder allows no new file: that file, emptied
+  //   and written in place; the same signals empty it again before the
+  //   process ends;
+  // - a device or a FIFO: written in place.
+  // Null, creating nothing and leaving any earlier file as it was, when the
+  // host refuses the name for writing (a link it will not follow, a file
+  // that may not be written, a directory, a folder that is not there) or
+  // the new file cannot be made.
   PlatformFile* (*create_report)(void* state, const char* name);
 
-  // Ends the report of that name once its file is closed. When `complete`,
-  // the new file takes the name's place with the permission bits of the
-  // file it replaces; else, or when it cannot be put in place, the new
-  // file is removed and the earlier file stays exactly as it was (a report
-  // written in place is removed if it is a regular file, through any
-  // links; a device never). True when the complete report is in place.
-  bool (*finish_report)(void* state, const char* name, bool complete);
+  // Ends the report of that name once its file is closed; `complete` says
+  // whether every byte was written and closing lost none.
+  FinishedReport (*finish_report)(void* state, const char* name, bool complete);
 
   // --- Work
 

@@ -33,17 +33,20 @@ namespace {
 
 // The signals that end the process from outside, or for a write past the
 // file size limit: before the process ends by one, the terminal gets its
-// settings back and a report not yet in place is removed.
+// settings back, a report not yet in place is removed and one written
+// in place is emptied.
 const int GUARDED_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGXFSZ};
 constexpr int GUARDED_COUNT = sizeof GUARDED_SIGNALS / sizeof GUARDED_SIGNALS[0];
 
 // What the signal handler undoes, file-wide because it needs it: the
-// terminal's own settings while keys are read raw, and the new report
-// file, its path prepared beforehand, while it is written.
+// terminal's own settings while keys are read raw, the new report file,
+// its path prepared beforehand, while it is written, and a descriptor of
+// a regular file written in place (else -1).
 struct termios saved_terminal;
 volatile sig_atomic_t keys_active = 0;
 char replacement_path[PATH_MAX];
 volatile sig_atomic_t replacement_pending = 0;
+volatile sig_atomic_t in_place_descriptor = -1;
 
 // The handling the guarded signals had before the first of the calls that
 // guard them, and how many of those are still in force.
@@ -68,6 +71,8 @@ void undo_and_end(int signal_number) {
   keys_active = 0;
   if (replacement_pending) unlink(replacement_path);
   replacement_pending = 0;
+  if (in_place_descriptor >= 0) ftruncate(in_place_descriptor, 0);
+  in_place_descriptor = -1;
   struct sigaction default_action {};
   default_action.sa_handler = SIG_DFL;
   sigemptyset(&default_action.sa_mask);
@@ -299,12 +304,6 @@ bool same_open_files(void*, PlatformFile* a, PlatformFile* b) {
          S_ISREG(first.st_mode) && first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
-// A named file opened for writing, emptied where it is there; null when
-// that fails.
-PlatformFile* create_for_writing(const char* name) {
-  return wrap(open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-}
-
 // SIGPIPE is ignored for the console's sake; a report whose reader has
 // gone away ends the run by it all the same, as it ends any other writer,
 // unless the process was started with it ignored.
@@ -321,17 +320,6 @@ bool close_file(void*, PlatformFile* file) {
   bool closed = close(file->descriptor) == 0;
   std::free(file);
   return closed;
-}
-
-// Removes the regular file that the name leads to, through any symbolic
-// links (the link itself stays): that file holds what was written. A
-// device or a directory is never removed.
-void remove_regular_file(const char* name) {
-  char* target = realpath(name, nullptr);
-  if (target == nullptr) return;
-  struct stat status {};
-  if (lstat(target, &status) == 0 && S_ISREG(status.st_mode)) unlink(target);
-  std::free(target);
 }
 
 // The most symbolic links a name is followed through, as the host's own limit.
@@ -383,16 +371,18 @@ mode_t creation_mask() {
 }
 
 // Renames the new file into place when `complete`, else (or when that
-// fails) removes it; the signals are no longer guarded for it. True when
-// it is in place.
-bool finish_replacement(bool complete) {
+// fails) removes it; the signals are no longer guarded for it.
+FinishedReport finish_replacement(bool complete) {
   sigset_t before = hold_signals();
-  bool placed = complete && std::rename(replacement_path, replacement_target) == 0;
+  int refusal = complete && std::rename(replacement_path, replacement_target) != 0 ? errno : 0;
+  bool placed = complete && refusal == 0;
   if (!placed) unlink(replacement_path);
   replacement_pending = 0;
   unguard_signals();
   release_signals(before);
-  return placed;
+  if (placed) return {ReportEnd::written, nullptr};
+  if (complete) return {ReportEnd::not_replaced, std::strerror(refusal)};
+  return {ReportEnd::discarded, nullptr};
 }
 
 // Creates the new file that is to replace `target` and guards the signals
@@ -420,9 +410,21 @@ int open_replacement(const char* target) {
   return descriptor;
 }
 
-// The new file as a report open for writing, with the permission bits
-// `mode`; null, and the new file removed, when that fails.
-PlatformFile* wrap_replacement(int descriptor, mode_t mode) {
+// Gives the new file the owner and the group of the file it replaces where
+// the host lets the runner give them: a group the runner belongs to when
+// the owner cannot be given; else the new file stays the runner's.
+void give_owner(int descriptor, const struct stat& replaced) {
+  if (fchown(descriptor, replaced.st_uid, replaced.st_gid) != 0) {
+    static_cast<void>(fchown(descriptor, static_cast<uid_t>(-1), replaced.st_gid) == 0);
+  }
+}
+
+// The new file as a report open for writing, with the permission bits,
+// owner and group of `replaced`, or when null the bits a new file gets;
+// null, and the new file removed, when that fails.
+PlatformFile* wrap_replacement(int descriptor, const struct stat* replaced) {
+  if (replaced != nullptr) give_owner(descriptor, *replaced);
+  mode_t mode = replaced != nullptr ? replaced->st_mode & 0777 : 0666 & ~creation_mask();
   if (fchmod(descriptor, mode) != 0) {
     close(descriptor);
     finish_replacement(false);
@@ -433,28 +435,83 @@ PlatformFile* wrap_replacement(int descriptor, mode_t mode) {
   return file;
 }
 
-// A report that is a regular file, or none yet, is written to a new file
-// in the folder of the file it replaces, links followed so that a link
-// stays a link. A report that may not be written is refused as before;
-// one whose folder takes no new file, and any other file, are written in
-// place.
-PlatformFile* create_report(void*, const char* name) {
-  char target[PATH_MAX];
-  if (!follow_links(name, target)) return nullptr;
-  struct stat status {};
-  bool exists = lstat(target, &status) == 0;
-  if (exists && !S_ISREG(status.st_mode)) return create_for_writing(name);
-  if (exists && faccessat(AT_FDCWD, target, W_OK, AT_EACCESS) != 0) return nullptr;
-  mode_t mode = exists ? status.st_mode & 0777 : 0666 & ~creation_mask();
-  int descriptor = open_replacement(target);
-  if (descriptor >= 0) return wrap_replacement(descriptor, mode);
-  return errno == EACCES || errno == EPERM ? create_for_writing(name) : nullptr;
+// Lets the file written in place go: the signals no longer empty it.
+void let_go_in_place() {
+  sigset_t before = hold_signals();
+  close(in_place_descriptor);
+  in_place_descriptor = -1;
+  unguard_signals();
+  release_signals(before);
 }
 
-bool finish_report(void*, const char* name, bool complete) {
+// The regular file open as `descriptor`, emptied, as the report written
+// in place. A second descriptor of it stays for the signal handler and
+// finish_report, which empty it when the report is broken off. Null, the
+// file as it was, when it cannot be emptied.
+PlatformFile* write_in_place(int descriptor) {
+  PlatformFile* file = wrap(descriptor);
+  if (file == nullptr) return nullptr;
+  sigset_t before = hold_signals();
+  int kept = fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
+  if (kept >= 0) {
+    guard_signals();
+    in_place_descriptor = kept;
+  }
+  release_signals(before);
+  if (kept >= 0 && ftruncate(descriptor, 0) == 0) return file;
+  close_file(nullptr, file);
+  if (kept >= 0) let_go_in_place();
+  return nullptr;
+}
+
+// Empties the file written in place unless `complete`, and lets it go.
+FinishedReport finish_in_place(bool complete) {
+  bool emptied = !complete && ftruncate(in_place_descriptor, 0) == 0;
+  let_go_in_place();
+  if (complete) return {ReportEnd::written, nullptr};
+  return {emptied ? ReportEnd::emptied : ReportEnd::left_partial, nullptr};
+}
+
+// True when `target`, links not followed, is the very file of `status`.
+bool is_file_at(const struct stat& status, const char* target) {
+  struct stat there {};
+  return lstat(target, &there) == 0 && there.st_dev == status.st_dev &&
+         there.st_ino == status.st_ino;
+}
+
+// The name is opened for writing as `>` would open it, without emptying
+// it, so that the host judges the links, permissions and mounts on the
+// way; a link to no file yet passes when the host follows it that far.
+// A device or a FIFO is then written in place. A regular file, or none
+// yet, is replaced by a new file in the folder of the file it replaces,
+// links followed so that a link stays a link; a regular file whose folder
+// takes no new file is written in place.
+PlatformFile* create_report(void*, const char* name) {
+  int opened = open(name, O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  if (opened < 0 && errno != ENOENT) return nullptr;
+  struct stat status {};
+  bool exists = opened >= 0;
+  if (exists && fstat(opened, &status) != 0) {
+    close(opened);
+    return nullptr;
+  }
+  if (exists && !S_ISREG(status.st_mode)) return wrap(opened);
+  char target[PATH_MAX];
+  if (!follow_links(name, target) || (exists && !is_file_at(status, target))) {
+    if (exists) close(opened);
+    return nullptr;
+  }
+  int descriptor = open_replacement(target);
+  bool folder_closed = descriptor < 0 && (errno == EACCES || errno == EPERM);
+  if (exists && folder_closed) return write_in_place(opened);
+  if (exists) close(opened);
+  return descriptor >= 0 ? wrap_replacement(descriptor, exists ? &status : nullptr) : nullptr;
+}
+
+FinishedReport finish_report(void*, const char*, bool complete) {
   if (replacement_pending) return finish_replacement(complete);
-  if (!complete) remove_regular_file(name);
-  return complete;
+  if (in_place_descriptor >= 0) return finish_in_place(complete);
+  return {complete ? ReportEnd::written : ReportEnd::discarded, nullptr};
 }
 
 void* reserve(void*, std::size_t size) { return std::malloc(size); }

@@ -31,14 +31,22 @@ std::atomic<bool> keys_active{false};
 
 bool input_ended = false;
 
-// The new report file while it is written, and the file it replaces:
-// file-wide because the console's control handler removes it.
+// The new report file while it is written, and the file it replaces; a
+// second handle of a regular file written in place: file-wide because the
+// console's control handler removes the one and empties the other.
 char replacement_path[MAX_PATH];
 char replacement_target[MAX_PATH];
 DWORD replaced_attributes = 0;
 std::atomic<bool> replacement_pending{false};
+std::atomic<HANDLE> in_place_handle{INVALID_HANDLE_VALUE};
 
 HANDLE input_handle() { return GetStdHandle(STD_INPUT_HANDLE); }
+
+// Cuts an open file to nothing, wherever its handles stand.
+bool empty_file(HANDLE handle) {
+  FILE_END_OF_FILE_INFO end{};
+  return SetFileInformationByHandle(handle, FileEndOfFileInfo, &end, sizeof end) != 0;
+}
 
 bool write_all(HANDLE handle, const char* bytes, std::size_t count) {
   while (count > 0) {
@@ -173,11 +181,14 @@ bool type_ctrl_c() {
 // (Wine's on a Unix terminal) raise it even when it should be a key. Any
 // other event (Ctrl-C after the dialogue, a close, Ctrl-Break, logoff or
 // shutdown): the console gets its mode back, a report not yet in place is
-// removed, and the default handling that follows ends the process.
+// removed, one written in place is emptied, and the default handling that
+// follows ends the process.
 BOOL WINAPI on_console_event(DWORD event) {
   if (event == CTRL_C_EVENT && keys_active && type_ctrl_c()) return TRUE;
   restore_console_mode();
   if (replacement_pending.exchange(false)) DeleteFileA(replacement_path);
+  HANDLE in_place = in_place_handle.exchange(INVALID_HANDLE_VALUE);
+  if (in_place != INVALID_HANDLE_VALUE) empty_file(in_place);
   return FALSE;
 }
 
@@ -381,19 +392,6 @@ bool same_open_files(void*, PlatformFile* a, PlatformFile* b) {
   return GetFileType(a->handle) == FILE_TYPE_DISK && same_handles(a->handle, b->handle);
 }
 
-// An existing file keeps its attributes and is emptied; a device is not.
-PlatformFile* create_for_writing(const char* name) {
-  HANDLE handle = CreateFileA(name, GENERIC_WRITE, SHARE_ALL, nullptr, OPEN_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-  bool emptied = handle == INVALID_HANDLE_VALUE || GetFileType(handle) != FILE_TYPE_DISK ||
-                 SetEndOfFile(handle);
-  if (!emptied) {
-    CloseHandle(handle);
-    return nullptr;
-  }
-  return wrap(handle);
-}
-
 // A report whose reader has gone away ends the run quietly.
 bool write_file(void*, PlatformFile* file, const char* bytes, std::size_t count) {
   if (write_all(file->handle, bytes, count)) return true;
@@ -410,56 +408,38 @@ bool close_file(void*, PlatformFile* file) {
   return closed;
 }
 
-// Removes the regular file that the name leads to, through any link (the
-// link itself stays): that file holds what was written. A device or a
-// directory is never removed. The file goes when the handle is closed.
-void remove_regular_file(const char* name) {
-  HANDLE handle = CreateFileA(name, DELETE, SHARE_ALL, nullptr, OPEN_EXISTING,
-                              FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return;
-  BY_HANDLE_FILE_INFORMATION status{};
-  bool regular = GetFileType(handle) == FILE_TYPE_DISK &&
-                 GetFileInformationByHandle(handle, &status) &&
-                 (status.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
-  if (regular) {
-    FILE_DISPOSITION_INFO disposition{TRUE};
-    SetFileInformationByHandle(handle, FileDispositionInfo, &disposition, sizeof disposition);
-  }
-  CloseHandle(handle);
-}
-
 // What a report name leads to.
-enum class ReportKind { none, regular, other };
-
 struct ReportPlace {
-  ReportKind kind;
+  HANDLE opened;          // that file open for writing; INVALID_HANDLE_VALUE for no file yet
+  bool regular;           // it is a file on disk
   char target[MAX_PATH];  // the file it replaces, links followed
   DWORD attributes;       // of the file it replaces
 };
 
-// The file a name leads to through any links; false when it cannot be
-// told, or the path is too long.
-bool follow_links(const char* name, ReportPlace& place) {
-  HANDLE handle = open_to_inspect(name, true);
-  if (handle == INVALID_HANDLE_VALUE) {
-    DWORD error = GetLastError();
-    place.kind = ReportKind::none;
-    place.attributes = FILE_ATTRIBUTE_NORMAL;
-    if (error != ERROR_FILE_NOT_FOUND) return false;
+// Opens the name for writing as `>` would, without emptying it, so that
+// the host's own rules judge its links, its permissions and a read-only
+// file; no file yet passes. False, nothing left open, when the host
+// refuses it or the path is too long.
+bool open_report_place(const char* name, ReportPlace& place) {
+  place.opened = CreateFileA(name, GENERIC_WRITE, SHARE_ALL, nullptr, OPEN_EXISTING,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+  place.regular = false;
+  place.attributes = FILE_ATTRIBUTE_NORMAL;
+  if (place.opened == INVALID_HANDLE_VALUE) {
+    if (GetLastError() != ERROR_FILE_NOT_FOUND) return false;
     DWORD length = GetFullPathNameA(name, MAX_PATH, place.target, nullptr);
     return length > 0 && length < MAX_PATH;
   }
+  if (GetFileType(place.opened) != FILE_TYPE_DISK) return true;
+  place.regular = true;
   BY_HANDLE_FILE_INFORMATION status{};
-  const bool disk = GetFileType(handle) == FILE_TYPE_DISK;
-  bool known = !disk || GetFileInformationByHandle(handle, &status);
-  bool regular = disk && (status.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
-  place.kind = regular ? ReportKind::regular : ReportKind::other;
+  bool known = GetFileInformationByHandle(place.opened, &status);
   place.attributes = status.dwFileAttributes;
-  DWORD length = regular ? GetFinalPathNameByHandleA(handle, place.target, MAX_PATH,
-                                                     FILE_NAME_NORMALIZED | VOLUME_NAME_DOS)
-                         : 1;
-  CloseHandle(handle);
-  return known && length > 0 && length < MAX_PATH;
+  DWORD length = GetFinalPathNameByHandleA(place.opened, place.target, MAX_PATH,
+                                           FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+  if (known && length > 0 && length < MAX_PATH) return true;
+  CloseHandle(place.opened);
+  return false;
 }
 
 // Creates the new file .NAME.callsum-XXXXXX beside `target`, NAME cut so
@@ -504,43 +484,81 @@ HANDLE open_replacement(const char* target) {
 }
 
 // Moves the new file into place when `complete`, with the attributes of
-// the file it replaces, else (or when that fails) removes it. True when it
-// is in place.
-bool finish_replacement(bool complete) {
+// the file it replaces, else (or when that fails) removes it.
+FinishedReport finish_replacement(bool complete) {
   bool placed = complete && SetFileAttributesA(replacement_path, replaced_attributes) &&
                 MoveFileExA(replacement_path, replacement_target,
                             MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+  DWORD refusal = GetLastError();
   if (!placed) DeleteFileA(replacement_path);
   replacement_pending = false;
   remove_console_handler();
-  return placed;
+  if (placed) return {ReportEnd::written, nullptr};
+  if (complete) return {ReportEnd::not_replaced, error_words(refusal)};
+  return {ReportEnd::discarded, nullptr};
 }
 
-// As on POSIX: a regular file, or none yet, is replaced by a new file
-// beside it; a read-only file is refused as before; a device, and a file
-// whose folder takes no new file, are written in place.
+// Lets the file written in place go: a console event no longer empties it.
+void let_go_in_place() {
+  HANDLE kept = in_place_handle.exchange(INVALID_HANDLE_VALUE);
+  if (kept != INVALID_HANDLE_VALUE) CloseHandle(kept);
+  remove_console_handler();
+}
+
+// The regular file open as `handle`, emptied, as the report written in
+// place. A second handle of it stays for the console handler and
+// finish_report, which empty it when the report is broken off. Null, the
+// file as it was, when it cannot be emptied.
+PlatformFile* write_in_place(HANDLE handle) {
+  PlatformFile* file = wrap(handle);
+  if (file == nullptr) return nullptr;
+  HANDLE process = GetCurrentProcess();
+  HANDLE kept = INVALID_HANDLE_VALUE;
+  if (DuplicateHandle(process, handle, process, &kept, 0, FALSE, DUPLICATE_SAME_ACCESS)) {
+    add_console_handler();
+    in_place_handle = kept;
+    if (empty_file(handle)) return file;
+    let_go_in_place();
+  }
+  close_file(nullptr, file);
+  return nullptr;
+}
+
+// Empties the file written in place unless `complete`, and lets it go.
+FinishedReport finish_in_place(bool complete) {
+  bool emptied = !complete && empty_file(in_place_handle);
+  let_go_in_place();
+  if (complete) return {ReportEnd::written, nullptr};
+  return {emptied ? ReportEnd::emptied : ReportEnd::left_partial, nullptr};
+}
+
+// As on POSIX: the name is opened for writing first, as the host judges
+// it; a device is then written in place; a regular file, or none yet, is
+// replaced by a new file beside it, and one whose folder takes no new file
+// is written in place.
 PlatformFile* create_report(void*, const char* name) {
   ReportPlace place{};
-  if (!follow_links(name, place)) return nullptr;
-  if (place.kind == ReportKind::other) return create_for_writing(name);
-  if ((place.attributes & FILE_ATTRIBUTE_READONLY) != 0) return nullptr;
+  if (!open_report_place(name, place)) return nullptr;
+  bool exists = place.opened != INVALID_HANDLE_VALUE;
+  if (exists && !place.regular) return wrap(place.opened);
   std::strcpy(replacement_target, place.target);
   const DWORD KEPT = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
                      FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
   replaced_attributes = place.attributes & KEPT ? place.attributes & KEPT : FILE_ATTRIBUTE_NORMAL;
   HANDLE handle = open_replacement(place.target);
-  if (handle == INVALID_HANDLE_VALUE) {
-    return GetLastError() == ERROR_ACCESS_DENIED ? create_for_writing(name) : nullptr;
-  }
+  bool folder_closed = handle == INVALID_HANDLE_VALUE && GetLastError() == ERROR_ACCESS_DENIED;
+  if (exists && folder_closed) return write_in_place(place.opened);
+  if (exists) CloseHandle(place.opened);
+  if (handle == INVALID_HANDLE_VALUE) return nullptr;
   PlatformFile* file = wrap(handle);
   if (file == nullptr) finish_replacement(false);
   return file;
 }
 
-bool finish_report(void*, const char* name, bool complete) {
+FinishedReport finish_report(void*, const char*, bool complete) {
   if (replacement_pending) return finish_replacement(complete);
-  if (!complete) remove_regular_file(name);
-  return complete;
+  if (in_place_handle != INVALID_HANDLE_VALUE) return finish_in_place(complete);
+  return {complete ? ReportEnd::written : ReportEnd::discarded, nullptr};
 }
 
 void* reserve(void*, std::size_t size) { return std::malloc(size); }
