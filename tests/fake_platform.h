@@ -55,9 +55,9 @@ struct FakeHost {
   long read_error_after = -1;              // log reads fail after this many bytes
   std::size_t read_chunk = SIZE_MAX;       // at most this many bytes per read
   bool fail_create = false;
-  bool folder_closed = false;  // an existing report is written in place
+  bool folder_closed = false;             // an existing report is written in place
   const char* replace_refusal = nullptr;  // why no new file may take a name's place
-  long write_capacity = -1;  // bytes a file takes before it is full
+  long write_capacity = -1;               // bytes a file takes before it is full
   bool fail_close_after_write = false;
   bool files_are_pipes = false;  // no file may be read in parts at once
   int processors = 1;

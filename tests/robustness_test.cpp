@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -512,6 +514,285 @@ TEST_F(ReplacedReport, AFullDiskLeavesTheEarlierFile) {
     EXPECT_EQ(ending.signal, signal_ignored ? 0 : SIGXFSZ);
     expect_earlier_kept(EARLIER.c_str());
   }
+}
+
+// --- A report's name under the host's rules
+
+// The second user that plants links and runs the program: nobody, with
+// no groups unless given.
+std::vector<std::string> second_user(const std::string& groups = "--clear-groups") {
+  return {"setpriv", "--reuid=65534", "--regid=65534", groups};
+}
+constexpr uid_t NOBODY = 65534;
+constexpr gid_t USERS = 100;
+
+// Runs the words through sh after the shell commands `prelude` (a file
+// size limit, a trap), with no answers on standard input.
+Ending run_through_shell(const std::string& folder, const std::string& prelude,
+                         const std::vector<std::string>& words) {
+  std::vector<std::string> all{"/bin/sh", "-c", prelude + "exec \"$@\"", "sh"};
+  all.insert(all.end(), words.begin(), words.end());
+  const std::string no_answers;
+  return run_child(folder, all, ChildStart{&no_answers}, RUN_LIMIT_MS);
+}
+
+// The built program run by `runner` (empty: this process's user) with
+// the arguments, after `prelude`.
+Ending run_callsum_by(const std::string& folder, std::vector<std::string> runner,
+                      const std::vector<std::string>& arguments, const std::string& prelude = "") {
+  runner.push_back(CALLSUM_BINARY);
+  runner.insert(runner.end(), arguments.begin(), arguments.end());
+  return run_through_shell(folder, prelude, runner);
+}
+
+// Why a second user cannot take part here, or empty when it can.
+std::string second_user_refusal() {
+  if (geteuid() != 0) return "acting as a second user needs root";
+  Ending ending = run_callsum_by("/", second_user(), {"--version"});
+  if (ending.status != 0) return "the second user cannot run the built program (setpriv, folders)";
+  return "";
+}
+
+// fs.protected_symlinks on for a test, and its value given back after it.
+// Tests that turn it on take turns through a lock, so that one giving it
+// back never turns it off under another.
+struct LinkProtection {
+  int lock = -1;
+  std::string before;  // empty when it was not turned on
+};
+
+const char* const PROTECTED_SYMLINKS = "/proc/sys/fs/protected_symlinks";
+
+bool set_link_protection(const std::string& value) {
+  int setting = open(PROTECTED_SYMLINKS, O_WRONLY);
+  bool set = setting >= 0 &&
+             write(setting, value.data(), value.size()) == static_cast<ssize_t>(value.size());
+  if (setting >= 0) close(setting);
+  return set;
+}
+
+LinkProtection turn_on_link_protection() {
+  LinkProtection protection;
+  const std::string lock_path = ::testing::TempDir() + "callsum-protected-symlinks.lock";
+  protection.lock = open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  std::string before;
+  if (protection.lock >= 0 && flock(protection.lock, LOCK_EX) == 0 &&
+      read_whole_file(PROTECTED_SYMLINKS, before) && set_link_protection("1\n")) {
+    protection.before = before;
+  }
+  return protection;
+}
+
+void give_back_link_protection(LinkProtection& protection) {
+  if (!protection.before.empty()) set_link_protection(protection.before);
+  if (protection.lock >= 0) close(protection.lock);
+  protection = LinkProtection{};
+}
+
+struct stat status_of(const std::string& path) {
+  struct stat status {};
+  EXPECT_EQ(lstat(path.c_str(), &status), 0) << path;
+  return status;
+}
+
+class HostRules : public ReplacedReport {
+ protected:
+  void SetUp() override {
+    ReplacedReport::SetUp();
+    // The second user finds its way to the files.
+    ASSERT_EQ(chmod(folder_.path.c_str(), 0755), 0);
+  }
+  void TearDown() override {
+    give_back_link_protection(protection_);
+    ReplacedReport::TearDown();
+  }
+  void make_folder(const std::string& name, mode_t mode) {
+    ASSERT_EQ(mkdir(path_in(folder_, name).c_str(), mode), 0);
+    ASSERT_EQ(chmod(path_in(folder_, name).c_str(), mode), 0) << "the mode whatever the umask";
+  }
+  // The console of a run with many.log, C and `report` that ends at
+  // `after`, from the phases on.
+  std::string console_to(const std::string& report, const std::string& after) {
+    return GREETING + log_argument_shown("many.log") + MENU + "C\n" + OUTPUT_PROMPT + report +
+           "\n" + PHASES + after;
+  }
+  std::vector<std::string> names_in_folder(const std::string& name) {
+    return names_in(TempFolder{path_in(folder_, name)});
+  }
+
+  LinkProtection protection_;
+};
+
+struct LinkCase {
+  const char* what;
+  bool planted;       // made by the second user, else by the runner
+  bool target_there;  // an earlier file, else none yet
+};
+
+// In a sticky folder that anyone may write, the host follows a link only
+// for its owner or the folder's: the report goes through a link exactly
+// where `>` would, and a planted link gets nothing written or created.
+TEST_F(HostRules, APlantedLinkIsFollowedOnlyWhereTheShellWouldWriteThroughIt) {
+  const std::string refusal = second_user_refusal();
+  if (!refusal.empty()) GTEST_SKIP() << refusal;
+  protection_ = turn_on_link_protection();
+  if (protection_.before.empty()) GTEST_SKIP() << "fs.protected_symlinks cannot be turned on here";
+  make_folder("sticky", 01777);
+  const LinkCase cases[] = {
+      {"a planted link to a file", true, true},
+      {"a planted link to no file yet", true, false},
+      {"the runner's link to a file", false, true},
+      {"the runner's link to no file yet", false, false},
+  };
+  const std::string secret = "SECRET\n";
+  const std::string whole = clean_report("c");
+  int round = 0;
+  for (const LinkCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string target = "target" + std::to_string(round) + ".conf";
+    const std::string link = "sticky/R" + std::to_string(round++) + ".txt";
+    if (c.target_there) {
+      put(target, secret);
+      ASSERT_EQ(chmod(path_in(folder_, target).c_str(), 0600), 0);
+    }
+    std::vector<std::string> maker = c.planted ? second_user() : std::vector<std::string>{};
+    maker.insert(maker.end(), {"ln", "-s", path_in(folder_, target), link});
+    ASSERT_EQ(run_through_shell(folder_.path, "", maker).status, 0);
+
+    Ending ending = run_callsum_in(folder_.path, {"many.log", "c", link}, ChildStart{});
+    if (c.planted) {
+      EXPECT_EQ(ending.status, 1);
+      EXPECT_EQ(ending.output, console_to(link, "Unable to create file " + link + "\n"));
+      if (c.target_there) {
+        EXPECT_EQ(report(target), secret);
+      } else {
+        EXPECT_FALSE(has(target)) << "nothing created";
+      }
+    } else {
+      EXPECT_EQ(ending.status, 0);
+      EXPECT_EQ(ending.output, console_of_run("many.log", 'C', link));
+      EXPECT_TRUE(report(target) == whole) << target << " is no whole report";
+    }
+    EXPECT_TRUE(S_ISLNK(status_of(path_in(folder_, link)).st_mode)) << "the link stays a link";
+  }
+  EXPECT_EQ(names_in_folder("sticky"),
+            (std::vector<std::string>{"R0.txt", "R1.txt", "R2.txt", "R3.txt"}));
+  EXPECT_EQ(names_in(folder_), (std::vector<std::string>{"many.log", "sticky", "target0.conf",
+                                                         "target2.conf", "target3.conf"}))
+      << "no stray file";
+}
+
+struct InPlaceCase {
+  const char* what;
+  std::string prelude;
+  int status;
+  int signal;
+  std::string after;  // the console from the phases on
+  bool whole;         // the report, else an empty file
+};
+
+// A folder that allows the runner no new file, and a report in it that it
+// may write: the report is written in place, and one that cannot be
+// finished is emptied, never left in part.
+TEST_F(HostRules, AReportWrittenInPlaceIsWholeOrEmpty) {
+  const std::string whole = clean_report("c");
+  make_folder("ro", 0755);
+  const std::string name = "ro/out.txt";
+  // Root may add files anywhere: the run is then the second user's.
+  const bool root = geteuid() == 0;
+  if (root && !second_user_refusal().empty()) GTEST_SKIP() << second_user_refusal();
+  const std::vector<std::string> runner = root ? second_user() : std::vector<std::string>{};
+  const std::string writing = "Writing " + name + "\n";
+  const InPlaceCase cases[] = {
+      {"a whole report", "", 0, 0, writing, true},
+      {"a write past the file size limit", "ulimit -f 8; trap '' XFSZ; ", 1, 0,
+       writing + "Unable to write file " + name + ": the report is incomplete and was emptied\n",
+       false},
+      {"SIGXFSZ for a write past the limit", "ulimit -f 8; ", -1, SIGXFSZ, writing, false},
+  };
+  for (const InPlaceCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(chmod(path_in(folder_, "ro").c_str(), 0755), 0);
+    put(name, EARLIER);
+    if (root) {
+      ASSERT_EQ(chown(path_in(folder_, name).c_str(), NOBODY, NOBODY), 0);
+    } else {
+      ASSERT_EQ(chmod(path_in(folder_, "ro").c_str(), 0555), 0);
+    }
+    Ending ending = run_callsum_by(folder_.path, runner, {"many.log", "c", name}, c.prelude);
+    EXPECT_EQ(ending.status, c.status);
+    EXPECT_EQ(ending.signal, c.signal);
+    EXPECT_EQ(ending.output, console_to(name, c.after));
+    const std::string left = report(name);
+    EXPECT_TRUE(c.whole ? left == whole : left.empty())
+        << name << " holds " << left.size() << " bytes";
+    EXPECT_EQ(names_in_folder("ro"), std::vector<std::string>{"out.txt"});
+  }
+  ASSERT_EQ(chmod(path_in(folder_, "ro").c_str(), 0755), 0);
+}
+
+struct OwnerCase {
+  const char* what;
+  std::vector<std::string> runner;
+  uid_t folder_owner;
+  uid_t owner;  // of the earlier report, 0640 or 0660 for a group
+  gid_t group;
+  mode_t mode;
+  uid_t kept_owner;  // of the report
+  gid_t kept_group;
+};
+
+TEST_F(HostRules, AReplacedReportKeepsItsOwnerAndGroupWhereTheRunnerMayGiveThem) {
+  const std::string refusal = second_user_refusal();
+  if (!refusal.empty()) GTEST_SKIP() << refusal;
+  const std::string whole = clean_report("c");
+  const std::vector<std::string> as_root;
+  const OwnerCase cases[] = {
+      {"root, a report of another owner and group", as_root, 0, NOBODY, NOBODY, 0640, NOBODY,
+       NOBODY},
+      {"root, its report of another group", as_root, 0, 0, NOBODY, 0640, 0, NOBODY},
+      {"a user, a report of root in a group of the user's",
+       second_user("--groups=" + std::to_string(USERS)), NOBODY, 0, USERS, 0660, NOBODY, USERS},
+      {"a user, a report of root in a group not the user's", second_user(), NOBODY, 0, USERS, 0666,
+       NOBODY, NOBODY},
+  };
+  int round = 0;
+  for (const OwnerCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string folder = "owned" + std::to_string(round++);
+    const std::string name = folder + "/out.txt";
+    make_folder(folder, 0755);
+    ASSERT_EQ(chown(path_in(folder_, folder).c_str(), c.folder_owner, c.folder_owner), 0);
+    put(name, EARLIER);
+    ASSERT_EQ(chown(path_in(folder_, name).c_str(), c.owner, c.group), 0);
+    ASSERT_EQ(chmod(path_in(folder_, name).c_str(), c.mode), 0);
+    Ending ending = run_callsum_by(folder_.path, c.runner, {"many.log", "c", name});
+    EXPECT_EQ(ending.status, 0) << ending.output;
+    EXPECT_TRUE(report(name) == whole) << name << " is no whole report";
+    struct stat replaced = status_of(path_in(folder_, name));
+    EXPECT_EQ(replaced.st_uid, c.kept_owner);
+    EXPECT_EQ(replaced.st_gid, c.kept_group);
+    EXPECT_EQ(replaced.st_mode & 07777, c.mode);
+    EXPECT_EQ(names_in_folder(folder), std::vector<std::string>{"out.txt"});
+  }
+}
+
+// In a sticky folder only the owner of a file, or the folder's, may
+// rename over it: a file of another user there that anyone may write
+// keeps the earlier report, and the run says which step failed.
+TEST_F(HostRules, ARefusedReplacementIsToldAndLeavesTheEarlierFile) {
+  const std::string refusal = second_user_refusal();
+  if (!refusal.empty()) GTEST_SKIP() << refusal;
+  make_folder("sticky", 01777);
+  const std::string name = "sticky/x";
+  put(name, EARLIER);
+  ASSERT_EQ(chmod(path_in(folder_, name).c_str(), 0666), 0);
+  Ending ending = run_callsum_by(folder_.path, second_user(), {"many.log", "c", name});
+  EXPECT_EQ(ending.status, 1);
+  EXPECT_EQ(ending.output, console_to(name, "Writing " + name + "\nUnable to replace file " + name +
+                                                ": Operation not permitted\n"));
+  EXPECT_EQ(report(name), EARLIER);
+  EXPECT_EQ(names_in_folder("sticky"), std::vector<std::string>{"x"}) << "no new file left";
 }
 
 // --- Huge and hostile logs

@@ -149,7 +149,8 @@ void warn_left_out(Dialogue& dialogue, const LogTally& tally) {
 // "Unable to ... file NAME".
 const char* failure_words(ReportEnd end) {
   if (end == ReportEnd::emptied) return ": the report is incomplete and was emptied\n";
-  if (end == ReportEnd::left_partial) return ": the report is incomplete and could not be emptied\n";
+  if (end == ReportEnd::left_partial)
+    return ": the report is incomplete and could not be emptied\n";
   return "\n";
 }
 

@@ -214,6 +214,46 @@ TEST(RunCallsum, AnEarlierReportIsReplacedWholeOrNotAtAll) {
   }
 }
 
+struct FinishCase {
+  const char* what;
+  void (*prepare)(FakeHost&);
+  int status;
+  std::string after;  // the console after "Writing out.txt"
+  std::string left;   // in out.txt
+};
+
+// The console says which step failed and what the name then holds: the
+// earlier file, or, for a report written in place, nothing at all.
+TEST(RunCallsum, AReportThatDoesNotEndWholeIsToldWhatTheNameHolds) {
+  const std::string earlier = "an earlier report\r\n";
+  const FinishCase cases[] = {
+      {"the new file may not take the name's place",
+       [](FakeHost& fake) { fake.replace_refusal = "not the runner's to replace"; }, 1,
+       "Unable to replace file out.txt: not the runner's to replace\n", earlier},
+      {"a whole report written in place", [](FakeHost& fake) { fake.folder_closed = true; }, 0, "",
+       REPORT},
+      {"a report written in place that fills the disk",
+       [](FakeHost& fake) {
+         fake.folder_closed = true;
+         fake.write_capacity = 100;
+       },
+       1, "Unable to write file out.txt: the report is incomplete and was emptied\n", ""},
+  };
+  for (const FinishCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    ProgramRun run;
+    run.fake.files["out.txt"] = earlier;
+    c.prepare(run.fake);
+    run.start({"calls.log", "c", "out.txt"});
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_TRUE(run.fake.console.ends_with(PHASES + "Writing out.txt\n" + c.after))
+        << run.fake.console;
+    EXPECT_EQ(run.fake.files["out.txt"], c.left);
+    EXPECT_EQ(run.fake.files.size(), 2u) << "no new file left beside it";
+    EXPECT_EQ(run.fake.open_files, 0);
+  }
+}
+
 TEST(RunCallsum, WarnsWhenEntriesAreLeftOut) {
   ProgramRun run;
   std::string log;
