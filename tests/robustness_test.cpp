@@ -630,8 +630,9 @@ struct LinkCase {
 };
 
 // In a sticky folder that anyone may write, the host follows a link only
-// for its owner or the folder's: the report goes through a link exactly
-// where `>` would, and a planted link gets nothing written or created.
+// when the runner or the folder's owner owns it: the report goes through
+// a link exactly where `>` would, and a planted link gets nothing written
+// or created.
 TEST_F(HostRules, APlantedLinkIsFollowedOnlyWhereTheShellWouldWriteThroughIt) {
   const std::string refusal = second_user_refusal();
   if (!refusal.empty()) GTEST_SKIP() << refusal;

@@ -135,10 +135,10 @@ struct Platform {
   // where the run could write through the name itself: the name is first
   // opened for writing as it stands, without emptying it, so that the
   // host's own rules judge every symbolic link on the way (on Linux, a
-  // link in a sticky folder that anyone may write is followed only for
-  // its owner or the folder's), the permissions and a read-only mount. A
-  // link that leads to no file yet passes when the host follows it that
-  // far. What it leads to then:
+  // link in a sticky folder that anyone may write is followed only when
+  // the runner or the folder's owner owns it), the permissions and a
+  // read-only mount. A link that leads to no file yet passes when the
+  // host follows it that far. What it leads to then:
   // - a regular file, or no file yet: a new file in the folder of the
   //   file it replaces, named .NAME.callsum-XXXXXX, with the permission
   //   bits, the owner and the group of the file it replaces where the host

@@ -472,13 +472,6 @@ FinishedReport finish_in_place(bool complete) {
   return {emptied ? ReportEnd::emptied : ReportEnd::left_partial, nullptr};
 }
 
-// True when `target`, links not followed, is the very file of `status`.
-bool is_file_at(const struct stat& status, const char* target) {
-  struct stat there {};
-  return lstat(target, &there) == 0 && there.st_dev == status.st_dev &&
-         there.st_ino == status.st_ino;
-}
-
 // The name is opened for writing as `>` would open it, without emptying
 // it, so that the host judges the links, permissions and mounts on the
 // way; a link to no file yet passes when the host follows it that far.
@@ -497,7 +490,7 @@ PlatformFile* create_report(void*, const char* name) {
   }
   if (exists && !S_ISREG(status.st_mode)) return wrap(opened);
   char target[PATH_MAX];
-  if (!follow_links(name, target) || (exists && !is_file_at(status, target))) {
+  if (!follow_links(name, target)) {
     if (exists) close(opened);
     return nullptr;
   }
