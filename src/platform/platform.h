@@ -141,9 +141,10 @@ struct Platform {
   // host follows it that far. What it leads to then:
   // - a regular file, or no file yet: a new file in the folder of the
   //   file it replaces, named .NAME.callsum-XXXXXX, with the permission
-  //   bits, the owner and the group of the file it replaces where the host
-  //   lets the runner give them (the group alone when the owner cannot
-  //   be; the runner's own otherwise). It takes the name's place only
+  //   bits of the file it replaces and, on POSIX, its owner and group
+  //   where the host lets the runner give them (the group alone when the
+  //   owner cannot be; the runner's own otherwise; on Windows the new
+  //   file's own). It takes the name's place only
   //   through finish_report: until then the earlier file stays as it was,
   //   and a signal that ends the process (SIGINT, SIGTERM, SIGHUP,
   //   SIGQUIT, a file too large; on Windows a console close or break)
@@ -159,7 +160,8 @@ struct Platform {
   PlatformFile* (*create_report)(void* state, const char* name);
 
   // Ends the report of that name once its file is closed; `complete` says
-  // whether every byte was written and closing lost none.
+  // whether every byte was written and closing lost none. Tells how it
+  // left the report (ReportEnd above).
   FinishedReport (*finish_report)(void* state, const char* name, bool complete);
 
   // --- Work
