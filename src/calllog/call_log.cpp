@@ -8,11 +8,6 @@ namespace callsum {
 
 namespace {
 
-// The log's own column heading line holds this text.
-const char HEADING_MARK[] = "ONLINE  OFFLINE  ELAPSED";
-
-bool holds_heading_mark(const char* text) { return std::strstr(text, HEADING_MARK) != nullptr; }
-
 constexpr char CTRL_Z = 26;
 constexpr std::size_t READ_BUFFER_SIZE = 16384;
 
@@ -78,21 +73,6 @@ bool select_entry(LogReader& reader, CallEntry entry) {
 }
 
 }  // namespace
-
-Judgement recognise_entry(char* entry) {
-  const char* text = entry + 1;
-  const int length = static_cast<int>(std::strlen(text));
-  const Judgement refused{length, false};
-  if (length < SHORTEST_ENTRY) return refused;
-  if (holds_heading_mark(text)) return refused;
-  const char* slash = std::strchr(text + DATE_SEARCH_START, '/');
-  if (slash == nullptr) return refused;
-  int s = static_cast<int>(slash - text);
-  if (s + SECOND_SLASH_AT >= length || text[s + SECOND_SLASH_AT] != '/') return refused;
-  if (s + TIME_COLON_AT >= length || text[s + TIME_COLON_AT] != ':') return refused;
-  reinterpret_cast<unsigned char*>(entry)[0] = static_cast<unsigned char>(s - DATE_BEFORE_SLASH);
-  return Judgement{length, true};
-}
 
 std::int16_t text_length(const char* text) {
   // Quicker than strcspn with its set of one character.

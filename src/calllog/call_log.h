@@ -1,6 +1,6 @@
-// The call log reader: which lines of a log are call entries, where their
-// dates lie (entry_layout.h has the fields around the date), and which
-// of them a run summarises, read one at a time in file order.
+// The call log reader: the pieces of a log, which of them are call
+// entries (entry_rule.h judges them), and which of those a run
+// summarises, read one at a time in file order.
 #pragma once
 
 #include <cstddef>
@@ -8,6 +8,7 @@
 
 #include "calllog/date_window.h"
 #include "calllog/entry_layout.h"
+#include "calllog/entry_rule.h"
 #include "platform/platform.h"
 
 namespace callsum {
@@ -16,21 +17,6 @@ constexpr int MAX_ENTRIES = 8000;
 
 // The longest piece of a line that is judged on its own.
 constexpr int PIECE_LIMIT = 254;
-
-// Which pieces are call entries: a piece (its carriage returns dropped)
-// of SHORTEST_ENTRY characters or more, its line feed included, that
-// holds no column heading and whose first '/' at DATE_SEARCH_START or
-// later has a second '/' SECOND_SLASH_AT places on and the on-line
-// time's ':' TIME_COLON_AT places on. The date begins DATE_BEFORE_SLASH
-// places before that first '/'. recognise_entry is the judge; the
-// filters in front of it (line_scan.h) keep to these constants.
-constexpr int SHORTEST_ENTRY = 54;
-constexpr int DATE_SEARCH_START = 46;
-// The '/' after the month, the one after the day and the ':' after the
-// on-line time's hours, as entry_layout.h places them.
-constexpr int DATE_BEFORE_SLASH = MONTH_AT + 2;
-constexpr int SECOND_SLASH_AT = DAY_AT + 2 - DATE_BEFORE_SLASH;
-constexpr int TIME_COLON_AT = ON_LINE_AT + 2 - DATE_BEFORE_SLASH;
 
 // Room for a piece as recognise_entry sees it: the date_offset byte, the
 // piece and a terminator.
@@ -50,17 +36,6 @@ struct LogSpan {
   char first_date[DATE_LENGTH + 1];
   char last_date[DATE_LENGTH + 1];
 };
-
-// The judge's verdict on a text: its characters, a final line feed
-// included, and whether it is an entry.
-struct Judgement {
-  int length;
-  bool accepted;
-};
-
-// Judges the text that begins one byte after `entry` and ends at its
-// terminator; when it accepts, writes the date_offset into entry[0].
-Judgement recognise_entry(char* entry);
 
 // Splits a log into pieces the way the loader reads it: carriage returns
 // dropped, Ctrl-Z ending the text, a piece ending after its line feed or

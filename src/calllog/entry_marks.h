@@ -14,7 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "calllog/call_log.h"
+#include "calllog/entry_rule.h"
 
 namespace callsum {
 

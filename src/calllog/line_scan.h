@@ -6,7 +6,7 @@
 //
 // A call's date begins with the first '/' at index DATE_SEARCH_START or
 // later of a piece, with its second '/' and the on-line time's ':' at
-// their places after it (call_log.h). A piece is a part of its line with
+// their places after it (entry_rule.h). A piece is a part of its line with
 // the carriage returns dropped, so the date's '/' stands at least as far
 // into the line. Where no carriage return lies among the date's bytes in
 // the line, they lie there as in the piece: a mark of entry_marks.h.
@@ -16,7 +16,7 @@
 // its pieces. A NUL only cuts a piece's text shorter.
 #pragma once
 
-#include "calllog/call_log.h"
+#include "calllog/entry_rule.h"
 
 namespace callsum {
 

@@ -1,0 +1,37 @@
+// Which pieces of a log are call entries, and where their dates lie: the
+// rule the reader judges each piece by, and the constants the scans in
+// front of it (line_scan.h, entry_marks.h) keep to. entry_layout.h has
+// the fields around the date.
+#pragma once
+
+#include "calllog/entry_layout.h"
+
+namespace callsum {
+
+// Which pieces are call entries: a piece (its carriage returns dropped)
+// of SHORTEST_ENTRY characters or more, its line feed included, that
+// holds no column heading and whose first '/' at DATE_SEARCH_START or
+// later has a second '/' SECOND_SLASH_AT places on and the on-line
+// time's ':' TIME_COLON_AT places on. The date begins DATE_BEFORE_SLASH
+// places before that first '/'. recognise_entry is the judge; the
+// filters in front of it keep to these constants.
+constexpr int SHORTEST_ENTRY = 54;
+constexpr int DATE_SEARCH_START = 46;
+// The '/' after the month, the one after the day and the ':' after the
+// on-line time's hours, as entry_layout.h places them.
+constexpr int DATE_BEFORE_SLASH = MONTH_AT + 2;
+constexpr int SECOND_SLASH_AT = DAY_AT + 2 - DATE_BEFORE_SLASH;
+constexpr int TIME_COLON_AT = ON_LINE_AT + 2 - DATE_BEFORE_SLASH;
+
+// The judge's verdict on a text: its characters, a final line feed
+// included, and whether it is an entry.
+struct Judgement {
+  int length;
+  bool accepted;
+};
+
+// Judges the text that begins one byte after `entry` and ends at its
+// terminator; when it accepts, writes the date_offset into entry[0].
+Judgement recognise_entry(char* entry);
+
+}  // namespace callsum
