@@ -69,7 +69,7 @@ void judge_every_piece(benchmark::State& state, const std::string& bytes) {
     PieceReader reader = make_piece_reader(platform, file, buffer, sizeof buffer);
     char piece[PIECE_BUFFER_SIZE];
     int accepted_count = 0;
-    while (read_piece(reader, piece + 1) == PieceResult::piece) {
+    while (read_piece(reader, piece) == PieceResult::piece) {
       accepted_count += recognise_entry(piece).accepted;
     }
     benchmark::DoNotOptimize(accepted_count);

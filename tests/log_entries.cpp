@@ -36,10 +36,12 @@ std::vector<std::string> entries_of_every_piece(const std::string& log) {
   PieceReader reader = make_piece_reader(platform, file, buffer, sizeof buffer);
   std::vector<std::string> entries;
   char piece[PIECE_BUFFER_SIZE];
-  while (read_piece(reader, piece + 1) == PieceResult::piece) {
+  while (read_piece(reader, piece) == PieceResult::piece) {
     const Judgement judgement = recognise_entry(piece);
-    if (judgement.accepted)
-      entries.emplace_back(piece, static_cast<std::size_t>(judgement.length) + 1);
+    if (judgement.accepted) {
+      std::string entry(1, static_cast<char>(judgement.date_index));
+      entries.push_back(entry.append(piece, static_cast<std::size_t>(judgement.length)));
+    }
   }
   platform.close_file(platform.state, file);
   return entries;

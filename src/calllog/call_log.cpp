@@ -170,7 +170,7 @@ std::uint64_t place_of_next_piece(const PieceReader& pieces) {
 void skip_rest_of_line(LogReader& reader) {
   PieceResult got = PieceResult::piece;
   do {
-    got = read_piece(reader.pieces, reader.piece + 1);
+    got = read_piece(reader.pieces, reader.piece);
   } while (got == PieceResult::piece && reader.pieces.mid_line);
 }
 
@@ -205,11 +205,12 @@ NextEntry next_entry(LogReader& reader) {
         place_of_next_piece(reader.pieces) >= reader.part_end) {
       return {reader.pieces.failed ? EntryStatus::failed : EntryStatus::end, {}};
     }
-    PieceResult got = read_piece(reader.pieces, reader.piece + 1);
+    PieceResult got = read_piece(reader.pieces, reader.piece);
     if (got == PieceResult::end) return {EntryStatus::end, {}};
     if (got == PieceResult::failed) return {EntryStatus::failed, {}};
-    if (!recognise_entry(reader.piece).accepted) continue;
-    const CallEntry entry{reader.piece + 1, static_cast<unsigned char>(reader.piece[0])};
+    const Judgement judgement = recognise_entry(reader.piece);
+    if (!judgement.accepted) continue;
+    const CallEntry entry{reader.piece, judgement.date_index};
     if (select_entry(reader, entry)) return {EntryStatus::entry, entry};
   }
 }

@@ -18,9 +18,8 @@ constexpr int MAX_ENTRIES = 8000;
 // The longest piece of a line that is judged on its own.
 constexpr int PIECE_LIMIT = 254;
 
-// Room for a piece as recognise_entry sees it: the date_offset byte, the
-// piece and a terminator.
-constexpr int PIECE_BUFFER_SIZE = 1 + PIECE_LIMIT + 1;
+// Room for a piece and its terminator.
+constexpr int PIECE_BUFFER_SIZE = PIECE_LIMIT + 1;
 
 // An accepted entry: its text, which goes on at least past the on-line
 // time's ':' and ends at its line feed or a terminator, and its
@@ -103,7 +102,10 @@ struct LogReader {
   PieceReader pieces;
   LogTally tally;
   char small_buffer[PIECE_BUFFER_SIZE];
-  char piece[PIECE_BUFFER_SIZE];  // the date_offset byte and the current piece
+  // The current piece, on a 32-byte boundary: the C library's string
+  // calls read it a vector at a time, and where the fields before it left
+  // it, a run of every call took 1 to 2% longer on one processor.
+  alignas(32) char piece[PIECE_BUFFER_SIZE];
 };
 
 // Readies `reader` for the open log `file`. The read buffer is a

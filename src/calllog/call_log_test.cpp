@@ -18,7 +18,7 @@ struct Recognition {
   const char* what;
   std::string text;
   bool accepted;
-  int offset;
+  int date_index;
 };
 
 TEST(RecogniseEntry, JudgesLengthHeadingAndTheDateAfterIndex46) {
@@ -45,13 +45,13 @@ TEST(RecogniseEntry, JudgesLengthHeadingAndTheDateAfterIndex46) {
   for (const Recognition& c : cases) {
     SCOPED_TRACE(c.what);
     char entry[PIECE_BUFFER_SIZE] = {};
-    ASSERT_LT(c.text.size(), sizeof entry - 1);
-    c.text.copy(entry + 1, c.text.size());
+    ASSERT_LT(c.text.size(), sizeof entry);
+    c.text.copy(entry, c.text.size());
     const Judgement judgement = recognise_entry(entry);
     EXPECT_EQ(judgement.length, static_cast<int>(c.text.size()));
     EXPECT_EQ(judgement.accepted, c.accepted);
     if (c.accepted) {
-      EXPECT_EQ(static_cast<unsigned char>(entry[0]), c.offset);
+      EXPECT_EQ(judgement.date_index, c.date_index);
     }
   }
 }
@@ -59,7 +59,7 @@ TEST(RecogniseEntry, JudgesLengthHeadingAndTheDateAfterIndex46) {
 // Whether recognise_entry takes `text`, given as a piece without line feed.
 bool accepts(const std::string& text) {
   char entry[PIECE_BUFFER_SIZE] = {};
-  text.copy(entry + 1, text.size());
+  text.copy(entry, text.size());
   return recognise_entry(entry).accepted;
 }
 

@@ -13,10 +13,9 @@ bool holds_heading_mark(const char* text) { return std::strstr(text, HEADING_MAR
 
 }  // namespace
 
-Judgement recognise_entry(char* entry) {
-  const char* text = entry + 1;
+Judgement recognise_entry(const char* text) {
   const int length = static_cast<int>(std::strlen(text));
-  const Judgement refused{length, false};
+  const Judgement refused{length, false, 0};
   if (length < SHORTEST_ENTRY) return refused;
   if (holds_heading_mark(text)) return refused;
   const char* slash = std::strchr(text + DATE_SEARCH_START, '/');
@@ -24,8 +23,7 @@ Judgement recognise_entry(char* entry) {
   int s = static_cast<int>(slash - text);
   if (s + SECOND_SLASH_AT >= length || text[s + SECOND_SLASH_AT] != '/') return refused;
   if (s + TIME_COLON_AT >= length || text[s + TIME_COLON_AT] != ':') return refused;
-  reinterpret_cast<unsigned char*>(entry)[0] = static_cast<unsigned char>(s - DATE_BEFORE_SLASH);
-  return Judgement{length, true};
+  return Judgement{length, true, static_cast<std::int16_t>(s - DATE_BEFORE_SLASH)};
 }
 
 }  // namespace callsum

@@ -4,6 +4,8 @@
 // the fields around the date.
 #pragma once
 
+#include <cstdint>
+
 #include "calllog/entry_layout.h"
 
 namespace callsum {
@@ -24,14 +26,16 @@ constexpr int SECOND_SLASH_AT = DAY_AT + 2 - DATE_BEFORE_SLASH;
 constexpr int TIME_COLON_AT = ON_LINE_AT + 2 - DATE_BEFORE_SLASH;
 
 // The judge's verdict on a text: its characters, a final line feed
-// included, and whether it is an entry.
+// included, whether it is an entry and, when it is, its date's index.
+// Eight bytes, which the compilers return in one register: a wider
+// index costs every call line a round trip through memory.
 struct Judgement {
   int length;
   bool accepted;
+  std::int16_t date_index;
 };
 
-// Judges the text that begins one byte after `entry` and ends at its
-// terminator; when it accepts, writes the date_offset into entry[0].
-Judgement recognise_entry(char* entry);
+// Judges `text`, a piece ended by its terminator.
+Judgement recognise_entry(const char* text);
 
 }  // namespace callsum
