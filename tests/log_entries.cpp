@@ -20,7 +20,7 @@ bool load_entries(const std::string& log, std::size_t read_chunk,
     const char* text = next.entry.text;
     std::size_t length = static_cast<std::size_t>(text_length(text));
     if (text[length] == '\n') ++length;
-    std::string entry(1, static_cast<char>(next.entry.offset));
+    std::string entry(1, static_cast<char>(next.entry.date_index));
     entries.push_back(entry.append(text, length));
   }
   close_log_reader(reader);

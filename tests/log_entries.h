@@ -1,7 +1,7 @@
 // The call entries of a log held in memory, found two ways: by the loader,
 // which passes over the lines that cannot be calls, and by judging every
-// piece in full. Both give each entry as its date_offset byte and its
-// text, a final line feed included.
+// piece in full. Both give each entry as one byte, its date's index,
+// followed by its text, a final line feed included.
 #pragma once
 
 #include <cstddef>

@@ -48,7 +48,7 @@ void skip_lines_without_entries(PieceReader& reader) {
 }
 
 void copy_date(char* date, CallEntry entry) {
-  std::memcpy(date, date_of(entry.text, entry.offset), DATE_LENGTH);
+  std::memcpy(date, date_of(entry.text, entry.date_index), DATE_LENGTH);
   date[DATE_LENGTH] = '\0';
 }
 
@@ -58,7 +58,7 @@ bool select_entry(LogReader& reader, CallEntry entry) {
   const EntrySelection& selection = reader.selection;
   LogTally& tally = reader.tally;
   if (is_bounded(selection.window)) {
-    Placing placing = place_date(selection.window, date_of(entry.text, entry.offset));
+    Placing placing = place_date(selection.window, date_of(entry.text, entry.date_index));
     if (placing == Placing::unplaced) ++tally.unplaced;
     if (placing != Placing::inside) return false;
   }

@@ -22,11 +22,11 @@ constexpr int PIECE_LIMIT = 254;
 constexpr int PIECE_BUFFER_SIZE = PIECE_LIMIT + 1;
 
 // An accepted entry: its text, which goes on at least past the on-line
-// time's ':' and ends at its line feed or a terminator, and its
-// date_offset.
+// time's ':' and ends at its line feed or a terminator, and the index of
+// its date in the text.
 struct CallEntry {
   const char* text;
-  int offset;
+  int date_index;
 };
 
 // The dates (mm/dd/yy) of the first and last entries read in file order;

@@ -166,7 +166,7 @@ std::string crlf(const std::vector<std::string>& lines) {
 struct Read {
   EntryStatus status;
   std::vector<std::string> texts;
-  std::vector<int> offsets;
+  std::vector<int> date_indexes;
   LogTally tally;
 };
 
@@ -186,7 +186,7 @@ Read read_entries(FakeHost& fake, const std::string& bytes,
     if (next.status != EntryStatus::entry) break;
     read.texts.emplace_back(next.entry.text,
                             static_cast<std::size_t>(text_length(next.entry.text)));
-    read.offsets.push_back(next.entry.offset);
+    read.date_indexes.push_back(next.entry.date_index);
   }
   read.tally = reader.tally;
   close_log_reader(reader);
@@ -199,7 +199,7 @@ TEST(LogReader, HandsOutTheEntriesInFileOrderWithTheirDates) {
   Read read = read_entries(fake, crlf({heading, ALICE, "a short line", BOB, "", CAROL}));
   ASSERT_EQ(read.status, EntryStatus::end);
   EXPECT_EQ(read.texts, (std::vector<std::string>{ALICE, BOB, CAROL}));
-  EXPECT_EQ(read.offsets[1], 47);
+  EXPECT_EQ(read.date_indexes[1], 47);
   EXPECT_STREQ(read.tally.span.first_date, "03/14/87");  // file order, not date order
   EXPECT_STREQ(read.tally.span.last_date, "01/02/88");
   EXPECT_EQ(read.tally.taken, 3);

@@ -55,7 +55,7 @@ ReportSection* sections_of(const ReportOrder& order) {
 }
 
 CallEntry first_entry(const CallGroups& groups, const Stretch& stretch) {
-  return CallEntry{texts_of(groups) + stretch.text_at, stretch.offset};
+  return CallEntry{texts_of(groups) + stretch.text_at, stretch.date_index};
 }
 
 void add_call(Stretch& stretch, CallEntry entry) {
@@ -116,7 +116,7 @@ std::uint32_t new_stretch(CallGroups& groups, CallEntry first) {
   std::memcpy(text, first.text, length);
   text[length] = '\0';
   stretches_of(groups)[groups.stretch_count] =
-      Stretch{groups.text_used, first.offset, NO_STRETCH, 0, 0, 0};
+      Stretch{groups.text_used, first.date_index, NO_STRETCH, 0, 0, 0};
   groups.text_used += length + 1;
   return static_cast<std::uint32_t>(groups.stretch_count++);
 }
@@ -146,8 +146,8 @@ bool append_stretch(CallGroups& groups, std::size_t slot, const SortKey& key,
 // stretch's first, equal keys are equal names, and the text need not be
 // read.
 bool joins_stretch(const CallGroups& groups, const Stretch& last, CallEntry entry) {
-  if (entry.offset > last.offset) return false;
-  if (name_length(entry.offset) <= ORDER_LENGTH) return true;
+  if (entry.date_index > last.date_index) return false;
+  if (name_length(entry.date_index) <= ORDER_LENGTH) return true;
   return !run_change(first_entry(groups, last), entry, groups.type).new_run;
 }
 

@@ -22,7 +22,7 @@ namespace callsum {
 // one joins.
 struct Stretch {
   std::size_t text_at;  // the first entry's text in the table's texts
-  int offset;
+  int date_index;
   std::uint32_t next;  // the group's next stretch, or NO_STRETCH
   std::int64_t calls;
   std::int64_t seconds;

@@ -43,7 +43,7 @@ CallTime call_seconds(CallEntry entry) {
   // two digits, and a field past the end is none. Between two fields any
   // character but the end will do.
   static_assert(OFF_LINE_AT == ON_LINE_AT + 3 * TIME_FIELD_STEP, "the times follow each other");
-  const char* times = on_line_of(entry.text, entry.offset);
+  const char* times = on_line_of(entry.text, entry.date_index);
   int fields[6];
   for (int i = 0; i < 6; ++i) {
     const char* field = times + TIME_FIELD_STEP * i;

@@ -50,7 +50,7 @@ char* put_period_fields(char* at, SummaryType type, CallEntry first) {
     case SummaryType::ByMonth:
       at = put_csv_field(at, year.text, 4, false);
       *at++ = ',';
-      at = put_csv_field(at, month_of(first.text, first.offset), 2, true);
+      at = put_csv_field(at, month_of(first.text, first.date_index), 2, true);
       *at++ = ',';
       return at;
   }
@@ -60,7 +60,7 @@ char* put_period_fields(char* at, SummaryType type, CallEntry first) {
 }  // namespace
 
 std::size_t shown_name_size(CallEntry first) {
-  auto length = static_cast<std::size_t>(std::max(name_length(first.offset), 0));
+  auto length = static_cast<std::size_t>(std::max(name_length(first.date_index), 0));
   while (length > 0 && first.text[length - 1] == ' ') --length;
   return length;
 }

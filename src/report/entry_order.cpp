@@ -48,10 +48,10 @@ std::uint64_t period_bits(CallEntry entry, SummaryType type) {
     case SummaryType::Combined:
       return 0;
     case SummaryType::ByYear:
-      return pair_bits(year_of(entry.text, entry.offset));
+      return pair_bits(year_of(entry.text, entry.date_index));
     case SummaryType::ByMonth:
-      return pair_bits(year_of(entry.text, entry.offset)) |
-             pair_bits(month_of(entry.text, entry.offset)) >> 16;
+      return pair_bits(year_of(entry.text, entry.date_index)) |
+             pair_bits(month_of(entry.text, entry.date_index)) >> 16;
   }
   return 0;  // not reached: every type returns above
 }
@@ -59,7 +59,7 @@ std::uint64_t period_bits(CallEntry entry, SummaryType type) {
 // An entry's text goes on past its on-line time's ':', which stands two
 // places into the time: this many characters at least. Only a longer
 // name part of another entry can reach past its end.
-int shortest_text(int offset) { return offset + ON_LINE_AT + 3; }
+int shortest_text(int date_index) { return date_index + ON_LINE_AT + 3; }
 
 // Whether the keys agree in their bytes from `from` up to `to`, the first
 // byte the highest of the first word.
@@ -118,16 +118,17 @@ int compare_entries(CallEntry a, CallEntry b, SummaryType type) {
 
 RunChange run_change(CallEntry first, CallEntry next, SummaryType type) {
   bool new_period = period_bits(first, type) != period_bits(next, type);
-  int length = name_length(next.offset);
-  bool names_differ = (length > shortest_text(first.offset) && text_length(first.text) < length) ||
-                      compare_folded(first.text, next.text, length) != 0;
+  int length = name_length(next.date_index);
+  bool names_differ =
+      (length > shortest_text(first.date_index) && text_length(first.text) < length) ||
+      compare_folded(first.text, next.text, length) != 0;
   return {names_differ || new_period, new_period};
 }
 
 RunChange keyed_run_change(const SortKey& first_key, CallEntry first, const SortKey& next_key,
                            CallEntry next, SummaryType type) {
-  const int length = name_length(next.offset);
-  if (length > ORDER_LENGTH || length > shortest_text(first.offset)) {
+  const int length = name_length(next.date_index);
+  if (length > ORDER_LENGTH || length > shortest_text(first.date_index)) {
     return run_change(first, next, type);
   }
   // The period's characters, then the name part's folded.

@@ -99,7 +99,7 @@ void write_period_members(Report& report, SummaryType type, CallEntry first) {
       break;
     case SummaryType::ByMonth:
       write_string_member(report, "      \"year\": ", year.text, 4, ",\n");
-      write_string_member(report, "      \"month\": ", month_of(first.text, first.offset), 2,
+      write_string_member(report, "      \"month\": ", month_of(first.text, first.date_index), 2,
                           ",\n");
       break;
   }

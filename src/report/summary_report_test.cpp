@@ -70,11 +70,11 @@ TEST(CallSeconds, TimesACallFromItsOnLineAndOffLineFields) {
   }
 }
 
-// Entries for the ordering and run tests, kept alive with their offset.
+// Entries for the ordering and run tests, kept alive with their date's index.
 struct TestEntry {
   std::string text;
-  int offset;
-  CallEntry entry() const { return CallEntry{text.c_str(), offset}; }
+  int date_index;
+  CallEntry entry() const { return CallEntry{text.c_str(), date_index}; }
 };
 
 TestEntry entry_of(const std::string& name, const std::string& date) {
@@ -203,8 +203,8 @@ std::vector<TestEntry> random_entries(std::mt19937& random, int count) {
     std::string date = std::string(months[random() % 7]) + "/" +
                        std::to_string(10 + random() % 18) + "/" + years[random() % 5];
     std::string text = call_line(name, date, "09:00:00", off_line[random() % 4]) + "\n";
-    int offset = static_cast<int>(text.find('/', 46)) - 2;
-    entries.push_back(TestEntry{text, offset});
+    int date_index = static_cast<int>(text.find('/', 46)) - 2;
+    entries.push_back(TestEntry{text, date_index});
   }
   return entries;
 }
@@ -278,7 +278,7 @@ TEST(CallGroups, GiveTheRunsThatSortingEveryEntryGives) {
         for (std::size_t i = 0; i < expected.size(); ++i) {
           const ReportRun& got = summary.runs[i];
           ASSERT_EQ(text_of(got.first), text_of(expected[i].first)) << i;
-          ASSERT_EQ(got.first.offset, expected[i].first.offset) << i;
+          ASSERT_EQ(got.first.date_index, expected[i].first.date_index) << i;
           ASSERT_EQ(got.calls, expected[i].calls) << i;
           ASSERT_EQ(got.seconds, expected[i].seconds) << i;
           ASSERT_EQ(got.not_logged, expected[i].not_logged) << i;
@@ -332,9 +332,9 @@ struct RunCase {
   const char* what;
   SummaryType type;
   std::string first;
-  int first_offset;
+  int first_date_index;
   std::string next;
-  int next_offset;
+  int next_date_index;
   bool new_run;
   bool new_period;
 };
@@ -360,8 +360,8 @@ TEST(RunChange, ComparesTheNamePartAndThePeriod) {
   };
   for (const RunCase& c : cases) {
     SCOPED_TRACE(c.what);
-    RunChange change = run_change(CallEntry{c.first.c_str(), c.first_offset},
-                                  CallEntry{c.next.c_str(), c.next_offset}, c.type);
+    RunChange change = run_change(CallEntry{c.first.c_str(), c.first_date_index},
+                                  CallEntry{c.next.c_str(), c.next_date_index}, c.type);
     EXPECT_EQ(change.new_run, c.new_run);
     EXPECT_EQ(change.new_period, c.new_period);
   }
@@ -370,7 +370,7 @@ TEST(RunChange, ComparesTheNamePartAndThePeriod) {
 struct TotalCase {
   const char* what;
   std::string name;
-  int offset;
+  int date_index;
   std::int64_t seconds;
   std::int64_t calls;
   std::int64_t not_logged;
@@ -398,11 +398,11 @@ TEST(WriteTotalLine, LinesUpUnderTheColumnHeads) {
     SCOPED_TRACE(c.what);
     ReportFixture fixture;
     std::string first = c.name;
-    first.resize(static_cast<std::size_t>(c.offset) + 20, ' ');
-    write_total_line(fixture.report, ReportRun{CallEntry{first.c_str(), c.offset}, c.calls,
+    first.resize(static_cast<std::size_t>(c.date_index) + 20, ' ');
+    write_total_line(fixture.report, ReportRun{CallEntry{first.c_str(), c.date_index}, c.calls,
                                                c.seconds, c.not_logged});
     std::string name =
-        c.name.substr(0, std::min<std::size_t>(46, static_cast<std::size_t>(c.offset - 1)));
+        c.name.substr(0, std::min<std::size_t>(46, static_cast<std::size_t>(c.date_index - 1)));
     EXPECT_EQ(fixture.bytes(), padded(name, 46) + "  " + c.numbers + "\r\n");
   }
 }

@@ -33,7 +33,7 @@ void add_to_period(PeriodText& period, std::size_t& used, const char* piece) {
 }  // namespace
 
 YearText year_text(CallEntry first) {
-  const char* year = year_of(first.text, first.offset);
+  const char* year = year_of(first.text, first.date_index);
   return YearText{{'1', '9', year[0], year[1], '\0'}};
 }
 
@@ -53,7 +53,7 @@ PeriodText period_text(const Summary& summary, CallEntry first) {
       add_to_period(period, used, year.text);
       break;
     case SummaryType::ByMonth: {
-      const char* month_chars = month_of(first.text, first.offset);
+      const char* month_chars = month_of(first.text, first.date_index);
       const int month = two_digit_value(month_chars).value;
       const char as_it_stands[3] = {month_chars[0], month_chars[1], '\0'};
       add_to_period(period, used, month >= 0 && month <= 12 ? MONTH_NAMES[month] : as_it_stands);
@@ -94,7 +94,7 @@ void write_section_header(Report& report, const Summary& summary, CallEntry firs
 void write_total_line(Report& report, const ReportRun& run) {
   char* at = report_room(report, TOTAL_LINE_ROOM);
   std::memcpy(at, run.first.text, NAME_COLUMN);
-  for (int i = std::clamp(name_length(run.first.offset), 0, NAME_COLUMN); i < NAME_COLUMN + 2;
+  for (int i = std::clamp(name_length(run.first.date_index), 0, NAME_COLUMN); i < NAME_COLUMN + 2;
        ++i) {
     at[i] = ' ';
   }
