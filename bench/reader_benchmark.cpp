@@ -133,7 +133,7 @@ void BM_GatherByMonth(benchmark::State& state) {
 // Each round also copies the unordered groups back.
 void BM_OrderByMonth(benchmark::State& state) {
   static GatheredLog log;
-  CallGroups& groups = log.gathered.tables[0];
+  GroupTable& groups = log.gathered.tables[0];
   std::vector<CallGroup> unordered(
       static_cast<CallGroup*>(groups.groups.bytes),
       static_cast<CallGroup*>(groups.groups.bytes) + groups.group_count);

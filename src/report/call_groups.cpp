@@ -14,7 +14,7 @@ namespace {
 
 // The first slots: a power of two that holds the first groups at most
 // half full.
-std::size_t first_slot_count(const CallGroups& groups) {
+std::size_t first_slot_count(const GroupTable& groups) {
   return std::bit_ceil(2 * groups.first_count + 2);
 }
 
@@ -39,22 +39,22 @@ void release_block(const Platform& platform, Block& block) {
   block = Block{nullptr, 0};
 }
 
-CallGroup* groups_of(const CallGroups& groups) {
+CallGroup* groups_of(const GroupTable& groups) {
   return static_cast<CallGroup*>(groups.groups.bytes);
 }
-std::uint32_t* slots_of(const CallGroups& groups) {
+std::uint32_t* slots_of(const GroupTable& groups) {
   return static_cast<std::uint32_t*>(groups.slots.bytes);
 }
-Stretch* stretches_of(const CallGroups& groups) {
+Stretch* stretches_of(const GroupTable& groups) {
   return static_cast<Stretch*>(groups.stretches.bytes);
 }
-char* texts_of(const CallGroups& groups) { return static_cast<char*>(groups.texts.bytes); }
+char* texts_of(const GroupTable& groups) { return static_cast<char*>(groups.texts.bytes); }
 ReportRun* runs_of(const ReportOrder& order) { return static_cast<ReportRun*>(order.runs.bytes); }
 ReportSection* sections_of(const ReportOrder& order) {
   return static_cast<ReportSection*>(order.sections.bytes);
 }
 
-CallEntry first_entry(const CallGroups& groups, const Stretch& stretch) {
+CallEntry first_entry(const GroupTable& groups, const Stretch& stretch) {
   return CallEntry{texts_of(groups) + stretch.text_at, stretch.date_index};
 }
 
@@ -66,7 +66,7 @@ void add_call(Stretch& stretch, CallEntry entry) {
 }
 
 // The first free slot of `key`'s chain, or the one that holds its group.
-std::size_t slot_for(const CallGroups& groups, const SortKey& key) {
+std::size_t slot_for(const GroupTable& groups, const SortKey& key) {
   const std::size_t mask = groups.slot_count - 1;
   const std::uint32_t* slots = slots_of(groups);
   const CallGroup* found = groups_of(groups);
@@ -79,7 +79,7 @@ std::size_t slot_for(const CallGroups& groups, const SortKey& key) {
 }
 
 // A table of `count` slots, the groups hashed into it anew.
-bool resize_slots(CallGroups& groups, std::size_t count) {
+bool resize_slots(GroupTable& groups, std::size_t count) {
   const Platform& platform = *groups.platform;
   void* bytes = platform.reserve(platform.state, count * sizeof(std::uint32_t));
   if (bytes == nullptr) return false;
@@ -95,14 +95,14 @@ bool resize_slots(CallGroups& groups, std::size_t count) {
 }
 
 // Keeps the slots at most half full.
-bool make_slots_room(CallGroups& groups) {
+bool make_slots_room(GroupTable& groups) {
   if (2 * (groups.group_count + 1) <= groups.slot_count) return true;
   return resize_slots(groups, std::max(2 * groups.slot_count, first_slot_count(groups)));
 }
 
 // A new stretch of no calls yet, with the text of `first`; NO_STRETCH
 // when memory ran out.
-std::uint32_t new_stretch(CallGroups& groups, CallEntry first) {
+std::uint32_t new_stretch(GroupTable& groups, CallEntry first) {
   const Platform& platform = *groups.platform;
   const auto length = static_cast<std::size_t>(text_length(first.text));
   if (groups.stretch_count + 1 == NO_STRETCH ||
@@ -123,7 +123,7 @@ std::uint32_t new_stretch(CallGroups& groups, CallEntry first) {
 
 // Puts the stretch last in the group of `key`, whose slot is given: a new
 // group when there is none yet. False when memory ran out.
-bool append_stretch(CallGroups& groups, std::size_t slot, const SortKey& key,
+bool append_stretch(GroupTable& groups, std::size_t slot, const SortKey& key,
                     std::uint32_t stretch) {
   std::uint32_t group = slots_of(groups)[slot];
   if (group != 0) {
@@ -145,7 +145,7 @@ bool append_stretch(CallGroups& groups, std::size_t slot, const SortKey& key,
 // key holds the entry's whole name part, which is no longer than the
 // stretch's first, equal keys are equal names, and the text need not be
 // read.
-bool joins_stretch(const CallGroups& groups, const Stretch& last, CallEntry entry) {
+bool joins_stretch(const GroupTable& groups, const Stretch& last, CallEntry entry) {
   if (entry.date_index > last.date_index) return false;
   if (name_length(entry.date_index) <= ORDER_LENGTH) return true;
   return !run_change(first_entry(groups, last), entry, groups.type).new_run;
@@ -161,15 +161,15 @@ void add_stretch_to_run(ReportRun& run, const Stretch& stretch) {
 
 static_assert(sizeof(CallGroup) == 64, "a group fills one cache line");
 
-CallGroups make_call_groups(const Platform& platform, SummaryType type, std::size_t first_count) {
-  CallGroups groups{};
+GroupTable make_group_table(const Platform& platform, SummaryType type, std::size_t first_count) {
+  GroupTable groups{};
   groups.platform = &platform;
   groups.type = type;
   groups.first_count = std::max<std::size_t>(first_count, 1);
   return groups;
 }
 
-bool add_entry(CallGroups& groups, CallEntry entry) {
+bool add_entry(GroupTable& groups, CallEntry entry) {
   if (!make_slots_room(groups)) return false;
   const SortKey key = sort_key_of(entry, groups.type);
   const std::size_t slot = slot_for(groups, key);
@@ -188,7 +188,7 @@ bool add_entry(CallGroups& groups, CallEntry entry) {
   return append_stretch(groups, slot, key, stretch);
 }
 
-void sort_groups(CallGroups& groups) {
+void sort_groups(GroupTable& groups) {
   // The keys are distinct, so the order of the groups is the only one.
   CallGroup* found = groups_of(groups);
   std::sort(found, found + groups.group_count,
@@ -196,7 +196,7 @@ void sort_groups(CallGroups& groups) {
   groups.sorted = true;
 }
 
-bool lay_out_in_order(CallGroups& groups) {
+bool lay_out_in_order(GroupTable& groups) {
   const Platform& platform = *groups.platform;
   Block stretches{nullptr, 0};
   if (groups.stretch_count == 0) return true;
@@ -224,7 +224,7 @@ ReportOrder make_report_order(const Platform& platform, SummaryType type) {
   return ReportOrder{&platform, type, Block{nullptr, 0}, 0, Block{nullptr, 0}, 0};
 }
 
-bool make_room_for_runs(ReportOrder& order, const CallGroups* tables, int count) {
+bool make_room_for_runs(ReportOrder& order, const GroupTable* tables, int count) {
   // Every stretch may begin a run, and every run a section.
   std::size_t most = 0;
   for (int t = 0; t < count; ++t) most += tables[t].stretch_count;
@@ -241,7 +241,7 @@ namespace {
 // same key. Taking a group replays only the matches on its table's way
 // up, one for each halving of the tables.
 struct Tournament {
-  const CallGroups* tables;
+  const GroupTable* tables;
   int count;
   const std::size_t* next;  // each table's next group
   int leaves;               // a power of two, at least count
@@ -267,7 +267,7 @@ void settle_winner(Tournament& tournament, int winner) {
   tournament.winner = has_next(tournament, winner) ? winner : -1;
 }
 
-Tournament start_tournament(const CallGroups* tables, int count, const std::size_t* next) {
+Tournament start_tournament(const GroupTable* tables, int count, const std::size_t* next) {
   Tournament tournament{
       tables, count, next, static_cast<int>(std::bit_ceil(static_cast<unsigned>(count))), {}, -1};
   int winners[2 * MOST_TABLES];
@@ -296,14 +296,14 @@ void replay(Tournament& tournament) {
 
 }  // namespace
 
-void order_runs(ReportOrder& order, const CallGroups* tables, int count) {
+void order_runs(ReportOrder& order, const GroupTable* tables, int count) {
   ReportRun* runs = runs_of(order);
   ReportSection* sections = sections_of(order);
   std::size_t next[MOST_TABLES] = {};
   const SortKey* run_key = nullptr;  // the key of the group whose stretch began the last run
   for (Tournament tournament = start_tournament(tables, count, next); tournament.winner >= 0;
        replay(tournament)) {
-    const CallGroups& table = tables[tournament.winner];
+    const GroupTable& table = tables[tournament.winner];
     const CallGroup& group = groups_of(table)[next[tournament.winner]++];
     for (std::uint32_t s = group.first_stretch; s != NO_STRETCH; s = stretches_of(table)[s].next) {
       const Stretch& stretch = stretches_of(table)[s];
@@ -338,12 +338,12 @@ void release_report_order(ReportOrder& order) {
   order = make_report_order(*order.platform, order.type);
 }
 
-void release_call_groups(CallGroups& groups) {
+void release_group_table(GroupTable& groups) {
   const Platform& platform = *groups.platform;
   for (Block* block : {&groups.groups, &groups.slots, &groups.stretches, &groups.texts}) {
     release_block(platform, *block);
   }
-  groups = make_call_groups(platform, groups.type, groups.first_count);
+  groups = make_group_table(platform, groups.type, groups.first_count);
 }
 
 }  // namespace callsum

@@ -46,7 +46,7 @@ struct Block {
   std::size_t size;  // bytes reserved
 };
 
-struct CallGroups {
+struct GroupTable {
   const Platform* platform;
   SummaryType type;
   // Each block is first reserved for this many entries of groups of their
@@ -64,25 +64,25 @@ struct CallGroups {
   bool sorted;  // the groups lie in the order of their keys
 };
 
-CallGroups make_call_groups(const Platform& platform, SummaryType type,
+GroupTable make_group_table(const Platform& platform, SummaryType type,
                             std::size_t first_count = MAX_ENTRIES);
 
 // Adds an entry read after all those added before it; false when memory
 // ran out.
-bool add_entry(CallGroups& groups, CallEntry entry);
+bool add_entry(GroupTable& groups, CallEntry entry);
 
 // Puts the groups in the order of their keys. Nothing may be added
 // after it.
-void sort_groups(CallGroups& groups);
+void sort_groups(GroupTable& groups);
 
 // Lays the stretches out anew in the order of the sorted groups, so that
 // ordering reads them one after another; false, with the table as it
 // was, when memory ran out. Their texts stay where they were read: the
 // writers read only the texts of the runs' first stretches, and copying
 // every text costs more in fresh memory than it saves them.
-bool lay_out_in_order(CallGroups& groups);
+bool lay_out_in_order(GroupTable& groups);
 
-void release_call_groups(CallGroups& groups);
+void release_group_table(GroupTable& groups);
 
 // The most tables ordered together: one for each part of a log read at
 // once.
@@ -103,13 +103,13 @@ ReportOrder make_report_order(const Platform& platform, SummaryType type);
 
 // Reserves the memory that ordering the tables needs; false when memory
 // ran out.
-bool make_room_for_runs(ReportOrder& order, const CallGroups* tables, int count);
+bool make_room_for_runs(ReportOrder& order, const GroupTable* tables, int count);
 
 // Puts the runs and sections of the sorted tables, at most MOST_TABLES,
 // in report order, in the room made for them: the groups of all tables
 // are taken in the order of their keys, those of one key in the order of
 // the tables. The runs' texts stay in the tables.
-void order_runs(ReportOrder& order, const CallGroups* tables, int count);
+void order_runs(ReportOrder& order, const GroupTable* tables, int count);
 
 // The report's content once ordered; `span` and `log_name` as given.
 Summary summary_of(const ReportOrder& order, const LogSpan& span, const char* log_name);

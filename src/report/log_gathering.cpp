@@ -6,7 +6,7 @@ namespace callsum {
 
 namespace {
 
-GatherResult gather_entries(LogReader& reader, CallGroups& groups) {
+GatherResult gather_entries(LogReader& reader, GroupTable& groups) {
   for (;;) {
     NextEntry next = next_entry(reader);
     if (next.status == EntryStatus::end) return GatherResult::gathered;
@@ -17,7 +17,7 @@ GatherResult gather_entries(LogReader& reader, CallGroups& groups) {
 
 struct Part {
   LogReader reader;
-  CallGroups groups;
+  GroupTable groups;
   GatherResult result;
 };
 
@@ -89,7 +89,7 @@ void join_parts(Parts& parts, Gathered& gathered) {
       add_tally(gathered.tally, parts.part[i].reader.tally);
       gathered.tables[i] = parts.part[i].groups;
     } else {
-      release_call_groups(parts.part[i].groups);
+      release_group_table(parts.part[i].groups);
     }
   }
 }
@@ -125,7 +125,7 @@ void gather_log(Gathered& gathered, const Platform& platform, PlatformFile* file
   gathered.order = make_report_order(platform, type);
   if (count == 1) {
     gathered.tables[0] =
-        make_call_groups(platform, type, most_entries(extent.end - extent.position, extent));
+        make_group_table(platform, type, most_entries(extent.end - extent.position, extent));
     gathered.table_count = 1;
     LogReader reader;
     open_log_reader(reader, platform, file, selection);
@@ -141,7 +141,7 @@ void gather_log(Gathered& gathered, const Platform& platform, PlatformFile* file
     parts.count = count;
     const std::size_t first_count = most_entries(part_size(extent, count), extent);
     for (int i = 0; i < count; ++i) {
-      parts.part[i].groups = make_call_groups(platform, type, first_count);
+      parts.part[i].groups = make_group_table(platform, type, first_count);
     }
     platform.run_tasks(platform.state, count, gather_part, &parts);
     join_parts(parts, gathered);
@@ -165,7 +165,7 @@ Summary summary_of(const Gathered& gathered, const char* log_name) {
 }
 
 void release_gathered(Gathered& gathered) {
-  for (int t = 0; t < gathered.table_count; ++t) release_call_groups(gathered.tables[t]);
+  for (int t = 0; t < gathered.table_count; ++t) release_group_table(gathered.tables[t]);
   gathered.table_count = 0;
   release_report_order(gathered.order);
 }

@@ -21,7 +21,7 @@ struct Gathered {
   GatherResult result;
   LogTally tally;  // of the whole log, once gathered
   int table_count;
-  CallGroups tables[MOST_PARTS];  // the parts' groups, in file order
+  GroupTable tables[MOST_PARTS];  // the parts' groups, in file order
   ReportOrder order;
 };
 

@@ -241,7 +241,7 @@ std::string text_of(CallEntry entry) {
 // table laid out in its order, the parts in file order: up to the most
 // tables, which the ordering's tournament takes as a whole tree, and
 // counts between, which leave some of its places empty.
-TEST(CallGroups, GiveTheRunsThatSortingEveryEntryGives) {
+TEST(GroupTable, GiveTheRunsThatSortingEveryEntryGives) {
   std::mt19937 random{1987};
   const int sizes[] = {0, 1, 2, 17, 300, 1000, 20000};
   for (SummaryType type : {SummaryType::Combined, SummaryType::ByYear, SummaryType::ByMonth}) {
@@ -254,9 +254,9 @@ TEST(CallGroups, GiveTheRunsThatSortingEveryEntryGives) {
         const std::vector<ReportRun> expected = runs_of_sorted(entries, type, opens_section);
         FakeHost fake;
         Platform platform = fake.platform();
-        CallGroups tables[MOST_TABLES];
+        GroupTable tables[MOST_TABLES];
         for (int t = 0; t < parts; ++t) {
-          tables[t] = make_call_groups(platform, type);
+          tables[t] = make_group_table(platform, type);
           for (std::size_t i =
                    entries.size() * static_cast<std::size_t>(t) / static_cast<std::size_t>(parts);
                i <
@@ -289,7 +289,7 @@ TEST(CallGroups, GiveTheRunsThatSortingEveryEntryGives) {
         }
         EXPECT_EQ(section, summary.section_count);
         release_report_order(order);
-        for (int t = 0; t < parts; ++t) release_call_groups(tables[t]);
+        for (int t = 0; t < parts; ++t) release_group_table(tables[t]);
         EXPECT_EQ(fake.reserved_bytes, 0u);
       }
     }
@@ -299,7 +299,7 @@ TEST(CallGroups, GiveTheRunsThatSortingEveryEntryGives) {
 // Every reservation the grouping makes may fail: the entry or the
 // ordering is then refused, and releasing frees whatever was reserved.
 // Names of their own past 8000 make every block grow.
-TEST(CallGroups, AFailedReservationIsToldAndLeavesNothingReserved) {
+TEST(GroupTable, AFailedReservationIsToldAndLeavesNothingReserved) {
   std::mt19937 random{1988};
   std::vector<TestEntry> entries = random_entries(random, 3000);
   for (int i = 0; i < 3 * MAX_ENTRIES; ++i) {
@@ -312,7 +312,7 @@ TEST(CallGroups, AFailedReservationIsToldAndLeavesNothingReserved) {
     FakeHost fake;
     fake.fail_reserve_call = failing;
     Platform platform = fake.platform();
-    CallGroups groups = make_call_groups(platform, SummaryType::ByMonth);
+    GroupTable groups = make_group_table(platform, SummaryType::ByMonth);
     bool gathered = true;
     for (std::size_t i = 0; gathered && i < entries.size(); ++i) {
       gathered = add_entry(groups, entries[i].entry());
@@ -320,7 +320,7 @@ TEST(CallGroups, AFailedReservationIsToldAndLeavesNothingReserved) {
     ReportOrder order = make_report_order(platform, SummaryType::ByMonth);
     gathered = gathered && make_room_for_runs(order, &groups, 1);
     release_report_order(order);
-    release_call_groups(groups);
+    release_group_table(groups);
     EXPECT_EQ(fake.reserved_bytes, 0u);
     if (gathered) break;
     ++failures;
