@@ -133,13 +133,12 @@ void BM_GatherByMonth(benchmark::State& state) {
 // Each round also copies the unordered groups back.
 void BM_OrderByMonth(benchmark::State& state) {
   static GatheredLog log;
-  GroupTable& groups = log.gathered.tables[0];
-  std::vector<CallGroup> unordered(
-      static_cast<CallGroup*>(groups.groups.bytes),
-      static_cast<CallGroup*>(groups.groups.bytes) + groups.group_count);
+  GroupTable& table = log.gathered.tables[0];
+  std::vector<CallGroup> unordered(static_cast<CallGroup*>(table.groups.bytes),
+                                   static_cast<CallGroup*>(table.groups.bytes) + table.group_count);
   for (auto _ : state) {
-    std::copy(unordered.begin(), unordered.end(), static_cast<CallGroup*>(groups.groups.bytes));
-    groups.sorted = false;
+    std::copy(unordered.begin(), unordered.end(), static_cast<CallGroup*>(table.groups.bytes));
+    table.sorted = false;
     log.gathered.order.run_count = 0;
     log.gathered.order.section_count = 0;
     order_gathered(log.gathered);

@@ -14,8 +14,8 @@ namespace {
 
 // The first slots: a power of two that holds the first groups at most
 // half full.
-std::size_t first_slot_count(const GroupTable& groups) {
-  return std::bit_ceil(2 * groups.first_count + 2);
+std::size_t first_slot_count(const GroupTable& table) {
+  return std::bit_ceil(2 * table.first_count + 2);
 }
 
 // Makes the block hold at least `needed` bytes, keeping what it holds, and
@@ -39,23 +39,23 @@ void release_block(const Platform& platform, Block& block) {
   block = Block{nullptr, 0};
 }
 
-CallGroup* groups_of(const GroupTable& groups) {
-  return static_cast<CallGroup*>(groups.groups.bytes);
+CallGroup* groups_of(const GroupTable& table) {
+  return static_cast<CallGroup*>(table.groups.bytes);
 }
-std::uint32_t* slots_of(const GroupTable& groups) {
-  return static_cast<std::uint32_t*>(groups.slots.bytes);
+std::uint32_t* slots_of(const GroupTable& table) {
+  return static_cast<std::uint32_t*>(table.slots.bytes);
 }
-Stretch* stretches_of(const GroupTable& groups) {
-  return static_cast<Stretch*>(groups.stretches.bytes);
+Stretch* stretches_of(const GroupTable& table) {
+  return static_cast<Stretch*>(table.stretches.bytes);
 }
-char* texts_of(const GroupTable& groups) { return static_cast<char*>(groups.texts.bytes); }
+char* texts_of(const GroupTable& table) { return static_cast<char*>(table.texts.bytes); }
 ReportRun* runs_of(const ReportOrder& order) { return static_cast<ReportRun*>(order.runs.bytes); }
 ReportSection* sections_of(const ReportOrder& order) {
   return static_cast<ReportSection*>(order.sections.bytes);
 }
 
-CallEntry first_entry(const GroupTable& groups, const Stretch& stretch) {
-  return CallEntry{texts_of(groups) + stretch.text_at, stretch.date_index};
+CallEntry first_entry(const GroupTable& table, const Stretch& stretch) {
+  return CallEntry{texts_of(table) + stretch.text_at, stretch.date_index};
 }
 
 void add_call(Stretch& stretch, CallEntry entry) {
@@ -66,78 +66,78 @@ void add_call(Stretch& stretch, CallEntry entry) {
 }
 
 // The first free slot of `key`'s chain, or the one that holds its group.
-std::size_t slot_for(const GroupTable& groups, const SortKey& key) {
-  const std::size_t mask = groups.slot_count - 1;
-  const std::uint32_t* slots = slots_of(groups);
-  const CallGroup* found = groups_of(groups);
+std::size_t slot_for(const GroupTable& table, const SortKey& key) {
+  const std::size_t mask = table.slot_count - 1;
+  const std::uint32_t* slots = slots_of(table);
+  const CallGroup* groups = groups_of(table);
   // The top bits of the hash are the ones every bit of the key reaches.
-  const int bits = std::countr_zero(groups.slot_count);
+  const int bits = std::countr_zero(table.slot_count);
   for (std::size_t slot = static_cast<std::size_t>(key_hash(key) >> (64 - bits));;
        slot = (slot + 1) & mask) {
-    if (slots[slot] == 0 || same_key(found[slots[slot] - 1].key, key)) return slot;
+    if (slots[slot] == 0 || same_key(groups[slots[slot] - 1].key, key)) return slot;
   }
 }
 
 // A table of `count` slots, the groups hashed into it anew.
-bool resize_slots(GroupTable& groups, std::size_t count) {
-  const Platform& platform = *groups.platform;
+bool resize_slots(GroupTable& table, std::size_t count) {
+  const Platform& platform = *table.platform;
   void* bytes = platform.reserve(platform.state, count * sizeof(std::uint32_t));
   if (bytes == nullptr) return false;
   std::memset(bytes, 0, count * sizeof(std::uint32_t));
-  release_block(platform, groups.slots);
-  groups.slots = Block{bytes, count * sizeof(std::uint32_t)};
-  groups.slot_count = count;
-  const CallGroup* found = groups_of(groups);
-  for (std::uint32_t group = 0; group < groups.group_count; ++group) {
-    slots_of(groups)[slot_for(groups, found[group].key)] = group + 1;
+  release_block(platform, table.slots);
+  table.slots = Block{bytes, count * sizeof(std::uint32_t)};
+  table.slot_count = count;
+  const CallGroup* groups = groups_of(table);
+  for (std::uint32_t group = 0; group < table.group_count; ++group) {
+    slots_of(table)[slot_for(table, groups[group].key)] = group + 1;
   }
   return true;
 }
 
 // Keeps the slots at most half full.
-bool make_slots_room(GroupTable& groups) {
-  if (2 * (groups.group_count + 1) <= groups.slot_count) return true;
-  return resize_slots(groups, std::max(2 * groups.slot_count, first_slot_count(groups)));
+bool make_slots_room(GroupTable& table) {
+  if (2 * (table.group_count + 1) <= table.slot_count) return true;
+  return resize_slots(table, std::max(2 * table.slot_count, first_slot_count(table)));
 }
 
 // A new stretch of no calls yet, with the text of `first`; NO_STRETCH
 // when memory ran out.
-std::uint32_t new_stretch(GroupTable& groups, CallEntry first) {
-  const Platform& platform = *groups.platform;
+std::uint32_t new_stretch(GroupTable& table, CallEntry first) {
+  const Platform& platform = *table.platform;
   const auto length = static_cast<std::size_t>(text_length(first.text));
-  if (groups.stretch_count + 1 == NO_STRETCH ||
-      !make_room(platform, groups.stretches, (groups.stretch_count + 1) * sizeof(Stretch),
-                 groups.first_count * sizeof(Stretch)) ||
-      !make_room(platform, groups.texts, groups.text_used + length + 1,
-                 groups.first_count * PIECE_BUFFER_SIZE)) {
+  if (table.stretch_count + 1 == NO_STRETCH ||
+      !make_room(platform, table.stretches, (table.stretch_count + 1) * sizeof(Stretch),
+                 table.first_count * sizeof(Stretch)) ||
+      !make_room(platform, table.texts, table.text_used + length + 1,
+                 table.first_count * PIECE_BUFFER_SIZE)) {
     return NO_STRETCH;
   }
-  char* text = texts_of(groups) + groups.text_used;
+  char* text = texts_of(table) + table.text_used;
   std::memcpy(text, first.text, length);
   text[length] = '\0';
-  stretches_of(groups)[groups.stretch_count] =
-      Stretch{groups.text_used, first.date_index, NO_STRETCH, 0, 0, 0};
-  groups.text_used += length + 1;
-  return static_cast<std::uint32_t>(groups.stretch_count++);
+  stretches_of(table)[table.stretch_count] =
+      Stretch{table.text_used, first.date_index, NO_STRETCH, 0, 0, 0};
+  table.text_used += length + 1;
+  return static_cast<std::uint32_t>(table.stretch_count++);
 }
 
 // Puts the stretch last in the group of `key`, whose slot is given: a new
 // group when there is none yet. False when memory ran out.
-bool append_stretch(GroupTable& groups, std::size_t slot, const SortKey& key,
+bool append_stretch(GroupTable& table, std::size_t slot, const SortKey& key,
                     std::uint32_t stretch) {
-  std::uint32_t group = slots_of(groups)[slot];
+  std::uint32_t group = slots_of(table)[slot];
   if (group != 0) {
-    CallGroup& found = groups_of(groups)[group - 1];
-    stretches_of(groups)[found.last_stretch].next = stretch;
-    found.last_stretch = stretch;
+    CallGroup& existing = groups_of(table)[group - 1];
+    stretches_of(table)[existing.last_stretch].next = stretch;
+    existing.last_stretch = stretch;
     return true;
   }
-  if (!make_room(*groups.platform, groups.groups, (groups.group_count + 1) * sizeof(CallGroup),
-                 groups.first_count * sizeof(CallGroup))) {
+  if (!make_room(*table.platform, table.groups, (table.group_count + 1) * sizeof(CallGroup),
+                 table.first_count * sizeof(CallGroup))) {
     return false;
   }
-  groups_of(groups)[groups.group_count] = CallGroup{key, stretch, stretch};
-  slots_of(groups)[slot] = static_cast<std::uint32_t>(++groups.group_count);
+  groups_of(table)[table.group_count] = CallGroup{key, stretch, stretch};
+  slots_of(table)[slot] = static_cast<std::uint32_t>(++table.group_count);
   return true;
 }
 
@@ -145,10 +145,10 @@ bool append_stretch(GroupTable& groups, std::size_t slot, const SortKey& key,
 // key holds the entry's whole name part, which is no longer than the
 // stretch's first, equal keys are equal names, and the text need not be
 // read.
-bool joins_stretch(const GroupTable& groups, const Stretch& last, CallEntry entry) {
+bool joins_stretch(const GroupTable& table, const Stretch& last, CallEntry entry) {
   if (entry.date_index > last.date_index) return false;
   if (name_length(entry.date_index) <= ORDER_LENGTH) return true;
-  return !run_change(first_entry(groups, last), entry, groups.type).new_run;
+  return !run_change(first_entry(table, last), entry, table.type).new_run;
 }
 
 void add_stretch_to_run(ReportRun& run, const Stretch& stretch) {
@@ -162,61 +162,61 @@ void add_stretch_to_run(ReportRun& run, const Stretch& stretch) {
 static_assert(sizeof(CallGroup) == 64, "a group fills one cache line");
 
 GroupTable make_group_table(const Platform& platform, SummaryType type, std::size_t first_count) {
-  GroupTable groups{};
-  groups.platform = &platform;
-  groups.type = type;
-  groups.first_count = std::max<std::size_t>(first_count, 1);
-  return groups;
+  GroupTable table{};
+  table.platform = &platform;
+  table.type = type;
+  table.first_count = std::max<std::size_t>(first_count, 1);
+  return table;
 }
 
-bool add_entry(GroupTable& groups, CallEntry entry) {
-  if (!make_slots_room(groups)) return false;
-  const SortKey key = sort_key_of(entry, groups.type);
-  const std::size_t slot = slot_for(groups, key);
-  const std::uint32_t group = slots_of(groups)[slot];
+bool add_entry(GroupTable& table, CallEntry entry) {
+  if (!make_slots_room(table)) return false;
+  const SortKey key = sort_key_of(entry, table.type);
+  const std::size_t slot = slot_for(table, key);
+  const std::uint32_t group = slots_of(table)[slot];
   if (group != 0) {
-    Stretch& last = stretches_of(groups)[groups_of(groups)[group - 1].last_stretch];
-    if (joins_stretch(groups, last, entry)) {
+    Stretch& last = stretches_of(table)[groups_of(table)[group - 1].last_stretch];
+    if (joins_stretch(table, last, entry)) {
       add_call(last, entry);
       return true;
     }
   }
-  const std::uint32_t stretch = new_stretch(groups, entry);
+  const std::uint32_t stretch = new_stretch(table, entry);
   if (stretch == NO_STRETCH) return false;
-  Stretch& begun = stretches_of(groups)[stretch];
+  Stretch& begun = stretches_of(table)[stretch];
   add_call(begun, entry);
-  return append_stretch(groups, slot, key, stretch);
+  return append_stretch(table, slot, key, stretch);
 }
 
-void sort_groups(GroupTable& groups) {
+void sort_groups(GroupTable& table) {
   // The keys are distinct, so the order of the groups is the only one.
-  CallGroup* found = groups_of(groups);
-  std::sort(found, found + groups.group_count,
+  CallGroup* groups = groups_of(table);
+  std::sort(groups, groups + table.group_count,
             [](const CallGroup& a, const CallGroup& b) { return compare_keys(a.key, b.key) < 0; });
-  groups.sorted = true;
+  table.sorted = true;
 }
 
-bool lay_out_in_order(GroupTable& groups) {
-  const Platform& platform = *groups.platform;
+bool lay_out_in_order(GroupTable& table) {
+  const Platform& platform = *table.platform;
   Block stretches{nullptr, 0};
-  if (groups.stretch_count == 0) return true;
-  if (!make_room(platform, stretches, groups.stretch_count * sizeof(Stretch), 0)) return false;
+  if (table.stretch_count == 0) return true;
+  if (!make_room(platform, stretches, table.stretch_count * sizeof(Stretch), 0)) return false;
   auto* laid = static_cast<Stretch*>(stretches.bytes);
   std::uint32_t count = 0;
-  CallGroup* found = groups_of(groups);
-  for (std::size_t g = 0; g < groups.group_count; ++g) {
-    std::uint32_t s = found[g].first_stretch;
-    found[g].first_stretch = count;
-    for (; s != NO_STRETCH; s = stretches_of(groups)[s].next) {
-      laid[count] = stretches_of(groups)[s];
+  CallGroup* groups = groups_of(table);
+  for (std::size_t g = 0; g < table.group_count; ++g) {
+    std::uint32_t s = groups[g].first_stretch;
+    groups[g].first_stretch = count;
+    for (; s != NO_STRETCH; s = stretches_of(table)[s].next) {
+      laid[count] = stretches_of(table)[s];
       laid[count].next = count + 1;
       ++count;
     }
     laid[count - 1].next = NO_STRETCH;
-    found[g].last_stretch = count - 1;
+    groups[g].last_stretch = count - 1;
   }
-  release_block(platform, groups.stretches);
-  groups.stretches = stretches;
+  release_block(platform, table.stretches);
+  table.stretches = stretches;
   return true;
 }
 
@@ -338,12 +338,12 @@ void release_report_order(ReportOrder& order) {
   order = make_report_order(*order.platform, order.type);
 }
 
-void release_group_table(GroupTable& groups) {
-  const Platform& platform = *groups.platform;
-  for (Block* block : {&groups.groups, &groups.slots, &groups.stretches, &groups.texts}) {
+void release_group_table(GroupTable& table) {
+  const Platform& platform = *table.platform;
+  for (Block* block : {&table.groups, &table.slots, &table.stretches, &table.texts}) {
     release_block(platform, *block);
   }
-  groups = make_group_table(platform, groups.type, groups.first_count);
+  table = make_group_table(platform, table.type, table.first_count);
 }
 
 }  // namespace callsum

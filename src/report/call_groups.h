@@ -69,20 +69,20 @@ GroupTable make_group_table(const Platform& platform, SummaryType type,
 
 // Adds an entry read after all those added before it; false when memory
 // ran out.
-bool add_entry(GroupTable& groups, CallEntry entry);
+bool add_entry(GroupTable& table, CallEntry entry);
 
 // Puts the groups in the order of their keys. Nothing may be added
 // after it.
-void sort_groups(GroupTable& groups);
+void sort_groups(GroupTable& table);
 
 // Lays the stretches out anew in the order of the sorted groups, so that
 // ordering reads them one after another; false, with the table as it
 // was, when memory ran out. Their texts stay where they were read: the
 // writers read only the texts of the runs' first stretches, and copying
 // every text costs more in fresh memory than it saves them.
-bool lay_out_in_order(GroupTable& groups);
+bool lay_out_in_order(GroupTable& table);
 
-void release_group_table(GroupTable& groups);
+void release_group_table(GroupTable& table);
 
 // The most tables ordered together: one for each part of a log read at
 // once.

@@ -214,7 +214,7 @@ std::vector<TestEntry> random_entries(std::mt19937& random, int count) {
 std::vector<ReportRun> runs_of_sorted(const std::vector<TestEntry>& entries, SummaryType type,
                                       std::vector<bool>& opens_section) {
   std::vector<CallEntry> sorted;
-  for (const TestEntry& entry : entries) sorted.push_back(entry.entry());
+  for (const TestEntry& each : entries) sorted.push_back(each.entry());
   std::stable_sort(sorted.begin(), sorted.end(),
                    [type](CallEntry a, CallEntry b) { return compare_entries(a, b, type) < 0; });
   std::vector<ReportRun> runs;
@@ -312,15 +312,15 @@ TEST(GroupTable, AFailedReservationIsToldAndLeavesNothingReserved) {
     FakeHost fake;
     fake.fail_reserve_call = failing;
     Platform platform = fake.platform();
-    GroupTable groups = make_group_table(platform, SummaryType::ByMonth);
+    GroupTable table = make_group_table(platform, SummaryType::ByMonth);
     bool gathered = true;
     for (std::size_t i = 0; gathered && i < entries.size(); ++i) {
-      gathered = add_entry(groups, entries[i].entry());
+      gathered = add_entry(table, entries[i].entry());
     }
     ReportOrder order = make_report_order(platform, SummaryType::ByMonth);
-    gathered = gathered && make_room_for_runs(order, &groups, 1);
+    gathered = gathered && make_room_for_runs(order, &table, 1);
     release_report_order(order);
-    release_group_table(groups);
+    release_group_table(table);
     EXPECT_EQ(fake.reserved_bytes, 0u);
     if (gathered) break;
     ++failures;
