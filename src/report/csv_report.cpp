@@ -3,6 +3,7 @@
 
 #include "calllog/entry_layout.h"
 #include "report/report_formats.h"
+#include "report/shown_text.h"
 
 namespace callsum {
 
@@ -58,12 +59,6 @@ char* put_period_fields(char* at, SummaryType type, CallEntry first) {
 }
 
 }  // namespace
-
-std::size_t shown_name_size(CallEntry first) {
-  auto length = static_cast<std::size_t>(std::max(name_length(first.date_index), 0));
-  while (length > 0 && first.text[length - 1] == ' ') --length;
-  return length;
-}
 
 // The whole name part without its end blanks, the figures, and TOTAL
 // without its padding.

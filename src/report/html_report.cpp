@@ -4,6 +4,7 @@
 
 #include "report/cp437.h"
 #include "report/report_formats.h"
+#include "report/shown_text.h"
 
 namespace callsum {
 

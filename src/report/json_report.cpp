@@ -3,6 +3,7 @@
 #include "calllog/entry_layout.h"
 #include "report/cp437.h"
 #include "report/report_formats.h"
+#include "report/shown_text.h"
 
 namespace callsum {
 

@@ -27,27 +27,6 @@ void write_csv_report(Report& report, const Summary& summary);
 
 void write_csv_row(Report& report, SummaryType type, const ReportRun& run);
 
-// The bytes of a run's name as the machine-read formats give it: the
-// whole name part, the blanks at its end removed.
-std::size_t shown_name_size(CallEntry first);
-
-// A section's period as its heading names it after "for " or, in the
-// Combined summary, after "from ": "1987", "December, 1987", or the
-// log's span "12/30/87 to 01/04/88". Bytes of the log, as they stand.
-struct PeriodText {
-  char text[64];
-};
-
-PeriodText period_text(const Summary& summary, CallEntry first);
-
-// The year of the section that `first` opens: "19" and the two characters
-// of its date's year as they stand, then a terminator.
-struct YearText {
-  char text[5];
-};
-
-YearText year_text(CallEntry first);
-
 // The totals as one JSON document in UTF-8, the log's text read as code
 // page 437, ended by a line feed.
 void write_json_report(Report& report, const Summary& summary);
