@@ -1,9 +1,10 @@
+#include "report/html_report.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
 #include "report/cp437.h"
-#include "report/report_formats.h"
 #include "report/shown_text.h"
 
 namespace callsum {

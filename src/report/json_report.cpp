@@ -1,8 +1,9 @@
+#include "report/json_report.h"
+
 #include <cstring>
 
 #include "calllog/entry_layout.h"
 #include "report/cp437.h"
-#include "report/report_formats.h"
 #include "report/shown_text.h"
 
 namespace callsum {

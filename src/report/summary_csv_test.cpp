@@ -14,8 +14,9 @@
 
 #include "csv_reader.h"
 #include "fake_platform.h"
-#include "report/report_formats.h"
+#include "report/csv_report.h"
 #include "report/summary_report.h"
+#include "report/text_report.h"
 #include "report_fixture.h"
 #include "test_texts.h"
 

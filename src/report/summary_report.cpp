@@ -1,6 +1,9 @@
 #include "report/summary_report.h"
 
-#include "report/report_formats.h"
+#include "report/csv_report.h"
+#include "report/html_report.h"
+#include "report/json_report.h"
+#include "report/text_report.h"
 
 namespace callsum {
 

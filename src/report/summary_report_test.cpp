@@ -10,7 +10,7 @@
 #include "report/call_groups.h"
 #include "report/call_time.h"
 #include "report/entry_order.h"
-#include "report/report_formats.h"
+#include "report/text_report.h"
 #include "report_fixture.h"
 #include "test_texts.h"
 

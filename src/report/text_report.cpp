@@ -1,8 +1,9 @@
+#include "report/text_report.h"
+
 #include <algorithm>
 #include <cstring>
 
 #include "calllog/entry_layout.h"
-#include "report/report_formats.h"
 #include "report/shown_text.h"
 
 namespace callsum {
