@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "calllog/call_log.h"
 #include "fake_platform.h"
 #include "log_entries.h"
 #include "test_texts.h"
