@@ -1,6 +1,7 @@
-// Finding the bytes that may make a line a call entry, 64 at a time with
-// the widest vector instructions the processor runs. A line without any
-// of them is no entry, in any of its pieces.
+// Finding the bytes that may make a line a call entry, 64 at a time: with
+// AVX2 where the build has it and the processor runs it, else with SSE2
+// where the target has it, else a byte at a time. A line without any of
+// them is no entry, in any of its pieces.
 //
 // A mark is either
 // - a '/' with another '/' and a ':' at the places after it where a
@@ -44,8 +45,8 @@ using MarkScanner = std::ptrdiff_t (*)(const char* bytes, std::ptrdiff_t from, s
 std::ptrdiff_t scan_marks_baseline(const char* bytes, std::ptrdiff_t from, std::ptrdiff_t to,
                                    std::uint64_t& marks);
 
-// The quickest scanner this processor runs; the same result as the
-// baseline.
+// The AVX2 scanner where the build has it and this processor runs it,
+// otherwise the baseline; the same result either way.
 MarkScanner mark_scanner();
 
 }  // namespace callsum

@@ -552,10 +552,10 @@ const Platform POSIX_PLATFORM = {
 };
 
 // The C library maps a large block on its own and unmaps it when it is
-// released, in one heap for each thread that reserves: unmapping memory
+// released, in an arena for each thread that reserves: unmapping memory
 // that other processors have used makes the host stop them all for it,
 // which cost a log read in parts about a millisecond at the end of the
-// run alone (bench/README.md). One heap that keeps what is released
+// run alone (bench/README.md). One arena that keeps what is released
 // costs nothing of the kind, and the process gives it all back when it
 // ends; blocks of 32 MiB or more are still mapped on their own.
 void keep_released_memory() {

@@ -65,7 +65,8 @@ void add_call(Stretch& stretch, CallEntry entry) {
   if (!time.logged) ++stretch.not_logged;
 }
 
-// The first free slot of `key`'s chain, or the one that holds its group.
+// Linear probing from the slot the hash gives: the first free slot of
+// `key`'s chain, or the one that holds its group.
 std::size_t slot_for(const GroupTable& table, const SortKey& key) {
   const std::size_t mask = table.slot_count - 1;
   const std::uint32_t* slots = slots_of(table);
@@ -159,7 +160,7 @@ void add_stretch_to_run(ReportRun& run, const Stretch& stretch) {
 
 }  // namespace
 
-static_assert(sizeof(CallGroup) == 64, "a group fills one cache line");
+static_assert(sizeof(CallGroup) == 64, "a group is its key and two 32-bit stretch numbers");
 
 GroupTable make_group_table(const Platform& platform, SummaryType type, std::size_t first_count) {
   GroupTable table{};
@@ -234,12 +235,12 @@ bool make_room_for_runs(ReportOrder& order, const GroupTable* tables, int count)
 
 namespace {
 
-// The ordering takes the tables' next groups through a tournament: each
-// match of a complete binary tree over the tables keeps the table that
-// lost it, and the winner is the table whose next group comes first in
-// the order of the keys, the first such table where several have the
-// same key. Taking a group replays only the matches on its table's way
-// up, one for each halving of the tables.
+// The ordering takes the tables' next groups through a tournament, a
+// loser tree: each match of a complete binary tree over the tables keeps
+// the table that lost it, and the winner is the table whose next group
+// comes first in the order of the keys, the first such table where
+// several have the same key. Taking a group replays only the matches on
+// its table's way up, one for each halving of the tables.
 struct Tournament {
   const GroupTable* tables;
   int count;

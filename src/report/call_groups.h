@@ -33,7 +33,7 @@ struct Stretch {
 // long before; the last number marks none.
 constexpr std::uint32_t NO_STRETCH = UINT32_MAX;
 
-// A cache line: the key and the group's first and last stretch.
+// The key and the group's first and last stretch, 64 bytes in all.
 struct CallGroup {
   SortKey key;
   std::uint32_t first_stretch;
@@ -55,11 +55,15 @@ struct GroupTable {
   std::size_t first_count;
   Block groups;  // CallGroup, group_count of them
   std::size_t group_count;
-  Block slots;  // std::uint32_t group numbers plus one, 0 for a free slot
+  // A hash table of the groups by key, open addressing with linear
+  // probing: std::uint32_t group numbers plus one, 0 for a free slot.
+  Block slots;
   std::size_t slot_count;
   Block stretches;  // Stretch, stretch_count of them
   std::size_t stretch_count;
-  Block texts;  // the stretches' first texts, each ended by a terminator
+  // An arena of the stretches' first texts, each ended by a terminator
+  // and found by its place in it; text_used bytes of it are taken.
+  Block texts;
   std::size_t text_used;
   bool sorted;  // the groups lie in the order of their keys
 };
