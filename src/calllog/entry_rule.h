@@ -27,8 +27,9 @@ constexpr int TIME_COLON_AT = ON_LINE_AT + 2 - DATE_BEFORE_SLASH;
 
 // The judge's verdict on a text: its characters, a final line feed
 // included, whether it is an entry and, when it is, its date's index.
-// Eight bytes, which the compilers return in one register: a wider
-// index costs every call line a round trip through memory.
+// Eight bytes, which the compilers return in one register; with a 32-bit
+// index gcc returned it through memory, and a run of every call on one
+// processor took 4 to 5% longer.
 struct Judgement {
   int length;
   bool accepted;
