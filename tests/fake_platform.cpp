@@ -143,7 +143,8 @@ int processor_count(void* state) { return host(state).processors; }
 
 // One after the other, the last first: no task may count on another's
 // having run.
-void run_tasks(void*, int count, void (*task)(void* context, int index), void* context) {
+void run_tasks(void* state, int count, void (*task)(void* context, int index), void* context) {
+  host(state).tasks_run = count;
   for (int i = count - 1; i >= 0; --i) task(context, i);
 }
 
@@ -264,6 +265,7 @@ Platform FakeHost::platform() {
       .finish_report = finish_report,
       .processor_count = processor_count,
       .run_tasks = run_tasks,
+      .smallest_part = smallest_part,
       .reserve = reserve,
       .release = release,
   };

@@ -61,6 +61,7 @@ struct FakeHost {
   bool fail_close_after_write = false;
   bool files_are_pipes = false;  // no file may be read in parts at once
   int processors = 1;
+  std::uint64_t smallest_part = SMALLEST_PART;
 
   // Accounting.
   int reserve_calls = 0;
@@ -71,6 +72,7 @@ struct FakeHost {
   int input_reads = 0;
   int input_ends = 0;  // reads that found the input ended
   int reads_at = 0;    // reads of read_file_at
+  int tasks_run = 0;   // of the last run_tasks; 0 before any
 
   // The faulty platform (tests/faulty_platform.h) that wraps this fake's
   // record, sharing its state; null when none does.

@@ -16,6 +16,7 @@
 #include "fake_platform.h"
 #include "faulty_platform.h"
 #include "report/log_gathering.h"
+#include "report_fixture.h"
 #include "temp_folder.h"
 
 namespace callsum {
@@ -65,12 +66,20 @@ std::string log_in_parts() {
   return log;
 }
 
-// The read buffers a run reserves: one for each part it reads at once.
-int read_buffers(const Scenario& scenario) {
-  if (!scenario.every) return 1;
+// The reserves whose failure a run gets over: the read buffer of one
+// pass, or every reserve of the reading in parts, after which the log is
+// read again in one pass.
+int harmless_reserves(const Scenario& scenario) {
   const Platform& host = start_host();
-  const auto parts = static_cast<int>(scenario.log.size() / SMALLEST_PART);
-  return std::max(1, std::min({parts, host.processor_count(host.state), MOST_PARTS}));
+  if (!scenario.every ||
+      part_count(scenario.log.size(), host.processor_count(host.state), host.smallest_part) == 1) {
+    return 1;
+  }
+  FakeHost fake;
+  fake.processors = host.processor_count(host.state);
+  return reserves_of_gathering(fake, scenario.log,
+                               static_cast<SummaryType>(std::string("CYM").find(scenario.type)),
+                               EntrySelection{{}, true});
 }
 
 std::vector<Scenario> scenarios() {
@@ -300,7 +309,8 @@ TEST_P(EveryFailingCall, EndsAsDocumented) {
     }
     reached = reached || n > 1;
     if (kind == HostCall::reserve) {
-      EXPECT_EQ(harmless, read_buffers(scenario)) << "only the read buffers may be missing";
+      EXPECT_EQ(harmless, harmless_reserves(scenario))
+          << "only the read buffer, or memory for the parts, may be missing";
     }
   }
   EXPECT_TRUE(reached) << "no run makes such a call";

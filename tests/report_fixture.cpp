@@ -5,13 +5,31 @@
 
 namespace callsum {
 
+namespace {
+
+void gather_from_fake(Gathered& gathered, const Platform& platform, FakeHost& fake,
+                      const std::string& log, SummaryType type, EntrySelection selection) {
+  fake.files["calls.log"] = log;
+  gather_log(gathered, platform, platform.open_for_reading(platform.state, "calls.log").file,
+             selection, type, LogSource::named);
+}
+
+}  // namespace
+
+int reserves_of_gathering(FakeHost& fake, const std::string& log, SummaryType type,
+                          EntrySelection selection) {
+  const Platform platform = fake.platform();
+  Gathered gathered;
+  gather_from_fake(gathered, platform, fake, log, type, selection);
+  release_gathered(gathered);
+  return fake.reserve_calls;
+}
+
 Summarised summarise_log(FakeHost& fake, const std::string& log, SummaryType type,
                          ReportFormat format, EntrySelection selection) {
   Platform platform = fake.platform();
-  fake.files["calls.log"] = log;
   Gathered gathered;
-  gather_log(gathered, platform, platform.open_for_reading(platform.state, "calls.log").file,
-             selection, type, LogSource::named);
+  gather_from_fake(gathered, platform, fake, log, type, selection);
   Summarised summarised;
   summarised.tally = gathered.tally;
   summarised.read = gathered.result == GatherResult::gathered;

@@ -45,4 +45,9 @@ Summarised summarise_log(FakeHost& fake, const std::string& log, SummaryType typ
                          ReportFormat format = ReportFormat::text,
                          EntrySelection selection = EntrySelection{});
 
+// Gathers `log` as summarise_log does, releases what was gathered and
+// gives how many reserves that made.
+int reserves_of_gathering(FakeHost& fake, const std::string& log, SummaryType type,
+                          EntrySelection selection);
+
 }  // namespace callsum

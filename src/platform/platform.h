@@ -13,6 +13,11 @@ namespace callsum {
 constexpr int INPUT_END = -1;      // end of input, or a read error
 constexpr int INPUT_TIMEOUT = -2;  // nothing arrived within the wait
 
+// The fewest bytes of a file that the real hosts read in a task of their
+// own: below it, starting the task costs more than it saves
+// (bench/README.md).
+constexpr std::uint64_t SMALLEST_PART = std::uint64_t{768} << 10;
+
 // An open file; what it holds is up to the host.
 struct PlatformFile;
 
@@ -175,6 +180,10 @@ struct Platform {
   // tasks may call read_file_at, reserve and release at once; nothing
   // else.
   void (*run_tasks)(void* state, int count, void (*task)(void* context, int index), void* context);
+
+  // The fewest bytes of a file worth reading in a task of its own:
+  // SMALLEST_PART on the real hosts, whatever a test's host chooses.
+  std::uint64_t smallest_part;
 
   // --- Memory
 

@@ -547,6 +547,7 @@ const Platform POSIX_PLATFORM = {
     .finish_report = finish_report,
     .processor_count = processor_count,
     .run_tasks = run_tasks,
+    .smallest_part = SMALLEST_PART,
     .reserve = reserve,
     .release = release,
 };

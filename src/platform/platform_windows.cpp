@@ -588,6 +588,7 @@ const Platform WINDOWS_PLATFORM = {
     .finish_report = finish_report,
     .processor_count = processor_count,
     .run_tasks = run_tasks,
+    .smallest_part = SMALLEST_PART,
     .reserve = reserve,
     .release = release,
 };

@@ -103,54 +103,99 @@ std::size_t most_entries(std::uint64_t size, const FileExtent& extent) {
 
 // How many parts the log is read in: one unless every entry is asked for
 // of a named regular file large enough.
-int part_count(const Platform& platform, const FileExtent& extent, EntrySelection selection,
-               LogSource source) {
+int parts_to_read(const Platform& platform, const FileExtent& extent, EntrySelection selection,
+                  LogSource source) {
   if (!selection.every_entry || source == LogSource::standard_input) return 1;
-  const std::uint64_t parts = (extent.end - extent.position) / SMALLEST_PART;
-  const int most = std::min(platform.processor_count(platform.state), MOST_PARTS);
+  return part_count(extent.end - extent.position, platform.processor_count(platform.state),
+                    platform.smallest_part);
+}
+
+// Reads the log in one pass into the first table: on from where its reads
+// stand, or, where it has been read at places already, at places from
+// the log's start.
+void gather_in_one_pass(Gathered& gathered, const Platform& platform, PlatformFile* file,
+                        EntrySelection selection, SummaryType type, const FileExtent& extent,
+                        bool at_places) {
+  gathered.tables[0] =
+      make_group_table(platform, type, most_entries(extent.end - extent.position, extent));
+  gathered.table_count = 1;
+  LogReader reader;
+  if (at_places) {
+    open_part_reader(reader, platform, file, selection, extent.position, extent.position, NO_PLACE);
+  } else {
+    open_log_reader(reader, platform, file, selection);
+  }
+  gathered.result = gather_entries(reader, gathered.tables[0]);
+  close_part_reader(reader);
+  gathered.tally = reader.tally;
+}
+
+void gather_in_parts(Gathered& gathered, const Platform& platform, PlatformFile* file,
+                     EntrySelection selection, SummaryType type, const FileExtent& extent,
+                     int count) {
+  Parts parts;
+  parts.platform = &platform;
+  parts.file = file;
+  parts.selection = selection;
+  parts.extent = extent;
+  parts.count = count;
+  const std::size_t first_count = most_entries(part_size(extent, count), extent);
+  for (int i = 0; i < count; ++i) {
+    parts.part[i].groups = make_group_table(platform, type, first_count);
+  }
+  platform.run_tasks(platform.state, count, gather_part, &parts);
+  join_parts(parts, gathered);
+}
+
+// Reserves the room the ordering needs for what was gathered.
+void make_room(Gathered& gathered) {
+  if (gathered.result == GatherResult::gathered &&
+      !make_room_for_runs(gathered.order, gathered.tables, gathered.table_count)) {
+    gathered.result = GatherResult::out_of_memory;
+  }
+}
+
+// Nothing gathered yet, for a summary of `type`.
+void begin_gathered(Gathered& gathered, const Platform& platform, SummaryType type) {
+  gathered.result = GatherResult::gathered;
+  gathered.tally = LogTally{};
+  gathered.table_count = 0;
+  gathered.order = make_report_order(platform, type);
+}
+
+}  // namespace
+
+int part_count(std::uint64_t bytes, int processors, std::uint64_t smallest_part) {
+  const std::uint64_t parts = bytes / smallest_part;
+  const int most = std::min(processors, MOST_PARTS);
   return parts < static_cast<std::uint64_t>(most)
              ? static_cast<int>(std::max<std::uint64_t>(parts, 1))
              : most;
 }
 
-}  // namespace
-
 void gather_log(Gathered& gathered, const Platform& platform, PlatformFile* file,
                 EntrySelection selection, SummaryType type, LogSource source) {
   const FileExtent extent = platform.file_extent(platform.state, file);
-  const int count = part_count(platform, extent, selection, source);
-  gathered.result = GatherResult::gathered;
-  gathered.tally = LogTally{};
-  gathered.table_count = 0;
-  gathered.order = make_report_order(platform, type);
-  if (count == 1) {
-    gathered.tables[0] =
-        make_group_table(platform, type, most_entries(extent.end - extent.position, extent));
-    gathered.table_count = 1;
-    LogReader reader;
-    open_log_reader(reader, platform, file, selection);
-    gathered.result = gather_entries(reader, gathered.tables[0]);
-    close_log_reader(reader);
-    gathered.tally = reader.tally;
-  } else {
-    Parts parts;
-    parts.platform = &platform;
-    parts.file = file;
-    parts.selection = selection;
-    parts.extent = extent;
-    parts.count = count;
-    const std::size_t first_count = most_entries(part_size(extent, count), extent);
-    for (int i = 0; i < count; ++i) {
-      parts.part[i].groups = make_group_table(platform, type, first_count);
+  const int count = parts_to_read(platform, extent, selection, source);
+  begin_gathered(gathered, platform, type);
+  bool read = false;
+  if (count > 1) {
+    gather_in_parts(gathered, platform, file, selection, type, extent, count);
+    make_room(gathered);
+    // The parts need more memory than one pass: their groups grow side by
+    // side, and a key read in several parts has a group in each. Where
+    // memory ran short for them, one pass may still do.
+    read = gathered.result != GatherResult::out_of_memory;
+    if (!read) {
+      release_gathered(gathered);
+      begin_gathered(gathered, platform, type);
     }
-    platform.run_tasks(platform.state, count, gather_part, &parts);
-    join_parts(parts, gathered);
-    platform.close_file(platform.state, file);
   }
-  if (gathered.result == GatherResult::gathered &&
-      !make_room_for_runs(gathered.order, gathered.tables, gathered.table_count)) {
-    gathered.result = GatherResult::out_of_memory;
+  if (!read) {
+    gather_in_one_pass(gathered, platform, file, selection, type, extent, count > 1);
+    make_room(gathered);
   }
+  platform.close_file(platform.state, file);
 }
 
 void order_gathered(Gathered& gathered) {

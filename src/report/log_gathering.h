@@ -13,9 +13,12 @@ namespace callsum {
 
 enum class GatherResult { gathered, out_of_memory, read_failed };
 
-// The smallest part worth a task of its own.
-constexpr std::uint64_t SMALLEST_PART = std::uint64_t{768} << 10;
 constexpr int MOST_PARTS = MOST_TABLES;
+
+// How many parts `bytes` of a log are read in at once when every entry
+// is asked for: one for each `smallest_part` bytes, but at least one and
+// at most one for each of the host's `processors` and MOST_PARTS.
+int part_count(std::uint64_t bytes, int processors, std::uint64_t smallest_part);
 
 struct Gathered {
   GatherResult result;

@@ -12,16 +12,18 @@
 namespace callsum {
 namespace {
 
-// A log of a little over four parts' worth of lines of every kind: calls
-// of a few names, with CR LF and bare line feeds, lines longer than a
-// piece that hold calls further on, headings, short lines, and dates
-// that cannot be placed; with a Ctrl-Z somewhere when `ctrl_z` is set.
-std::string log_of_many_kinds(std::mt19937& random, bool ctrl_z) {
+// A log of a little over `size` bytes (four parts' worth unless given)
+// of lines of every kind: calls of a few names, with CR LF and bare line
+// feeds, lines longer than a piece that hold calls further on, headings,
+// short lines, and dates that cannot be placed; with a Ctrl-Z somewhere
+// when `ctrl_z` is set.
+std::string log_of_many_kinds(std::mt19937& random, bool ctrl_z,
+                              std::size_t size = 4 * SMALLEST_PART + 1000) {
   const char* const names[] = {"ALICE 555", "alice 555", "BOB 555-0102", "CAROL KING 555-0001",
                                "DAN"};
   const char* const dates[] = {"01/02/88", "12/31/87", "06/15/88", "1 /02/88", "13/00/89"};
   std::string log;
-  while (log.size() < 4 * SMALLEST_PART + 1000) {
+  while (log.size() < size) {
     std::string line;
     switch (random() % 6) {
       case 0:
@@ -84,6 +86,94 @@ TEST(GatherLog, PartsReadAtOnceGiveTheReportOfOnePass) {
       EXPECT_EQ(parts.summarised.tally.unplaced, one.summarised.tally.unplaced);
     }
   }
+}
+
+// Every number of parts a host may take, its parts as small as a byte:
+// whatever the lines the parts' ends fall in, the report is that of one
+// pass.
+TEST(GatherLog, EveryPartCountGivesTheReportOfOnePass) {
+  std::mt19937 random{2030};
+  const std::string log = log_of_many_kinds(random, true, 3000);
+  const EntrySelection every{{}, true};
+  FakeHost whole;
+  const Summarised one = summarise_log(whole, log, SummaryType::ByMonth, ReportFormat::text, every);
+  ASSERT_TRUE(one.written);
+  for (int count = 2; count <= MOST_PARTS; ++count) {
+    SCOPED_TRACE(std::to_string(count) + " parts");
+    FakeHost fake;
+    fake.processors = count;
+    fake.smallest_part = 1;
+    const Summarised parts =
+        summarise_log(fake, log, SummaryType::ByMonth, ReportFormat::text, every);
+    EXPECT_EQ(fake.tasks_run, count);
+    EXPECT_EQ(parts.report, one.report);
+  }
+}
+
+// One part for each smallest part the log holds, at least one, at most
+// one for each processor and MOST_PARTS.
+TEST(GatherLog, PartCounts) {
+  struct Case {
+    std::uint64_t bytes;
+    int processors;
+    std::uint64_t smallest_part;
+    int parts;
+  };
+  const Case cases[] = {
+      {0, 4, SMALLEST_PART, 1},
+      {SMALLEST_PART - 1, 4, SMALLEST_PART, 1},
+      {2 * SMALLEST_PART + 5, 4, SMALLEST_PART, 2},
+      {100 * SMALLEST_PART, 4, SMALLEST_PART, 4},
+      {100 * SMALLEST_PART, 64, SMALLEST_PART, MOST_PARTS},
+      {5, 16, 1, 5},
+      {5, 1, 1, 1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(part_count(c.bytes, c.processors, c.smallest_part), c.parts)
+        << c.bytes << " bytes, " << c.processors << " processors";
+  }
+}
+
+// Where memory runs short for the parts, the log is read again in one
+// pass, and only where that fails too is memory short.
+TEST(GatherLog, WhereMemoryRunsShortForThePartsOnePassReadsTheLog) {
+  std::string log;
+  for (int i = 0; i < 2000; ++i) {
+    log +=
+        call_line("CALLER " + std::to_string(i % 100), "03/04/89", "10:00:00", "10:01:02") + "\r\n";
+  }
+  const EntrySelection every{{}, true};
+  FakeHost whole;
+  const Summarised one =
+      summarise_log(whole, log, SummaryType::Combined, ReportFormat::text, every);
+  ASSERT_TRUE(one.written);
+  FakeHost counted;
+  counted.processors = 8;
+  counted.smallest_part = 1;
+  const int reserves = reserves_of_gathering(counted, log, SummaryType::Combined, every);
+  ASSERT_EQ(counted.tasks_run, 8);
+  for (int n = 1; n <= reserves; ++n) {
+    SCOPED_TRACE("reserve " + std::to_string(n) + " fails");
+    FakeHost fake;
+    fake.processors = 8;
+    fake.smallest_part = 1;
+    fake.fail_reserve_call = n;
+    const Summarised got =
+        summarise_log(fake, log, SummaryType::Combined, ReportFormat::text, every);
+    EXPECT_TRUE(got.written);
+    EXPECT_EQ(got.report, one.report);
+    EXPECT_EQ(got.tally.taken, one.tally.taken);
+  }
+  // No memory at all: the one pass fails too, and says so.
+  FakeHost none;
+  none.processors = 8;
+  none.smallest_part = 1;
+  none.largest_reserve = 0;
+  const Summarised got = summarise_log(none, log, SummaryType::Combined, ReportFormat::text, every);
+  EXPECT_FALSE(got.read);
+  EXPECT_EQ(none.tasks_run, 8) << "tried in parts first";
+  EXPECT_EQ(none.reserved_bytes, 0u);
+  EXPECT_EQ(none.open_files, 0);
 }
 
 // Only every entry is read in parts: the first 8000 are the first 8000
