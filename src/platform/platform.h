@@ -18,6 +18,12 @@ constexpr int INPUT_TIMEOUT = -2;  // nothing arrived within the wait
 // (bench/README.md).
 constexpr std::uint64_t SMALLEST_PART = std::uint64_t{768} << 10;
 
+// The stack a task of run_tasks may use, with a wide margin: reading a
+// part and sorting its groups takes about 5 KB (9 KB in a debugging build
+// with the sanitizers), the sort at most some 10 KB more on any number of
+// groups.
+constexpr std::size_t TASK_STACK = 128 << 10;
+
 // An open file; what it holds is up to the host.
 struct PlatformFile;
 
@@ -178,7 +184,7 @@ struct Platform {
   // the host can, and returns when every one has ended. A task the host
   // cannot start beside the others runs after them: it never fails. The
   // tasks may call read_file_at, reserve and release at once; nothing
-  // else.
+  // else. A task may use TASK_STACK bytes of stack.
   void (*run_tasks)(void* state, int count, void (*task)(void* context, int index), void* context);
 
   // The fewest bytes of a file worth reading in a task of its own:

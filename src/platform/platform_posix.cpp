@@ -274,14 +274,30 @@ void* run_task(void* task) {
 
 constexpr int MOST_TASKS = 64;
 
+// A thread's stack: TASK_STACK, where the library's default (8 MiB here)
+// would take the address space of a whole log read in one pass; more
+// under the sanitizers, whose reports are made on the stack of the thread
+// they stop. The guard page below it stays, of the default size.
+#if defined(CALLSUM_SANITIZED)
+constexpr std::size_t THREAD_STACK = 8 * TASK_STACK;
+#else
+constexpr std::size_t THREAD_STACK = TASK_STACK;
+#endif
+
 void run_tasks(void*, int count, void (*task)(void* context, int index), void* context) {
   Task tasks[MOST_TASKS];
   pthread_t threads[MOST_TASKS];
   bool started[MOST_TASKS] = {};
+  pthread_attr_t sized;
+  // Without the attributes, or the size, the threads get the default.
+  const bool attributes = pthread_attr_init(&sized) == 0;
+  if (attributes) pthread_attr_setstacksize(&sized, THREAD_STACK);
   for (int i = 1; i < count && i < MOST_TASKS; ++i) {
     tasks[i] = Task{task, context, i};
-    started[i] = pthread_create(&threads[i], nullptr, run_task, &tasks[i]) == 0;
+    started[i] =
+        pthread_create(&threads[i], attributes ? &sized : nullptr, run_task, &tasks[i]) == 0;
   }
+  if (attributes) pthread_attr_destroy(&sized);
   for (int i = 0; i < count; ++i) {
     if (i >= MOST_TASKS || !started[i]) task(context, i);
   }

@@ -346,7 +346,10 @@ void run_tasks(void*, int count, void (*task)(void* context, int index), void* c
   HANDLE threads[MOST_TASKS] = {};
   for (int i = 1; i < count && i < MOST_TASKS; ++i) {
     tasks[i] = Task{task, context, i};
-    threads[i] = CreateThread(nullptr, 0, run_task, &tasks[i], 0, nullptr);
+    // The stack's address space is reserved as TASK_STACK, its guard
+    // pages within it, and given only as it is used.
+    threads[i] = CreateThread(nullptr, TASK_STACK, run_task, &tasks[i],
+                              STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
   }
   for (int i = 0; i < count; ++i) {
     if (i >= MOST_TASKS || threads[i] == nullptr) task(context, i);
