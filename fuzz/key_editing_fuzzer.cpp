@@ -95,7 +95,7 @@ void check_edit_line(Dialogue& dialogue, FakeHost& feed) {
 
 void check_menu(Dialogue& dialogue, FakeHost& feed) {
   const std::size_t shown = feed.console.size();
-  TypeChoice choice = choose_summary_type(dialogue, nullptr);
+  TypeChoice choice = choose_summary_type(dialogue, TypeArgument{});
   bool chosen = choice.answer == Answer::given;
   SummaryType type = choice.type;
   const std::string written = feed.console.substr(shown);
