@@ -7,11 +7,18 @@ json: the document read back by Python's json and by jq gives the CSV's
       order, and totals that add up.
 html: the page passes tidy, loads in headless Chromium without a console
       error, and the rows it shows are the CSV's.
+chart: the page's chart in a window 1280 pixels wide, against the tables
+      of the same page: by month, a long-kept log of seven years, the golden
+      log of odd dates (by year too), and pages
+      of one, 400 and 2,600 sections (with undated ones too), and the
+      combined page of the log's 300 names; printed to PDF (read back by
+      pdftotext), one grand total and a chart within the page.
 
 The text of the log is code page 437: a name of the CSV (its bytes as
 they stand) is read through Python's own table of the code page.
 
 Usage: formats_test.py json|html CALLSUM
+       formats_test.py chart CALLSUM MAKE_LOG CHART_PAGE
 Exit status 77 (skipped) when a program the check needs is missing.
 """
 
@@ -20,6 +27,7 @@ import glob
 import io
 import json
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -37,10 +45,11 @@ def logs():
         os.path.join(SOURCE, "examples", "TELVANE.FON")]
 
 
-def report(program, option, log, letter, folder):
-    """The report's bytes, written to a file as a user would."""
+def report(program, options, log, letter, folder):
+    """The report's bytes, written to a file as a user would; `options`
+    parted by blanks."""
     out = os.path.join(folder, "out")
-    subprocess.run([program, option, log, letter, out], stdin=subprocess.DEVNULL,
+    subprocess.run([program, *options.split(), log, letter, out], stdin=subprocess.DEVNULL,
                    stdout=subprocess.DEVNULL, check=True, timeout=60)
     with open(out, "rb") as file:
         return file.read()
@@ -72,7 +81,14 @@ def sections_of(rows):
 
 
 def expect(problems, what, got, wanted):
-    if got != wanted:
+    if got == wanted:
+        return
+    if isinstance(got, list) and isinstance(wanted, list) and len(got) + len(wanted) > 20:
+        at = next((i for i, (a, b) in enumerate(zip(got, wanted)) if a != b),
+                  min(len(got), len(wanted)))
+        problems.append("%s: %d items, not %d; from item %d: %r, not %r" % (
+            what, len(got), len(wanted), at, got[at:at + 3], wanted[at:at + 3]))
+    else:
         problems.append("%s: %r, not %r" % (what, got, wanted))
 
 
@@ -182,7 +198,9 @@ return Array.from(document.querySelectorAll('section')).map(section => ({
 """
 
 
-def html_problems(driver, path, rows):
+def page_problems(driver, path):
+    """What tidy finds in the page, and the console's errors as the
+    browser loads it."""
     problems = []
     tidy = subprocess.run(["tidy", "-q", "-e", path], stdout=subprocess.PIPE,
                           stderr=subprocess.STDOUT, timeout=60)
@@ -191,6 +209,11 @@ def html_problems(driver, path, rows):
     driver.get("file://" + path)
     errors = [entry for entry in driver.get_log("browser") if entry["level"] == "SEVERE"]
     expect(problems, "console errors", errors, [])
+    return problems
+
+
+def html_problems(driver, path, rows):
+    problems = page_problems(driver, path)
     sections = driver.execute_script(PAGE_ROWS)
     wanted = sections_of(rows)
     expect(problems, "sections", len(sections), len(wanted))
@@ -205,9 +228,10 @@ def html_problems(driver, path, rows):
     return problems
 
 
-def browser():
-    """Headless Chromium driven by Selenium, its console's errors kept;
-    None when either is missing."""
+def browser(width=None):
+    """Headless Chromium driven by Selenium, its console's errors kept,
+    its window `width` pixels wide when given; None when either is
+    missing."""
     try:
         from selenium import webdriver
         from selenium.webdriver.chrome.service import Service
@@ -219,6 +243,8 @@ def browser():
     options = webdriver.ChromeOptions()
     for argument in ("--headless=new", "--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage"):
         options.add_argument(argument)
+    if width:
+        options.add_argument("--window-size=%d,900" % width)
     options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
     return webdriver.Chrome(service=Service(driver_path), options=options)
 
@@ -247,6 +273,229 @@ def check_html(program):
     return 1 if failed else 0
 
 
+# --- The chart
+
+WINDOW = 1280
+MONTHS = ["January", "February", "March", "April", "May", "June", "July", "August",
+          "September", "October", "November", "December"]
+
+
+def seconds_of(total):
+    """A total of the tables, h:mm:ss, each part of a negative one
+    negative."""
+    hours, minutes, seconds = (int(part) for part in total.split(":"))
+    return 3600 * hours + 60 * minutes + seconds
+
+
+def hours_text(seconds):
+    """Hours with one decimal, half a tenth away from zero, and a comma
+    before each three digits."""
+    tenths = (abs(seconds) + 180) // 360
+    return ("-" if seconds < 0 and tenths else "") + "{:,}.{}".format(tenths // 10, tenths % 10)
+
+
+def heading_is_dated(heading):
+    """Whether a heading names a year or a month of one as a date does."""
+    return re.fullmatch("((%s), )?19[0-9][0-9]" % "|".join(MONTHS), heading) is not None
+
+
+def period_is_dated(year, month):
+    """Whether the CSV's period, the log's characters, is a date: a year
+    of two digits and a month of two, 1 to 12, when there is one."""
+    return re.fullmatch("19[0-9][0-9]", year) is not None and (
+        month == "" or re.fullmatch("[0-9][0-9]", month) is not None and 1 <= int(month) <= 12)
+
+
+PAGE_CHART = """
+const box = element => element.getBoundingClientRect();
+const plot = document.querySelector('.plot');
+const note = document.querySelector('.note');
+return {
+  caption: document.querySelector('figcaption').textContent,
+  columns: Array.from(document.querySelectorAll('.columns rect')).map(rect => ({
+      left: box(rect).left, width: box(rect).width, height: box(rect).height,
+      title: rect.querySelector('title').textContent})),
+  base: document.querySelector('.columns line.base') &&
+      box(document.querySelector('.columns line.base')).top,
+  years: Array.from(document.querySelectorAll('.columns text.year')).map(text => ({
+      text: text.textContent, left: box(text).left})),
+  headings: Array.from(document.querySelectorAll('.columns text.heading')).map(
+      text => text.textContent),
+  hours: Array.from(document.querySelectorAll('.hours text')).map(text => text.textContent),
+  bars: Array.from(document.querySelectorAll('.bars text.label')).map(label => ({
+      label: label.textContent,
+      width: label.nextElementSibling.tagName == 'rect' ? box(label.nextElementSibling).width : 0,
+      figure: label.parentNode.querySelector('text:not(.label)[y="' + label.getAttribute('y') +
+          '"]').textContent})),
+  others: Array.from(document.querySelectorAll('.others')).map(line => line.textContent),
+  scrolls: plot ? plot.scrollWidth > plot.clientWidth + 1 : false,
+  note: note ? note.offsetParent !== null : false,
+  page_width: document.documentElement.scrollWidth,
+};
+"""
+
+
+def period_problems(chart, sections, caption, dated_flags):
+    """The columns of a chart by period against the sections' tables,
+    each dated or not as `dated_flags` says."""
+    problems = []
+    expect(problems, "caption", chart["caption"], caption)
+    totals = [(heading, sum(seconds_of(row[2]) for row in rows)) for heading, rows in sections]
+    dated = [total for total, flag in zip(totals, dated_flags) if flag]
+    undated = [total for total, flag in zip(totals, dated_flags) if not flag]
+    wanted = [(heading, seconds) for heading, seconds in dated + undated if seconds > 0]
+    columns = sorted(chart["columns"], key=lambda column: column["left"])
+    expect(problems, "columns, left to right",
+           [column["title"] for column in columns],
+           ["%s: %s hours" % (heading, hours_text(seconds)) for heading, seconds in wanted])
+    if problems or not columns:
+        return problems
+    if min(column["width"] for column in columns) < 1.9:
+        problems.append("a column narrower than 1.9 pixels")
+    tallest = max(range(len(wanted)), key=lambda i: wanted[i][1])
+    scale = columns[tallest]["height"] / wanted[tallest][1]
+    if any(abs(column["height"] - seconds * scale) > 0.6
+           for column, (_, seconds) in zip(columns, wanted)):
+        problems.append("the columns' heights are not their totals to one scale")
+    lefts = [column["left"] for column in columns[:len(dated)]]
+    steps = [after - before for before, after in zip(lefts, lefts[1:])]
+    if steps and max(steps) - min(steps) > 0.6:
+        problems.append("the dated columns are not evenly spaced: %r to %r" % (min(steps), max(steps)))
+    if dated and undated and steps:
+        gap = columns[len(dated)]["left"] - lefts[-1]
+        if gap < 2.5 * steps[0]:
+            problems.append("no gap before the undated columns: %r" % gap)
+    expect(problems, "the undated ones labelled", chart["headings"],
+           [heading for heading, _ in undated])
+    first_of_year = {}
+    for column, (heading, _) in zip(columns, dated):
+        first_of_year.setdefault(heading[-4:], column["left"])
+    expect(problems, "years marked", [year["text"] for year in chart["years"]], list(first_of_year))
+    for year in chart["years"]:
+        if abs(year["left"] - first_of_year.get(year["text"], year["left"])) > 6:
+            problems.append("%s is not marked where its first column stands" % year["text"])
+    if len(chart["hours"]) < 3:
+        problems.append("hours axis: %r" % chart["hours"])
+    expect(problems, "says that it scrolls where it does", chart["note"], chart["scrolls"])
+    if chart["page_width"] > WINDOW:
+        problems.append("the page is %d pixels wide" % chart["page_width"])
+    return problems
+
+
+def leaders_problems(chart, sections):
+    """The bars of a combined chart against its table."""
+    problems = []
+    [(_, rows)] = sections
+    ranked = sorted(((name, seconds_of(total)) for name, _, total, _ in rows),
+                    key=lambda row: -row[1])
+    leaders, rest = ranked[:20], ranked[20:]
+    expect(problems, "caption", chart["caption"],
+           "Hours on line of the 20 names with the most" if rest else "Hours on line by name")
+    expect(problems, "bars", [(bar["label"], bar["figure"]) for bar in chart["bars"]],
+           [(name, hours_text(seconds)) for name, seconds in leaders])
+    longest = max(seconds for _, seconds in leaders)
+    for bar, (_, seconds) in zip(chart["bars"], leaders):
+        if seconds > 0 and abs(bar["width"] / chart["bars"][0]["width"] - seconds / longest) > 0.01:
+            problems.append("%s: a bar of %r pixels" % (bar["label"], bar["width"]))
+    others = ["and %s other name%s: %s hours" % ("{:,}".format(len(rest)), "s" if len(rest) > 1 else "",
+                                                hours_text(sum(seconds for _, seconds in rest)))]
+    expect(problems, "the rest", chart["others"], others if rest else [])
+    return problems
+
+
+def printed_problems(driver, path, sections, years):
+    """The page printed to PDF: the chart's `years` and every other word
+    of the first page lie within it, and its text holds the grand total's
+    time on line once more than the tables' rows and sections that have
+    the same (once in all when there is one table), as its last line."""
+    import base64
+    from selenium.webdriver.common.print_page_options import PrintOptions
+    pdf = path + ".pdf"
+    with open(pdf, "wb") as file:
+        options = PrintOptions()
+        options.shrink_to_fit = False  # what is too wide is cut off, not made smaller
+        file.write(base64.b64decode(driver.print_page(options)))
+    problems = []
+    words = subprocess.run(["pdftotext", "-f", "1", "-l", "1", "-bbox", pdf, "-"],
+                           stdout=subprocess.PIPE, check=True, timeout=120).stdout.decode("utf-8")
+    page = float(words.split('<page width="', 1)[1].split('"', 1)[0])
+    beyond = [line for line in words.split("\n")
+              if 'xMax="' in line and float(line.split('xMax="')[1].split('"')[0]) > page]
+    expect(problems, "words past the page's edge", beyond, [])
+    first_page = re.findall(r'>([^<]*)</word>', words)
+    expect(problems, "the years printed", [year for year in years if year not in first_page], [])
+    text = subprocess.run(["pdftotext", "-layout", pdf, "-"], stdout=subprocess.PIPE, check=True,
+                          timeout=120).stdout.decode("utf-8")
+    totals = [sum(seconds_of(row[2]) for row in rows) for _, rows in sections]
+    grand_total = duration(sum(totals))
+    same = sum(row[2] == grand_total for _, rows in sections for row in rows) + sum(
+        duration(total) == grand_total for total in totals)
+    expect(problems, "printed grand totals", text.count(" " + grand_total + " "),
+           same + (1 if len(sections) > 1 else 0))
+    if text.rstrip().rsplit("\n", 1)[-1].split().count(grand_total) != 1:
+        problems.append("the grand total is not the last line printed")
+    return problems
+
+
+def duration(seconds):
+    return "%d:%02d:%02d" % (seconds // 3600, seconds // 60 % 60, seconds % 60)
+
+
+def chart_pages(program, make_log, chart_page, folder):
+    """(name, page, letter, dated) of each page the check looks at:
+    whether each section is dated, from the CSV of the same log, or None
+    where the headings tell."""
+    log = os.path.join(folder, "real.log")
+    subprocess.run([make_log, "--real", "5000", "7", log], check=True, timeout=120)
+    odd_dates = os.path.join(TESTS, "golden", "odd-dates.FON")
+    for name, path, letter in [("the long-kept log", log, letter) for letter in "MCY"] + [
+            ("odd-dates.FON", odd_dates, letter) for letter in "MY"]:
+        periods = [period for period, _ in sections_of(csv_rows(report(
+            program, "--all --csv", path, letter, folder)))]
+        yield ("%s by %s" % (name, letter), report(program, "--all --html", path, letter, folder),
+               letter, [period_is_dated(*period) for period in periods])
+    for dated, undated in ((1, 0), (2600, 0), (2600, 3), (400, 2)):
+        page = subprocess.run([chart_page, str(dated), str(undated)], stdout=subprocess.PIPE,
+                              check=True, timeout=120).stdout
+        yield "%d sections and %d undated" % (dated, undated), page, "M", None
+
+
+def check_chart(program, make_log, chart_page):
+    if shutil.which("tidy") is None or shutil.which("pdftotext") is None:
+        print("SKIP: tidy or pdftotext is not installed (Debian: tidy, poppler-utils)")
+        return SKIPPED
+    driver = browser(WINDOW)
+    if driver is None:
+        print("SKIP: Chromium, its driver or Selenium is missing"
+              " (Debian: chromium, chromium-driver, python3-selenium)")
+        return SKIPPED
+    failed = 0
+    try:
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, "page.html")
+            for title, data, letter, dated in chart_pages(program, make_log, chart_page, folder):
+                with open(path, "wb") as file:
+                    file.write(data)
+                problems = page_problems(driver, path)
+                sections = [(section["heading"], section["rows"])
+                            for section in driver.execute_script(PAGE_ROWS)]
+                chart = driver.execute_script(PAGE_CHART)
+                if letter == "C":
+                    problems += leaders_problems(chart, sections)
+                else:
+                    caption = "Hours on line by " + {"Y": "year", "M": "month"}[letter]
+                    if dated is None:
+                        dated = [heading_is_dated(heading) for heading, _ in sections]
+                    problems += period_problems(chart, sections, caption, dated)
+                if len(sections) < 2600:  # a wide chart is printed on the smaller page
+                    problems += printed_problems(driver, path, sections,
+                                                 [year["text"] for year in chart["years"]])
+                failed += report_problems(title, "", problems)
+    finally:
+        driver.quit()
+    return 1 if failed else 0
+
+
 def report_problems(log, letter, problems):
     title = "%s %s" % (os.path.basename(log), letter)
     print(("FAIL " if problems else "ok   ") + title)
@@ -256,10 +505,11 @@ def report_problems(log, letter, problems):
 
 
 def main():
-    if len(sys.argv) != 3 or sys.argv[1] not in ("json", "html"):
+    checks = {"json": (check_json, 1), "html": (check_html, 1), "chart": (check_chart, 3)}
+    if len(sys.argv) < 2 or sys.argv[1] not in checks or len(sys.argv) != 2 + checks[sys.argv[1]][1]:
         sys.exit(__doc__.split("\n\n")[-2])
-    check = check_json if sys.argv[1] == "json" else check_html
-    sys.exit(check(os.path.abspath(sys.argv[2])))
+    check = checks[sys.argv[1]][0]
+    sys.exit(check(*[os.path.abspath(argument) for argument in sys.argv[2:]]))
 
 
 if __name__ == "__main__":
