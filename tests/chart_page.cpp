@@ -65,10 +65,17 @@ int main(int argc, char** argv) {
   const long undated = std::strtol(argv[2], nullptr, 10);
   callsum::SummaryFixture fixture;
   fixture.type = callsum::SummaryType::ByMonth;
+  fixture.log_name = "days.log";
   callsum::Random random{1987};
   Day date{87, 1, 1};
-  for (long s = 0; s < dated; ++s, date = next_day(date))
-    add_section(fixture, random, date_text(date));
+  const std::string first_date = date_text(date);
+  std::string last_date = first_date;
+  for (long s = 0; s < dated; ++s, date = next_day(date)) {
+    last_date = date_text(date);
+    add_section(fixture, random, last_date);
+  }
+  fixture.first_date = first_date.c_str();
+  fixture.last_date = last_date.c_str();
   for (long s = 0; s < undated; ++s)
     add_section(fixture, random, "13/01/" + std::to_string(87 + s % 10));
   const std::string page = fixture.written(callsum::ReportFormat::html);
