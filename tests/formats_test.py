@@ -249,14 +249,25 @@ def browser(width=None):
     return webdriver.Chrome(service=Service(driver_path), options=options)
 
 
-def check_html(program):
-    if shutil.which("tidy") is None:
-        print("SKIP: tidy is not installed (Debian: tidy)")
-        return SKIPPED
-    driver = browser()
+def checked_browser(tools, width=None):
+    """The browser, as browser() starts it, when it and each of `tools`
+    (a program and its Debian package) are installed; else None, having
+    said what is missing."""
+    missing = [package for program, package in tools if shutil.which(program) is None]
+    if missing:
+        print("SKIP: %s not installed (Debian: %s)" % (
+            " or ".join(program for program, _ in tools), ", ".join(missing)))
+        return None
+    driver = browser(width)
     if driver is None:
         print("SKIP: Chromium, its driver or Selenium is missing"
               " (Debian: chromium, chromium-driver, python3-selenium)")
+    return driver
+
+
+def check_html(program):
+    driver = checked_browser([("tidy", "tidy")])
+    if driver is None:
         return SKIPPED
     failed = 0
     try:
@@ -461,13 +472,8 @@ def chart_pages(program, make_log, chart_page, folder):
 
 
 def check_chart(program, make_log, chart_page):
-    if shutil.which("tidy") is None or shutil.which("pdftotext") is None:
-        print("SKIP: tidy or pdftotext is not installed (Debian: tidy, poppler-utils)")
-        return SKIPPED
-    driver = browser(WINDOW)
+    driver = checked_browser([("tidy", "tidy"), ("pdftotext", "poppler-utils")], WINDOW)
     if driver is None:
-        print("SKIP: Chromium, its driver or Selenium is missing"
-              " (Debian: chromium, chromium-driver, python3-selenium)")
         return SKIPPED
     failed = 0
     try:
