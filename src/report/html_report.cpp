@@ -279,10 +279,12 @@ char* put_tenths(char* at, std::int64_t tenths) {
   return at;
 }
 
-// A length of `part` in `whole` tenths; none when either is not above 0.
-std::int64_t scaled_tenths(std::int64_t part, std::int64_t whole, int room) {
+// The length of `part` against `whole` times `unit` as `room` is to the
+// whole, in tenths; none when either is not above 0.
+std::int64_t scaled_tenths(std::int64_t part, std::int64_t whole, int unit, int room) {
   if (part <= 0 || whole <= 0) return 0;
-  return std::llround(10.0 * room * static_cast<double>(part) / static_cast<double>(whole));
+  return std::llround(10.0 * room * static_cast<double>(part) /
+                      (static_cast<double>(whole) * unit));
 }
 
 // The caption above a chart and the title of its picture.
@@ -320,7 +322,7 @@ struct Bar {
 
 void write_bar(Report& report, const Bar& bar, int place, std::int64_t longest) {
   const int y = place * BAR_STEP;
-  std::int64_t tenths = scaled_tenths(bar.seconds, longest, BAR_ROOM);
+  std::int64_t tenths = scaled_tenths(bar.seconds, longest, 1, BAR_ROOM);
   char* at = report_room(report, HTML_ROW_ROOM + 3 * NUMBER_ROOM + HOURS_ROOM + 128);
   at = put_chars(at, "<text class=\"label\" x=\"");
   at = put_number(at, LABEL_END, 0);
@@ -488,7 +490,8 @@ struct ColumnLayout {
 // most GRID_LINES_MOST above 0 and the highest at or above the highest
 // column: its tenths rounded up, not as its figure is.
 void choose_grid(ColumnLayout& layout, std::int64_t most_seconds) {
-  const std::int64_t most = std::max<std::int64_t>((most_seconds + 359) / 360, 1);
+  const std::int64_t most =
+      std::max<std::int64_t>(most_seconds / 360 + (most_seconds % 360 > 0 ? 1 : 0), 1);
   const std::int64_t factors[] = {1, 2, 5};
   for (std::int64_t power = 1;; power *= 10) {
     for (std::int64_t factor : factors) {
@@ -569,12 +572,13 @@ bool show_label(ShownLabels& shown, const ColumnLayout& layout, std::size_t plac
 
 // How high `seconds` reach in the plot, in tenths of a pixel; none below 0.
 std::int64_t height_tenths(const ColumnLayout& layout, std::int64_t seconds) {
-  return scaled_tenths(seconds, 360 * layout.top_tenths, PLOT_HEIGHT);
+  return scaled_tenths(seconds, layout.top_tenths, 360, PLOT_HEIGHT);
 }
 
-// Where that height ends, from the picture's top.
-std::int64_t level_tenths(const ColumnLayout& layout, std::int64_t seconds) {
-  return 10 * (PLOT_TOP + PLOT_HEIGHT) - height_tenths(layout, seconds);
+// Where a grid line of `line` tenths of an hour stands, in tenths of a
+// pixel from the picture's top.
+std::int64_t grid_level(const ColumnLayout& layout, std::int64_t line) {
+  return 10 * (PLOT_TOP + PLOT_HEIGHT) - scaled_tenths(line, layout.top_tenths, 1, PLOT_HEIGHT);
 }
 
 // The grid's hours: whole ones, or with one decimal when the lines stand
@@ -596,7 +600,7 @@ void write_hours_axis(Report& report, const ColumnLayout& layout) {
     at = put_chars(at, "<text x=\"");
     at = put_number(at, HOURS_WIDTH - 6, 0);
     at = put_chars(at, "\" y=\"");
-    at = put_tenths(at, level_tenths(layout, 360 * line) + 40);
+    at = put_tenths(at, grid_level(layout, line) + 40);
     at = put_chars(at, "\">");
     at = put_grid_hours(at, layout, line);
     report_end(report, put_chars(at, "</text>\n"));
@@ -609,7 +613,7 @@ void write_grid(Report& report, const ColumnLayout& layout) {
     char* at = report_room(report, 2 * NUMBER_ROOM + 64);
     at = put_chars(at, line == 0 ? "<line class=\"base\"" : "<line class=\"grid\"");
     at = put_chars(at, " x1=\"0\" x2=\"100%\" y1=\"");
-    const std::int64_t y = level_tenths(layout, 360 * line);
+    const std::int64_t y = grid_level(layout, line);
     at = put_tenths(at, y);
     at = put_chars(at, "\" y2=\"");
     at = put_tenths(at, y);
@@ -651,7 +655,7 @@ void write_column(Report& report, const ColumnLayout& layout, std::size_t place,
                   const PeriodText& period, std::int64_t seconds) {
   const std::int64_t tenths = hour_tenths(seconds);
   const std::int64_t height = height_tenths(layout, seconds);
-  const std::int64_t top = level_tenths(layout, seconds);
+  const std::int64_t top = 10 * (PLOT_TOP + PLOT_HEIGHT) - height;
   char* at = report_room(
       report, HTML_CHARACTER_ROOM * sizeof period.text + 2 * HOURS_ROOM + 6 * NUMBER_ROOM + 160);
   if (seconds > 0) {

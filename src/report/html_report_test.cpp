@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <regex>
 #include <string>
 #include <vector>
@@ -253,13 +254,13 @@ TEST(HtmlReport, TheHoursAxisHasAFewRoundGridLinesAtOrAboveTheHighestColumn) {
       {27360, {"0", "2", "4", "6", "8"}},
       {36000, {"0", "2", "4", "6", "8", "10"}},
       {3600 * 1234, {"0", "500", "1,000", "1,500"}},
+      {std::numeric_limits<std::int64_t>::max(),
+       {"0", "1,000,000,000,000,000", "2,000,000,000,000,000", "3,000,000,000,000,000"}},
   };
   for (const Case& c : cases) {
     SummaryFixture fixture;
     fixture.type = SummaryType::ByYear;
     fixture.run("A", "01/01/87", 1, c.most_seconds, 0);
-    fixture.section();
-    fixture.run("A", "01/01/88", 1, c.most_seconds / 3, 0);
     const std::string page = fixture.written(ReportFormat::html);
     const std::regex hour("<text x=\"50\" y=\"[0-9.]+\">([^<]*)</text>");
     std::vector<std::string> hours;
