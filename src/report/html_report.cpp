@@ -260,22 +260,25 @@ char* put_hours(char* at, std::int64_t tenths) {
   return at;
 }
 
-// Puts a count of thousandths as SVG takes a length: "12.345". Not
-// negative.
-char* put_thousandths(char* at, std::int64_t thousandths) {
-  at = put_number(at, thousandths / 1000, 0);
+// Puts a count of a unit's `places`-th decimal parts as SVG takes a
+// length: 123 as "12.3" or "0.123". Not negative.
+char* put_decimal(char* at, std::int64_t count, int places) {
+  std::int64_t unit = 1;
+  for (int i = 0; i < places; ++i) unit *= 10;
+  at = put_number(at, count / unit, 0);
   *at++ = '.';
-  for (std::int64_t digit = 100; digit > 0; digit /= 10) {
-    *at++ = static_cast<char>('0' + thousandths / digit % 10);
+  for (std::int64_t digit = unit / 10; digit > 0; digit /= 10) {
+    *at++ = static_cast<char>('0' + count / digit % 10);
   }
   return at;
 }
 
-// Puts a tenth of a unit as SVG takes a length: "12.3". Not negative.
-char* put_tenths(char* at, std::int64_t tenths) {
-  at = put_number(at, tenths / 10, 0);
-  *at++ = '.';
-  *at++ = static_cast<char>('0' + tenths % 10);
+char* put_tenths(char* at, std::int64_t tenths) { return put_decimal(at, tenths, 1); }
+
+// Puts thousandths of a per cent: "12.345%".
+char* put_per_cent(char* at, std::int64_t thousandths) {
+  at = put_decimal(at, thousandths, 3);
+  *at++ = '%';
   return at;
 }
 
@@ -628,18 +631,18 @@ void write_year_mark(Report& report, const ColumnLayout& layout, ShownLabels& sh
   const std::int64_t x = across(layout, 10 * place);
   char* at = report_room(report, HTML_CHARACTER_ROOM * sizeof year.text + 4 * NUMBER_ROOM + 160);
   at = put_chars(at, "<line class=\"year\" x1=\"");
-  at = put_thousandths(at, x);
-  at = put_chars(at, "%\" x2=\"");
-  at = put_thousandths(at, x);
-  at = put_chars(at, "%\" y1=\"");
+  at = put_per_cent(at, x);
+  at = put_chars(at, "\" x2=\"");
+  at = put_per_cent(at, x);
+  at = put_chars(at, "\" y1=\"");
   at = put_number(at, PLOT_TOP, 0);
   at = put_chars(at, "\" y2=\"");
   at = put_number(at, PLOT_TOP + PLOT_HEIGHT + YEAR_ROOM, 0);
   at = put_chars(at, "\"/>\n");
   if (show_label(shown, layout, place, YEAR_MARK_ROOM)) {
     at = put_chars(at, "<text class=\"year\" dx=\"3\" x=\"");
-    at = put_thousandths(at, x);
-    at = put_chars(at, "%\" y=\"");
+    at = put_per_cent(at, x);
+    at = put_chars(at, "\" y=\"");
     at = put_number(at, PLOT_TOP + PLOT_HEIGHT + YEAR_ROOM - 6, 0);
     at = put_chars(at, "\">");
     at = put_html_text(at, year.text, std::strlen(year.text), Decoding::cp437);
@@ -660,10 +663,10 @@ void write_column(Report& report, const ColumnLayout& layout, std::size_t place,
       report, HTML_CHARACTER_ROOM * sizeof period.text + 2 * HOURS_ROOM + 6 * NUMBER_ROOM + 160);
   if (seconds > 0) {
     at = put_chars(at, "<rect x=\"");
-    at = put_thousandths(at, across(layout, 10 * place + 5 * span - 4));
-    at = put_chars(at, "%\" width=\"");
-    at = put_thousandths(at, across(layout, 8));
-    at = put_chars(at, "%\" y=\"");
+    at = put_per_cent(at, across(layout, 10 * place + 5 * span - 4));
+    at = put_chars(at, "\" width=\"");
+    at = put_per_cent(at, across(layout, 8));
+    at = put_chars(at, "\" y=\"");
     at = put_tenths(at, top);
     at = put_chars(at, "\" height=\"");
     at = put_tenths(at, height);
@@ -675,8 +678,8 @@ void write_column(Report& report, const ColumnLayout& layout, std::size_t place,
   }
   if (layout.width >= FIGURE_STEP * static_cast<std::int64_t>(layout.places)) {
     at = put_chars(at, "<text class=\"figure\" x=\"");
-    at = put_thousandths(at, across(layout, 10 * place + 5 * span));
-    at = put_chars(at, "%\" y=\"");
+    at = put_per_cent(at, across(layout, 10 * place + 5 * span));
+    at = put_chars(at, "\" y=\"");
     at = put_tenths(at, top - 40);
     at = put_chars(at, "\">");
     at = put_hours(at, tenths);
@@ -690,8 +693,8 @@ void write_heading_label(Report& report, const ColumnLayout& layout, std::size_t
                          const PeriodText& period) {
   char* at = report_room(report, HTML_CHARACTER_ROOM * sizeof period.text + 2 * NUMBER_ROOM + 64);
   at = put_chars(at, "<text class=\"heading\" x=\"");
-  at = put_thousandths(at, across(layout, 10 * place + 5 * layout.undated_span));
-  at = put_chars(at, "%\" y=\"");
+  at = put_per_cent(at, across(layout, 10 * place + 5 * layout.undated_span));
+  at = put_chars(at, "\" y=\"");
   at = put_number(at, PLOT_TOP + PLOT_HEIGHT + 6, 0);
   at = put_chars(at, "\">");
   at = put_html_text(at, period.text, std::strlen(period.text), Decoding::cp437);
