@@ -433,14 +433,14 @@ struct AxisPlace {
 bool two_digits(const char* chars) { return digits_value(chars, 2) >= 0; }
 
 AxisPlace axis_place(const Summary& summary, CallEntry first) {
-  const bool year_dated = two_digits(year_of(first.text, first.offset));
+  const bool year_dated = two_digits(year_of(first.text, first.date_index));
   switch (summary.type) {
     case SummaryType::Combined:
       return {false, {}};
     case SummaryType::ByYear:
       return {year_dated, year_text(first)};
     case SummaryType::ByMonth: {
-      const int month = digits_value(month_of(first.text, first.offset), 2);
+      const int month = digits_value(month_of(first.text, first.date_index), 2);
       return {year_dated && month >= 1 && month <= 12, year_text(first)};
     }
   }
