@@ -149,7 +149,7 @@ void BM_OrderByMonth(benchmark::State& state) {
 void BM_WriteMonthlySummary(benchmark::State& state) {
   static GatheredLog log;
   if (log.gathered.order.run_count == 0) order_gathered(log.gathered);
-  const Summary summary = summary_of(log.gathered, "log");
+  const Summary summary = summary_of(log.gathered, "log", {});
   for (auto _ : state) {
     PlatformFile* report = log.fake.create_file("report");
     write_summary(log.platform, report, summary, ReportFormat::text);

@@ -228,7 +228,7 @@ Formats formats_of(const std::string& log, SummaryType type) {
              EntrySelection{}, type, LogSource::named);
   require(gathered.result == GatherResult::gathered, "a log in memory loads");
   order_gathered(gathered);
-  const Summary summary = summary_of(gathered, LOG_NAME);
+  const Summary summary = summary_of(gathered, LOG_NAME, {});
   Formats formats;
   std::string* const into[] = {&formats.text, &formats.csv, &formats.json, &formats.html};
   const ReportFormat kinds[] = {ReportFormat::text, ReportFormat::csv, ReportFormat::json,

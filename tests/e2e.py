@@ -26,6 +26,7 @@ import dataclasses
 import errno
 import fcntl
 import io
+import json
 import os
 import re
 import resource
@@ -75,9 +76,16 @@ LOG_ARGUMENT, NOT_FOUND, TOO_LONG, PHASES = (TEXTS[name] for name in
                                              ("LOG_ARGUMENT", "NOT_FOUND", "TOO_LONG", "PHASES"))
 
 
-def progress(report):
-    """What follows the output name's line of a run that writes its report."""
-    return PHASES + "Writing " + report + "\n"
+def progress(report, warnings=""):
+    """What follows the output name's line of a run that writes its report,
+    with the console's warnings after "Reading ..."."""
+    reading = "\nReading ...\n"
+    assert PHASES.startswith(reading)
+    return reading + warnings + PHASES[len(reading):] + "Writing " + report + "\n"
+
+
+EARLY_YEARS = ("Years 00 to 79 were read as 1900 to 1979; --first-year 1980 reads them as"
+               " 2000 to 2079.\n")
 
 
 def given(log, letter, report):
@@ -407,10 +415,20 @@ def golden_logs():
     return logs + [os.path.join(SOURCE, "examples", "TELVANE")]
 
 
+# The golden logs that hold years 00 to 79, of which a report by year or
+# month warns.
+EARLY_YEAR_LOGS = ("odd-dates", "turn-of-century")
+
+
+def golden_warnings(stem, letter):
+    return EARLY_YEARS if letter != "C" and os.path.basename(stem) in EARLY_YEAR_LOGS else ""
+
+
 # Every golden log, given by its whole path, for each summary type.
 GOLDEN = [Scenario("golden %s %s" % (os.path.basename(stem), letter),
                    [stem + ".FON", letter, "report.txt"],
-                   GREETING + given(stem + ".FON", letter, "report.txt") + progress("report.txt"),
+                   GREETING + given(stem + ".FON", letter, "report.txt") +
+                   progress("report.txt", golden_warnings(stem, letter)),
                    reports=[("report.txt", read_bytes(stem + "." + letter + ".txt"))])
           for stem in golden_logs() for letter in "CYM"]
 
@@ -855,7 +873,7 @@ def csv_problems(data, text_report, letter):
         got = (unguarded(name)[:46].rstrip(), int(calls), int(seconds), unguarded(total),
                int(not_logged), year, month == "")
         wanted = (text_name, text_calls, seconds_of(text_total), text_total, text_not_logged,
-                  "" if letter == "C" else section.split()[-1], letter != "M")
+                  "" if letter == "C" else section[-4:], letter != "M")
         expect_equal(problems, "row %d" % number, got, wanted)
         # By month, a row's month changes where the text report's section does.
         if letter == "M" and number > 1:
@@ -865,11 +883,11 @@ def csv_problems(data, text_report, letter):
     return problems
 
 
-def csv_run(title, arguments, letter, log="calls.log", text_report=None):
+def csv_run(title, arguments, letter, log="calls.log", text_report=None, warnings=""):
     """A run that writes out.csv, which must agree with the text report."""
     text_report = dialogue_report(letter) if text_report is None else text_report
     return Scenario(title, arguments, GREETING + given(log, letter, "out.csv") +
-                    progress("out.csv"), reports=[("out.csv", None)],
+                    progress("out.csv", warnings), reports=[("out.csv", None)],
                     check=lambda folder: csv_problems(read_bytes(folder.at("out.csv")),
                                                       text_report, letter))
 
@@ -880,7 +898,8 @@ CSV = [csv_run("CSV by %s, --csv first" % letter, ["--csv", "calls.log", letter,
     csv_run("CSV, --csv last", ["calls.log", "m", "out.csv", "--csv"], "M"),
 ] + [csv_run("CSV of %s by %s" % (os.path.basename(stem), letter),
              [stem + ".FON", letter, "out.csv", "--csv"], letter, log=stem + ".FON",
-             text_report=read_bytes(stem + "." + letter + ".txt"))
+             text_report=read_bytes(stem + "." + letter + ".txt"),
+             warnings=golden_warnings(stem, letter))
      for stem in golden_logs() for letter in "CYM"] + [
     Scenario("CSV on standard output is the CSV file", [],
              GREETING + given("calls.log", "M", "out.csv") + progress("out.csv"),
@@ -913,8 +932,8 @@ def window_report():
 
 
 def invalid_date(value, option):
-    return ("callsum: invalid date '%s' for %s: give YYYY, YYYY-MM or YYYY-MM-DD of 1900 to 1999"
-            "\nTry 'callsum --help'.\n" % (value, option))
+    return ("callsum: invalid date '%s' for %s: give YYYY, YYYY-MM or YYYY-MM-DD of 1900 to 1999,"
+            " or other years with --first-year\nTry 'callsum --help'.\n" % (value, option))
 
 
 def log_in_parts():
@@ -1008,8 +1027,10 @@ def json_run(stem, letter):
     """The JSON of a golden log, read back against the CSV of the same host."""
     log = stem + ".FON"
     return Scenario("JSON of %s by %s" % (os.path.basename(stem), letter), [],
-                    GREETING + given(log, letter, "out.csv") + progress("out.csv") +
-                    GREETING + given(log, letter, "out.json") + progress("out.json"),
+                    GREETING + given(log, letter, "out.csv") +
+                    progress("out.csv", golden_warnings(stem, letter)) +
+                    GREETING + given(log, letter, "out.json") +
+                    progress("out.json", golden_warnings(stem, letter)),
                     script='"$@" --csv "%s" %s out.csv && "$@" --json "%s" %s out.json' %
                     (log, letter, log, letter),
                     reports=[("out.csv", None), ("out.json", None)],
@@ -1038,6 +1059,134 @@ FORMATS = [example_run(option, letter, suffix) for option, suffix in
     told("two formats win over --help", ["--help", "--html", "--csv"], "", 2,
          two_formats("--csv", "--html")),
     told("a format twice is one", ["--html", "--html", "--help"], USAGE),
+]
+
+
+# --- Years past 1999
+
+CENTURY = os.path.join(SOURCE, "tests", "golden", "turn-of-century")
+HEADING_TEXT = b"Summary of Telvane call log "
+
+
+def text_sections(report):
+    """The sections of a text report: (heading's period, the rest)."""
+    parts = report.split(b"\r\n" + HEADING_TEXT)[1:]
+    return [(part[:part.index(b"\r\n")].decode("latin-1"),
+             part[part.index(b"\r\n"):].rstrip(b"\r\n") + b"\r\n") for part in parts]
+
+
+def full_year_of(chars, first_year):
+    """The full year of two characters from the first year, or None."""
+    if not re.fullmatch(r"[0-9]{2}", chars):
+        return None
+    return first_year + (int(chars) - first_year) % 100
+
+
+def read_from(report, first_year):
+    """A text report by year or month of 19yy worked out anew for a first
+    year: its sections ordered by their full years (those not of two
+    digits after them, in their order), headed with the full year."""
+    sections = []
+    for period, rest in text_sections(report):
+        chars = period[-2:]
+        year = full_year_of(chars, first_year)
+        shown = period if year is None else period[:-4] + str(year)
+        sections.append(((year is None, year or 0), shown, rest))
+    sections.sort(key=lambda section: section[0])  # stable: a year's months keep their order
+    return b"\r\n\r\n".join(b"\r\n" + HEADING_TEXT + shown.encode("latin-1") + rest
+                             for _, shown, rest in sections)
+
+
+def log_lines_of(log, keep):
+    """The log with only its heading lines and the calls whose mm/dd/yy
+    `keep` takes."""
+    lines = read_bytes(log).split(b"\r\n")
+    kept = [line for line in lines if len(line) < 55 or keep(line[47:55].decode("latin-1"))]
+    return b"\r\n".join(kept)
+
+
+def first_year_run(first_year, letter, option="", suffix="txt"):
+    """The log of 1979 to 2002 read from the first year: as its report of
+    19yy worked out anew; the CSV, JSON and page against it."""
+    report = "out." + suffix
+    wanted = read_from(read_bytes(CENTURY + "." + letter + ".txt"), first_year)
+
+    def problems(folder):
+        data = read_bytes(folder.at(report))
+        if suffix == "csv":
+            return csv_problems(data, wanted, letter)
+        found = []
+        periods = [period for period, _ in text_sections(wanted)]
+        if suffix == "html":
+            expect_equal(found, "headings", re.findall(rb"<h2>([^<]*)</h2>", data),
+                         [period[len("for "):].encode() for period in periods])
+        elif suffix == "json":
+            document = json.loads(data)
+            expect_equal(found, "years", [section["year"] for section in document["sections"]],
+                         [period[-4:] for period in periods])
+            expect_equal(found, "first year", document["selection"]["first_year"], first_year)
+        else:
+            expect_equal(found, "report", data, wanted)
+        return found
+
+    arguments = ([option] if option else []) + ["--first-year", str(first_year),
+                                                 CENTURY + ".FON", letter, report]
+    return Scenario("%s --first-year %d by %s" % (option or "text", first_year, letter), arguments,
+                    GREETING + given(CENTURY + ".FON", letter, report) + progress(report),
+                    reports=[(report, None)], check=problems)
+
+
+def window_of_2001(letter):
+    """--from 2001 --to 2001-06 from 1980: the report of the log with the
+    other calls removed by hand."""
+    kept = log_lines_of(CENTURY + ".FON", lambda date: date[6:] == "01" and date[:2] <= "06")
+    return Scenario("a window of 2001 from 1980 by %s" % letter, [],
+                    GREETING + given("calls.log", letter, "window.txt") +
+                    progress("window.txt", "2 call entries were left out: their dates cannot be"
+                             " placed.\n") +
+                    GREETING + given("kept.log", letter, "kept.txt") + progress("kept.txt"),
+                    script='"$@" --from 2001 --to 2001-06 --first-year 1980 calls.log %s window.txt'
+                           ' && "$@" --first-year 1980 kept.log %s kept.txt' % (letter, letter),
+                    setup=lambda folder: (
+                        shutil.copyfile(CENTURY + ".FON", folder.at("calls.log")),
+                        write_bytes(folder.at("kept.log"), kept)),
+                    reports=[("window.txt", None), ("kept.txt", None)],
+                    check=lambda folder: [] if read_bytes(folder.at("window.txt")) == read_bytes(
+                        folder.at("kept.txt")) else ["the window's report is not the kept calls'"])
+
+
+def invalid_first_year(value):
+    return ("callsum: invalid year '%s' for --first-year: give a year of 1900 to 2000\n"
+            "Try 'callsum --help'.\n" % value)
+
+
+YEARS = [first_year_run(first_year, letter, option, suffix)
+         for first_year in (1980, 1950) for letter in "YM"
+         for option, suffix in (("", "txt"), ("--csv", "csv"), ("--json", "json"),
+                                ("--html", "html"))] + [
+    Scenario("the combined report is the same from a first year", ["--first-year=1980",
+                                                                   CENTURY + ".FON", "c", "out.txt"],
+             GREETING + given(CENTURY + ".FON", "C", "out.txt") + progress("out.txt"),
+             reports=[("out.txt", read_bytes(CENTURY + ".C.txt"))]),
+    Scenario("the last --first-year stands", ["--first-year", "1900", "--first-year", "1980",
+                                              CENTURY + ".FON", "y", "out.txt"],
+             GREETING + given(CENTURY + ".FON", "Y", "out.txt") + progress("out.txt"),
+             reports=[("out.txt", read_from(read_bytes(CENTURY + ".Y.txt"), 1980))]),
+] + [window_of_2001(letter) for letter in "CYM"] + [
+    told("a first year before 1900", ["--first-year", "1899", "calls.log", "c", "out.txt"], "", 2,
+         invalid_first_year("1899")),
+    told("a first year after 2000", ["--first-year=2001"], "", 2, invalid_first_year("2001")),
+    told("a first year of five digits", ["--help", "--first-year", "19800"], "", 2,
+         invalid_first_year("19800")),
+    told("a first year that is no number", ["--first-year", "abc"], "", 2,
+         invalid_first_year("abc")),
+    told("a missing first year", ["--first-year"], "", 2,
+         "callsum: option '--first-year' needs a year\nTry 'callsum --help'.\n"),
+    told("a date past the first year's hundred years", ["--first-year", "1980", "--to", "2080"],
+         "", 2, "callsum: invalid date '2080' for --to: give YYYY, YYYY-MM or YYYY-MM-DD of 1980"
+         " to 2079 (the years of --first-year 1980)\nTry 'callsum --help'.\n"),
+    told("a date past 1999 names --first-year", ["--from", "2003"], "", 2,
+         invalid_date("2003", "--from")),
 ]
 
 
@@ -1130,7 +1279,7 @@ TYPED = [
 ]
 
 SCENARIOS = (DIALOGUE + REFUSED + REASONS + ALL_OR_NONE + BREAKS + GOLDEN + FAULTS + HOSTILE +
-             ODD_NAMES + OPTIONS + SCRIPTS + CSV + STRETCHES + FORMATS + TYPED)
+             ODD_NAMES + OPTIONS + SCRIPTS + CSV + STRETCHES + FORMATS + YEARS + TYPED)
 
 
 # --- The hosts

@@ -107,25 +107,49 @@ def totals_of(document):
     return {key: document[key] for key in ("calls", "seconds", "not_logged")}
 
 
-def json_problems(data, rows, letter, span):
+def iso_period(letter, year, month):
+    """A section's period as the JSON names it: "1987", "1987-10", or
+    None where the year or month is not of two digits of a real month."""
+    if letter == "C" or not year.isdigit():
+        return None
+    if letter == "Y":
+        return year
+    return year + "-" + month if month.isdigit() and 1 <= int(month) <= 12 else None
+
+
+def folded(name):
+    return "".join(c.upper() if "a" <= c <= "z" else c for c in name)
+
+
+NO_SELECTION = {"keys": ["from", "to", "first_year"], "from": None, "to": None,
+                "first_year": None}
+
+
+def json_problems(data, rows, letter, span, selection=NO_SELECTION, unplaced=0):
     problems = []
     if not data.endswith(b"}\n") or b"\r" in data:
         problems.append("the document does not end in one line feed, or holds a CR")
     document = json.loads(data.decode("utf-8"), object_pairs_hook=ordered)
     expect(problems, "members", document["keys"],
-           ["summary", "first_date", "last_date", "sections", "totals"])
+           ["summary", "first_date", "last_date", "earliest", "latest", "unplaced", "selection",
+            "sections", "totals"])
     expect(problems, "summary", document["summary"], KINDS[letter])
     expect(problems, "dates", (document["first_date"], document["last_date"]), span)
+    expect(problems, "unplaced", document["unplaced"], unplaced)
+    expect(problems, "selection", document["selection"], selection)
     wanted = sections_of(rows)
     expect(problems, "sections", len(document["sections"]), len(wanted))
     for number, (section, (period, section_rows)) in enumerate(zip(document["sections"], wanted)):
         where = "section %d" % number
-        expect(problems, where + " members", section["keys"], ["year", "month", "rows", "totals"])
-        expect(problems, where + " period", (section["year"], section["month"]),
+        expect(problems, where + " members", section["keys"],
+               ["period", "year", "month", "rows", "totals"])
+        expect(problems, where + " period", section["period"], iso_period(letter, *period))
+        expect(problems, where + " year and month", (section["year"], section["month"]),
                (period[0] or None if letter == "C" else period[0], period[1] or None))
         for row in section["rows"]:
             expect(problems, where + " row members", row["keys"],
-                   ["name", "calls", "seconds", "total", "not_logged"])
+                   ["name", "key", "calls", "seconds", "total", "not_logged"])
+            expect(problems, where + " key", row["key"], folded(row["name"]))
         got = [(period[0], period[1], r["name"], r["calls"], r["seconds"], r["total"],
                 r["not_logged"]) for r in section["rows"]]
         expect(problems, where + " rows", got, section_rows)

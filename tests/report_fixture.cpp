@@ -35,8 +35,8 @@ Summarised summarise_log(FakeHost& fake, const std::string& log, SummaryType typ
   summarised.read = gathered.result == GatherResult::gathered;
   if (summarised.read) {
     order_gathered(gathered);
-    summarised.written =
-        write_summary(platform, fake.create_file("out"), summary_of(gathered, "calls.log"), format);
+    summarised.written = write_summary(platform, fake.create_file("out"),
+                                       summary_of(gathered, "calls.log", {}), format);
     summarised.report = fake.files["out"];
   }
   release_gathered(gathered);

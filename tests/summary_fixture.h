@@ -18,9 +18,14 @@ namespace callsum {
 
 struct SummaryFixture {
   SummaryType type = SummaryType::Combined;
+  int first_year = NO_FIRST_YEAR;
   std::string log_name = "calls.log";
   const char* first_date = "10/11/87";
   const char* last_date = "02/29/88";
+  DatePoint earliest{1987, 10, 11};  // year 0: no real date
+  DatePoint latest{1988, 2, 29};
+  std::int64_t unplaced = 0;
+  GivenSelection given{nullptr, nullptr};
   std::deque<std::string> texts;  // where each run's entry stays put
   std::vector<ReportRun> runs;
   std::vector<ReportSection> sections;
@@ -40,8 +45,16 @@ struct SummaryFixture {
   }
 
   Summary summary() const {
-    Summary s{type,        LogSpan{},       log_name.c_str(), runs.data(),
-              runs.size(), sections.data(), sections.size()};
+    Summary s{.type = type,
+              .first_year = first_year,
+              .span = LogSpan{{}, {}, earliest, latest},
+              .unplaced = unplaced,
+              .given = given,
+              .log_name = log_name.c_str(),
+              .runs = runs.data(),
+              .run_count = runs.size(),
+              .sections = sections.data(),
+              .section_count = sections.size()};
     std::strncpy(s.span.first_date, first_date, DATE_LENGTH);
     std::strncpy(s.span.last_date, last_date, DATE_LENGTH);
     return s;

@@ -52,13 +52,22 @@ void copy_date(char* date, CallEntry entry) {
   date[DATE_LENGTH] = '\0';
 }
 
+void widen_to(LogSpan& span, DatePoint date) {
+  if (!has_real_dates(span) || compare_points(date, span.earliest) < 0) span.earliest = date;
+  if (!has_real_dates(span) || compare_points(date, span.latest) > 0) span.latest = date;
+}
+
+LogDate log_date_of(CallEntry entry, const EntrySelection& selection) {
+  return read_log_date(date_of(entry.text, entry.date_index), selection.first_year);
+}
+
 // Whether the selection hands out an accepted entry; counts those it
 // leaves out.
 bool select_entry(LogReader& reader, CallEntry entry) {
   const EntrySelection& selection = reader.selection;
   LogTally& tally = reader.tally;
   if (is_bounded(selection.window)) {
-    Placing placing = place_date(selection.window, date_of(entry.text, entry.date_index));
+    Placing placing = place_date(selection.window, log_date_of(entry, selection));
     if (placing == Placing::unplaced) ++tally.unplaced;
     if (placing != Placing::inside) return false;
   }
@@ -68,11 +77,21 @@ bool select_entry(LogReader& reader, CallEntry entry) {
   }
   if (tally.taken == 0) copy_date(tally.span.first_date, entry);
   copy_date(tally.span.last_date, entry);
+  if (selection.real_dates) {
+    const LogDate date = log_date_of(entry, selection);
+    if (date.digits && is_real_date(date.point)) widen_to(tally.span, date.point);
+  }
   ++tally.taken;
   return true;
 }
 
 }  // namespace
+
+void widen_real_dates(LogSpan& span, const LogSpan& more) {
+  if (!has_real_dates(more)) return;
+  widen_to(span, more.earliest);
+  widen_to(span, more.latest);
+}
 
 std::int16_t text_length(const char* text) {
   // Quicker than strcspn with its set of one character.

@@ -29,12 +29,22 @@ struct CallEntry {
   int date_index;
 };
 
-// The dates (mm/dd/yy) of the first and last entries read in file order;
-// empty texts when there are none.
+// The dates (mm/dd/yy) of the first and last entries read in file order,
+// empty texts when there are none; and the earliest and latest real
+// calendar dates among them, year 0 when none is real or they are not
+// wanted.
 struct LogSpan {
   char first_date[DATE_LENGTH + 1];
   char last_date[DATE_LENGTH + 1];
+  DatePoint earliest = {0, 0, 0};
+  DatePoint latest = {0, 0, 0};
 };
+
+inline bool has_real_dates(const LogSpan& span) { return span.earliest.year != 0; }
+
+// Takes the real dates of `more`, read after those of `span`, into the
+// earliest and latest of `span`.
+void widen_real_dates(LogSpan& span, const LogSpan& more);
 
 // Splits a log into pieces the way the loader reads it: carriage returns
 // dropped, Ctrl-Z ending the text, a piece ending after its line feed or
@@ -77,10 +87,14 @@ PieceResult read_piece(PieceReader& reader, char* text);
 std::int16_t text_length(const char* text);
 
 // Which entries a reader hands out: those inside the window and, unless
-// every one is asked for, only the first MAX_ENTRIES of them.
+// every one is asked for, only the first MAX_ENTRIES of them; how their
+// two-digit years are read (log_date.h); and whether the span of their
+// real dates is wanted, which the text report and CSV do not show.
 struct EntrySelection {
   DateWindow window;
   bool every_entry;
+  int first_year = NO_FIRST_YEAR;
+  bool real_dates = false;
 };
 
 // What a reader has met so far. Counts are 64 bits on every host.
@@ -88,7 +102,7 @@ struct LogTally {
   std::int64_t taken;     // entries handed out
   std::int64_t left_out;  // inside the window, after the first MAX_ENTRIES
   std::int64_t unplaced;  // left out by a window: their dates cannot be placed
-  LogSpan span;           // the dates of the first and last entries handed out
+  LogSpan span;           // the dates of the entries handed out
 };
 
 // Reads the entries of an open log one at a time, in file order: the

@@ -281,8 +281,8 @@ std::string dated(const std::string& date) {
 // The window is applied before the limit, and its span is that of the
 // entries inside it; a date that is not six digits cannot be placed.
 TEST(LogReader, AWindowHandsOutTheEntriesInsideItAndCountsTheUnplaced) {
-  GivenDate from = parse_given_date("1988");
-  GivenDate to = parse_given_date("1988-06");
+  GivenDate from = parse_given_date("1988", NO_FIRST_YEAR);
+  GivenDate to = parse_given_date("1988-06", NO_FIRST_YEAR);
   ASSERT_TRUE(from.valid && to.valid);
   const EntrySelection window{window_of(&from, &to), false};
   std::vector<std::string> lines;

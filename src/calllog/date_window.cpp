@@ -1,28 +1,10 @@
 #include "calllog/date_window.h"
 
-#include "calllog/entry_layout.h"
 #include "calllog/text_words.h"
 
 namespace callsum {
 
 namespace {
-
-constexpr int FIRST_YEAR = 1900;
-constexpr int LAST_YEAR = 1999;
-
-bool is_leap_year(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
-
-int days_in_month(int year, int month) {
-  constexpr int DAYS[13] = {0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return month == 2 && is_leap_year(year) ? 29 : DAYS[month];
-}
-
-int compare_points(DatePoint a, DatePoint b) {
-  if (a.year != b.year) return a.year < b.year ? -1 : 1;
-  if (a.month != b.month) return a.month < b.month ? -1 : 1;
-  if (a.day != b.day) return a.day < b.day ? -1 : 1;
-  return 0;
-}
 
 // The first and the last real day of the period a given date names.
 DatePoint first_day(const GivenDate& given) {
@@ -53,12 +35,13 @@ DatePoint next_period_start(const GivenDate& given) {
 
 }  // namespace
 
-GivenDate parse_given_date(const char* text) {
+GivenDate parse_given_date(const char* text, int first_year) {
   const GivenDate refused{false, DatePrecision::year, {0, 0, 0}};
   int length = 0;
   while (length < 11 && text[length] != '\0') ++length;
   int year = digits_value(text, 4);
-  if (length < 4 || year < FIRST_YEAR || year > LAST_YEAR) return refused;
+  const int first = years_start(first_year);
+  if (length < 4 || year < first || year > first + 99) return refused;
   if (length == 4) return {true, DatePrecision::year, {year, 0, 0}};
   int month = text[4] == '-' && length >= 7 ? digits_value(text + 5, 2) : -1;
   if (month < 1 || month > 12) return refused;
@@ -87,12 +70,9 @@ DateWindow window_of(const GivenDate* from, const GivenDate* to) {
   return window;
 }
 
-Placing place_date(const DateWindow& window, const char* date) {
-  int month = digits_value(date + MONTH_AT, 2);
-  int day = digits_value(date + DAY_AT, 2);
-  int year = digits_value(date + YEAR_AT, 2);
-  if (month < 0 || day < 0 || year < 0) return Placing::unplaced;
-  DatePoint point{FIRST_YEAR + year, month, day};
+Placing place_date(const DateWindow& window, LogDate date) {
+  if (!date.digits) return Placing::unplaced;
+  const DatePoint point = date.point;
   if (window.bounded_below && compare_points(point, window.from) < 0) return Placing::outside;
   if (window.bounded_above && compare_points(point, window.before) >= 0) return Placing::outside;
   return Placing::inside;

@@ -43,7 +43,7 @@ TEST(ParseGivenDate, TakesRealDatesOf1900To1999InThreeForms) {
   };
   for (const GivenCase& c : cases) {
     SCOPED_TRACE(c.text);
-    GivenDate given = parse_given_date(c.text);
+    GivenDate given = parse_given_date(c.text, NO_FIRST_YEAR);
     ASSERT_EQ(given.valid, c.valid);
     if (!c.valid) continue;
     EXPECT_EQ(given.precision, c.precision);
@@ -53,12 +53,52 @@ TEST(ParseGivenDate, TakesRealDatesOf1900To1999InThreeForms) {
   }
 }
 
+struct FirstYearCase {
+  const char* text;
+  int first_year;
+  bool valid;
+  int year;
+};
+
+// With a first year, the dates of its hundred years and no others.
+TEST(ParseGivenDate, TakesTheHundredYearsFromTheFirstYear) {
+  const FirstYearCase cases[] = {
+      {"2003", 1980, true, 2003},
+      {"1980-01", 1980, true, 1980},
+      {"2079-12-31", 1980, true, 2079},
+      {"2080", 1980, false, 0},
+      {"1979-12-31", 1980, false, 0},
+      {"1999", 1900, true, 1999},
+      {"2000", 1900, false, 0},
+      {"2099-12", 2000, true, 2099},
+      {"2000-02-29", 2000, true, 2000},
+      {"2100-02-28", 2000, false, 0},
+      {"2000-02-29", NO_FIRST_YEAR, false, 0},
+  };
+  for (const FirstYearCase& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + " from " + std::to_string(c.first_year));
+    const GivenDate given = parse_given_date(c.text, c.first_year);
+    ASSERT_EQ(given.valid, c.valid);
+    if (c.valid) {
+      EXPECT_EQ(given.date.year, c.year);
+    }
+  }
+}
+
 struct PlaceCase {
   const char* from;  // null: not bounded below
   const char* to;    // null: not bounded above
   const char* date;  // mm/dd/yy
   Placing placing;
 };
+
+Placing placing_of(const PlaceCase& c, int first_year) {
+  GivenDate from = c.from ? parse_given_date(c.from, first_year) : GivenDate{};
+  GivenDate to = c.to ? parse_given_date(c.to, first_year) : GivenDate{};
+  EXPECT_TRUE((!c.from || from.valid) && (!c.to || to.valid));
+  DateWindow window = window_of(c.from ? &from : nullptr, c.to ? &to : nullptr);
+  return place_date(window, read_log_date(c.date, first_year));
+}
 
 TEST(PlaceDate, ComparesTheLogDateAsNumbersYearFirst) {
   const PlaceCase cases[] = {
@@ -87,16 +127,34 @@ TEST(PlaceDate, ComparesTheLogDateAsNumbersYearFirst) {
   };
   for (const PlaceCase& c : cases) {
     SCOPED_TRACE(std::string(c.from ? c.from : "-") + " " + (c.to ? c.to : "-") + " " + c.date);
-    GivenDate from = c.from ? parse_given_date(c.from) : GivenDate{};
-    GivenDate to = c.to ? parse_given_date(c.to) : GivenDate{};
-    DateWindow window = window_of(c.from ? &from : nullptr, c.to ? &to : nullptr);
-    EXPECT_EQ(place_date(window, c.date), c.placing);
+    EXPECT_EQ(placing_of(c, NO_FIRST_YEAR), c.placing);
+  }
+}
+
+// With a first year, the log's years compare as the full years they
+// stand for: 00 comes after 99.
+TEST(PlaceDate, ComparesTheFullYearOfTheFirstYear) {
+  const PlaceCase cases[] = {
+      {"2001", "2001-06", "01/01/01", Placing::inside},
+      {"2001", "2001-06", "06/31/01", Placing::inside},
+      {"2001", "2001-06", "07/00/01", Placing::outside},
+      {"2001", "2001-06", "12/31/00", Placing::outside},
+      {"1999", nullptr, "01/01/00", Placing::inside},
+      {nullptr, "1999", "01/01/00", Placing::outside},
+      {"1980", nullptr, "01/01/80", Placing::inside},
+      {nullptr, "2079", "12/31/79", Placing::inside},
+      {"2079", nullptr, "01/01/79", Placing::inside},
+      {"2001", nullptr, "01/01/0 ", Placing::unplaced},
+  };
+  for (const PlaceCase& c : cases) {
+    SCOPED_TRACE(std::string(c.from ? c.from : "-") + " " + (c.to ? c.to : "-") + " " + c.date);
+    EXPECT_EQ(placing_of(c, 1980), c.placing);
   }
 }
 
 TEST(LaterThan, ComparesTheFirstDayOfFromWithTheLastDayOfTo) {
   auto later = [](const char* from, const char* to) {
-    return later_than(parse_given_date(from), parse_given_date(to));
+    return later_than(parse_given_date(from, NO_FIRST_YEAR), parse_given_date(to, NO_FIRST_YEAR));
   };
   EXPECT_FALSE(later("1990", "1990"));
   EXPECT_FALSE(later("1990-05-01", "1990-05"));
@@ -127,8 +185,8 @@ TEST(DateWindow, ToAndFromTheNextPeriodSplitTheLogInTwo) {
     std::string next_d = m + "-" + two_places(day + 1);
     const std::string pairs[3][2] = {{y, next_y}, {m, next_m}, {d, next_d}};
     for (const auto& pair : pairs) {
-      GivenDate to = parse_given_date(pair[0].c_str());
-      GivenDate from = parse_given_date(pair[1].c_str());
+      GivenDate to = parse_given_date(pair[0].c_str(), NO_FIRST_YEAR);
+      GivenDate from = parse_given_date(pair[1].c_str(), NO_FIRST_YEAR);
       ASSERT_TRUE(to.valid && from.valid) << pair[0] << " " << pair[1];
       DateWindow before = window_of(nullptr, &to);
       DateWindow after = window_of(&from, nullptr);
@@ -136,8 +194,8 @@ TEST(DateWindow, ToAndFromTheNextPeriodSplitTheLogInTwo) {
                          two_places(static_cast<int>(random() % 100)) + "/" +
                          two_places(static_cast<int>(random() % 100));
       SCOPED_TRACE(pair[0] + " | " + pair[1] + " for " + date);
-      ASSERT_NE(place_date(before, date.c_str()) == Placing::inside,
-                place_date(after, date.c_str()) == Placing::inside);
+      ASSERT_NE(place_date(before, read_log_date(date.c_str(), NO_FIRST_YEAR)) == Placing::inside,
+                place_date(after, read_log_date(date.c_str(), NO_FIRST_YEAR)) == Placing::inside);
     }
   }
 }

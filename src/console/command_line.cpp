@@ -1,5 +1,6 @@
 #include "console/command_line.h"
 
+#include <cstdio>
 #include <cstring>
 #include <initializer_list>
 #include <iterator>
@@ -31,7 +32,12 @@ const char USAGE_TEXT[] =
     "      --all        summarise every call entry, not only the first 8000\n"
     "      --from DATE  summarise only the calls of DATE or later; DATE is YYYY,\n"
     "                   YYYY-MM or YYYY-MM-DD, a date of 1900 to 1999\n"
+    "                   (with --first-year, of its hundred years)\n"
     "      --to DATE    summarise only the calls of DATE or earlier\n"
+    "      --first-year YYYY\n"
+    "                   read the log's two-digit years as the years from YYYY\n"
+    "                   (1900 to 2000) to YYYY + 99, in that order; without it,\n"
+    "                   yy is 19yy\n"
     "      --csv        write the totals as CSV instead of the text report\n"
     "      --json       write the totals as one JSON document instead\n"
     "      --html       write the totals as one HTML page with a chart instead\n"
@@ -97,6 +103,7 @@ struct ValueOption {
 const ValueOption VALUE_OPTIONS[] = {
     {"--from", &CommandLine::from, "a date"},
     {"--to", &CommandLine::to, "a date"},
+    {"--first-year", &CommandLine::first_year_given, "a year"},
 };
 
 // The arguments as they are read, before they are settled.
@@ -161,13 +168,35 @@ void settle_format(CommandLine& line, const Arguments& given) {
   if (first != nullptr) line.format = first->format;
 }
 
-// The date of a date option, when given; refuses a date that is none.
+// The first year, when given; refuses a year that is none of 1900 to
+// 2000, written as four digits.
+void settle_first_year(CommandLine& line) {
+  const char* given = line.first_year_given;
+  if (given == nullptr) return;
+  const int year = digits_value(given, 4);
+  if (year >= EARLIEST_FIRST_YEAR && year <= LATEST_FIRST_YEAR && given[4] == '\0') {
+    line.first_year = year;
+    return;
+  }
+  refuse(line, "invalid year '", given, "' for --first-year: give a year of 1900 to 2000");
+}
+
+// The date of a date option, when given; refuses a date that is none,
+// naming the years it may hold.
 bool settle_date(CommandLine& line, const char* name, const char* value, GivenDate& date) {
   if (value == nullptr) return true;
-  date = parse_given_date(value);
+  date = parse_given_date(value, line.first_year);
   if (date.valid) return true;
   refuse(line, "invalid date '", value, "' for ");
-  refuse(line, name, ": give YYYY, YYYY-MM or YYYY-MM-DD of 1900 to 1999");
+  refuse(line, name, ": give YYYY, YYYY-MM or YYYY-MM-DD of ");
+  if (line.first_year == NO_FIRST_YEAR) {
+    refuse(line, "1900 to 1999, or other years with --first-year");
+    return false;
+  }
+  char years[64];
+  std::snprintf(years, sizeof years, "%d to %d (the years of --first-year %d)", line.first_year,
+                line.first_year + 99, line.first_year);
+  refuse(line, years);
   return false;
 }
 
@@ -253,6 +282,7 @@ CommandLine read_command_line(int argc, const char* const* argv) {
   }
   settle_names(line, given);
   if (!refused(line)) settle_format(line, given);
+  if (!refused(line)) settle_first_year(line);
   if (!refused(line)) settle_window(line);
   return line;
 }

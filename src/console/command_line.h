@@ -35,9 +35,13 @@ struct CommandLine {
   const char* from = nullptr;
   const char* to = nullptr;
   DateWindow window{};
+  // The year of --first-year as given last, null when not given, and the
+  // first year it gives (log_date.h).
+  const char* first_year_given = nullptr;
+  int first_year = NO_FIRST_YEAR;
   // Why the options are refused, for a "callsum: " line; empty when
   // they are not: the first unknown option or missing value, else two
-  // formats, else a date of the window.
+  // formats, else the first year, else a date of the window.
   char refusal[REFUSAL_SIZE] = {};
   // LOG, TYPE and REPORT in that order; null (for TYPE, none) where not
   // given. Names after the third are ignored.

@@ -9,6 +9,7 @@
 #include "console/command_line.h"
 #include "console/dialogue.h"
 #include "report/log_gathering.h"
+#include "report/shown_text.h"
 #include "report/summary_report.h"
 
 namespace callsum {
@@ -71,6 +72,7 @@ struct Settings {
   SummaryType type = SummaryType::Combined;
   ReportFormat format = ReportFormat::text;
   EntrySelection selection{};
+  GivenSelection given{};
   LogSource source = LogSource::named;
   char log_name[NAME_LIMIT + 1] = {};
   char output_name[NAME_LIMIT + 1] = {};
@@ -131,10 +133,8 @@ int report_not_read(Dialogue& dialogue, GatherResult result, const char* log_nam
 void warn_left_out(Dialogue& dialogue, const LogTally& tally) {
   char line[200];
   if (tally.unplaced > 0) {
-    std::snprintf(line, sizeof line,
-                  "%lld call entries were left out: their dates cannot be placed in the window.\n",
-                  static_cast<long long>(tally.unplaced));
-    say(dialogue, line);
+    say(dialogue, unplaced_text(tally.unplaced).text);
+    say(dialogue, "\n");
   }
   if (tally.left_out > 0) {
     std::snprintf(line, sizeof line,
@@ -143,6 +143,17 @@ void warn_left_out(Dialogue& dialogue, const LogTally& tally) {
                   MAX_ENTRIES, static_cast<long long>(tally.left_out));
     say(dialogue, line);
   }
+}
+
+// Years 00 to 79 read as 19yy are what no log of the 1980s holds: a log
+// that runs past 1999, read as the original program read it.
+void warn_early_years(Dialogue& dialogue, const Settings& settings, const Gathered& gathered) {
+  if (settings.type == SummaryType::Combined || settings.selection.first_year != NO_FIRST_YEAR ||
+      !has_year_before(gathered, 1980)) {
+    return;
+  }
+  say(dialogue,
+      "Years 00 to 79 were read as 1900 to 1979; --first-year 1980 reads them as 2000 to 2079.\n");
 }
 
 // What the console says of a report that did not end whole, after
@@ -195,12 +206,14 @@ int read_sort_and_write(Dialogue& dialogue, const Settings& settings, PlatformFi
     return report_not_read(dialogue, gathered.result, settings.log_name);
   }
   warn_left_out(dialogue, gathered.tally);
+  warn_early_years(dialogue, settings, gathered);
 
   say(dialogue, "Sorting entries ...\n");
   order_gathered(gathered);
 
   say(dialogue, "Writing results...\n");
-  int status = write_report(dialogue, settings, stream, summary_of(gathered, settings.log_name));
+  int status = write_report(dialogue, settings, stream,
+                            summary_of(gathered, settings.log_name, settings.given));
   release_gathered(gathered);
   return status;
 }
@@ -214,7 +227,9 @@ int summarise(const Platform& platform, const CommandLine& line) {
 
   Settings settings;
   settings.format = line.format;
-  settings.selection = EntrySelection{line.window, line.all};
+  const bool real_dates = line.format == ReportFormat::json || line.format == ReportFormat::html;
+  settings.selection = EntrySelection{line.window, line.all, line.first_year, real_dates};
+  settings.given = GivenSelection{line.from, line.to};
   if (is_standard_stream(line.log)) settings.source = LogSource::standard_input;
   Answer settled = settle(dialogue, line, settings);
   end_dialogue(dialogue);

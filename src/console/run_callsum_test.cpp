@@ -277,6 +277,43 @@ TEST(RunCallsum, WarnsWhenEntriesAreLeftOut) {
   EXPECT_NE(every.fake.files["out.txt"].find("   8003 "), std::string::npos);
 }
 
+struct EarlyYearsCase {
+  const char* what;
+  std::vector<const char*> arguments;  // before the log, the type and the report
+  const char* year;                    // of the second call
+  const char* type;
+  bool warned;
+};
+
+// A report by period that reads years 00 to 79 as 1900 to 1979 says so
+// after "Reading ...", and its report is as it always was.
+TEST(RunCallsum, SaysWhenYearsBefore1980AreReadAs19yy) {
+  const EarlyYearsCase cases[] = {
+      {"by year", {}, "03", "y", true},
+      {"by month", {"--csv"}, "79", "m", true},
+      {"a year 80", {}, "80", "y", false},
+      {"a year of no digits", {}, "0A", "m", false},
+      {"combined", {}, "03", "c", false},
+      {"with a first year", {"--first-year", "1980"}, "03", "y", false},
+      {"even one that reads 19yy", {"--first-year=1900"}, "03", "m", false},
+  };
+  const std::string line =
+      "Years 00 to 79 were read as 1900 to 1979; --first-year 1980 reads them as 2000 to 2079.\n";
+  for (const EarlyYearsCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    ProgramRun run;
+    run.fake.files["calls.log"] =
+        LOG + call_line("CAROL", std::string("01/02/") + c.year, "10:00:00", "10:20:00") + "\r\n";
+    std::vector<const char*> arguments = c.arguments;
+    arguments.insert(arguments.end(), {"calls.log", c.type, "out.txt"});
+    run.start(arguments);
+    EXPECT_EQ(run.status, 0);
+    const std::string warning = "\nReading ...\n" + line + "Sorting entries ...\n";
+    EXPECT_EQ(run.fake.console.find(warning) != std::string::npos, c.warned) << run.fake.console;
+    EXPECT_EQ(count_of(run.fake.console, "Years 00"), c.warned ? 1u : 0u);
+  }
+}
+
 // The window's report is that of the log with the entries outside it
 // removed, its heading's dates those of the first and last inside.
 TEST(RunCallsum, AWindowSummarisesTheEntriesInsideIt) {
@@ -287,10 +324,9 @@ TEST(RunCallsum, AWindowSummarisesTheEntriesInsideIt) {
   window.fake.files["calls.log"] = all;
   window.start({"--from=1987-12-31", "--to", "1988", "calls.log", "c", "out.txt"});
   EXPECT_EQ(window.status, 0);
-  EXPECT_NE(window.fake.console.find(
-                "\nReading ...\n"
-                "1 call entries were left out: their dates cannot be placed in the window.\n"
-                "Sorting entries ...\n"),
+  EXPECT_NE(window.fake.console.find("\nReading ...\n"
+                                     "1 call entry was left out: its date cannot be placed.\n"
+                                     "Sorting entries ...\n"),
             std::string::npos);
   ProgramRun by_hand;
   by_hand.fake.files["calls.log"] = BOB + "\r\n" + CAROL + "\r\n";
@@ -477,7 +513,13 @@ struct OptionCase {
 };
 
 const std::string DATE_FORMS =
-    ": give YYYY, YYYY-MM or YYYY-MM-DD of 1900 to 1999\nTry 'callsum --help'.\n";
+    ": give YYYY, YYYY-MM or YYYY-MM-DD of 1900 to 1999, or other years with --first-year\n"
+    "Try 'callsum --help'.\n";
+const std::string YEARS_OF_1980 =
+    ": give YYYY, YYYY-MM or YYYY-MM-DD of 1980 to 2079 (the years of --first-year 1980)\n"
+    "Try 'callsum --help'.\n";
+const std::string FIRST_YEARS =
+    "' for --first-year: give a year of 1900 to 2000\nTry 'callsum --help'.\n";
 
 TEST(RunCallsum, OptionsComeBeforeEverythingElse) {
   const std::string unknown = "callsum: unknown option '--x'\nTry 'callsum --help'.\n";
@@ -557,6 +599,54 @@ TEST(RunCallsum, OptionsComeBeforeEverythingElse) {
        "callsum: --from 1990-05 is later than --to 1990-04-30\nTry 'callsum --help'.\n"},
       {"a sound window and --help",
        {"--from", "1996-02-29", "--to", "1996-02", "--help"},
+       0,
+       USAGE_TEXT,
+       ""},
+      {"a first year before 1900",
+       {"--first-year", "1899"},
+       2,
+       "",
+       "callsum: invalid year '1899" + FIRST_YEARS},
+      {"after 2000",
+       {"--first-year=2001", "--help"},
+       2,
+       "",
+       "callsum: invalid year '2001" + FIRST_YEARS},
+      {"of five digits",
+       {"--first-year", "19800"},
+       2,
+       "",
+       "callsum: invalid year '19800" + FIRST_YEARS},
+      {"of three", {"--first-year", "198"}, 2, "", "callsum: invalid year '198" + FIRST_YEARS},
+      {"no number", {"--first-year", "abc"}, 2, "", "callsum: invalid year 'abc" + FIRST_YEARS},
+      {"empty", {"--first-year="}, 2, "", "callsum: invalid year '" + FIRST_YEARS},
+      {"a missing first year",
+       {"--first-year"},
+       2,
+       "",
+       "callsum: option '--first-year' needs a year\nTry 'callsum --help'.\n"},
+      {"the first year is told before a date",
+       {"--from", "x", "--first-year", "abc"},
+       2,
+       "",
+       "callsum: invalid year 'abc" + FIRST_YEARS},
+      {"a date of the first year's hundred years",
+       {"--from", "2003", "--to", "1980-01-01", "--first-year", "1980"},
+       2,
+       "",
+       "callsum: --from 2003 is later than --to 1980-01-01\nTry 'callsum --help'.\n"},
+      {"and none past them",
+       {"--first-year", "1980", "--to", "2080"},
+       2,
+       "",
+       "callsum: invalid date '2080' for --to" + YEARS_OF_1980},
+      {"nor before them",
+       {"--first-year", "1980", "--from", "1979-12-31"},
+       2,
+       "",
+       "callsum: invalid date '1979-12-31' for --from" + YEARS_OF_1980},
+      {"the last first year stands",
+       {"--first-year", "1899", "--first-year", "2000", "--from", "2099-12-31", "--help"},
        0,
        USAGE_TEXT,
        ""},

@@ -149,7 +149,7 @@ bool append_stretch(GroupTable& table, std::size_t slot, const SortKey& key,
 bool joins_stretch(const GroupTable& table, const Stretch& last, CallEntry entry) {
   if (entry.date_index > last.date_index) return false;
   if (name_length(entry.date_index) <= ORDER_LENGTH) return true;
-  return !run_change(first_entry(table, last), entry, table.type).new_run;
+  return !run_change(first_entry(table, last), entry, table.rule).new_run;
 }
 
 void add_stretch_to_run(ReportRun& run, const Stretch& stretch) {
@@ -162,17 +162,17 @@ void add_stretch_to_run(ReportRun& run, const Stretch& stretch) {
 
 static_assert(sizeof(CallGroup) == 64, "a group is its key and two 32-bit stretch numbers");
 
-GroupTable make_group_table(const Platform& platform, SummaryType type, std::size_t first_count) {
+GroupTable make_group_table(const Platform& platform, PeriodRule rule, std::size_t first_count) {
   GroupTable table{};
   table.platform = &platform;
-  table.type = type;
+  table.rule = rule;
   table.first_count = std::max<std::size_t>(first_count, 1);
   return table;
 }
 
 bool add_entry(GroupTable& table, CallEntry entry) {
   if (!make_slots_room(table)) return false;
-  const SortKey key = sort_key_of(entry, table.type);
+  const SortKey key = sort_key_of(entry, table.rule);
   const std::size_t slot = slot_for(table, key);
   const std::uint32_t group = slots_of(table)[slot];
   if (group != 0) {
@@ -221,8 +221,8 @@ bool lay_out_in_order(GroupTable& table) {
   return true;
 }
 
-ReportOrder make_report_order(const Platform& platform, SummaryType type) {
-  return ReportOrder{&platform, type, Block{nullptr, 0}, 0, Block{nullptr, 0}, 0};
+ReportOrder make_report_order(const Platform& platform, PeriodRule rule) {
+  return ReportOrder{&platform, rule, Block{nullptr, 0}, 0, Block{nullptr, 0}, 0};
 }
 
 bool make_room_for_runs(ReportOrder& order, const GroupTable* tables, int count) {
@@ -312,7 +312,7 @@ void order_runs(ReportOrder& order, const GroupTable* tables, int count) {
       RunChange change{true, true};
       if (run_key != nullptr) {
         change = keyed_run_change(*run_key, runs[order.run_count - 1].first, group.key, first,
-                                  order.type);
+                                  order.rule);
       }
       if (!change.new_run) {
         add_stretch_to_run(runs[order.run_count - 1], stretch);
@@ -328,15 +328,22 @@ void order_runs(ReportOrder& order, const GroupTable* tables, int count) {
 }
 
 Summary summary_of(const ReportOrder& order, const LogSpan& span, const char* log_name) {
-  return Summary{
-      order.type,         span, log_name, runs_of(order), order.run_count, sections_of(order),
-      order.section_count};
+  return Summary{.type = order.rule.type,
+                 .first_year = order.rule.first_year,
+                 .span = span,
+                 .unplaced = 0,
+                 .given = {nullptr, nullptr},
+                 .log_name = log_name,
+                 .runs = runs_of(order),
+                 .run_count = order.run_count,
+                 .sections = sections_of(order),
+                 .section_count = order.section_count};
 }
 
 void release_report_order(ReportOrder& order) {
   release_block(*order.platform, order.runs);
   release_block(*order.platform, order.sections);
-  order = make_report_order(*order.platform, order.type);
+  order = make_report_order(*order.platform, order.rule);
 }
 
 void release_group_table(GroupTable& table) {
@@ -344,7 +351,11 @@ void release_group_table(GroupTable& table) {
   for (Block* block : {&table.groups, &table.slots, &table.stretches, &table.texts}) {
     release_block(platform, *block);
   }
-  table = make_group_table(platform, table.type, table.first_count);
+  table = make_group_table(platform, table.rule, table.first_count);
+}
+
+CallEntry group_entry(const GroupTable& table, std::size_t group) {
+  return first_entry(table, stretches_of(table)[groups_of(table)[group].first_stretch]);
 }
 
 }  // namespace callsum

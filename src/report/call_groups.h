@@ -48,7 +48,7 @@ struct Block {
 
 struct GroupTable {
   const Platform* platform;
-  SummaryType type;
+  PeriodRule rule;
   // Each block is first reserved for this many entries of groups of their
   // own, so that a table of that many never grows: the host gives a large
   // block's pages only as they are first written.
@@ -68,7 +68,7 @@ struct GroupTable {
   bool sorted;  // the groups lie in the order of their keys
 };
 
-GroupTable make_group_table(const Platform& platform, SummaryType type,
+GroupTable make_group_table(const Platform& platform, PeriodRule rule,
                             std::size_t first_count = MAX_ENTRIES);
 
 // Adds an entry read after all those added before it; false when memory
@@ -88,6 +88,9 @@ bool lay_out_in_order(GroupTable& table);
 
 void release_group_table(GroupTable& table);
 
+// The first entry of the table's group `group`.
+CallEntry group_entry(const GroupTable& table, std::size_t group);
+
 // The most tables ordered together: one for each part of a log read at
 // once.
 constexpr int MOST_TABLES = 16;
@@ -96,14 +99,14 @@ constexpr int MOST_TABLES = 16;
 // from a part of one log, the parts in file order.
 struct ReportOrder {
   const Platform* platform;
-  SummaryType type;
+  PeriodRule rule;
   Block runs;  // ReportRun
   std::size_t run_count;
   Block sections;  // ReportSection
   std::size_t section_count;
 };
 
-ReportOrder make_report_order(const Platform& platform, SummaryType type);
+ReportOrder make_report_order(const Platform& platform, PeriodRule rule);
 
 // Reserves the memory that ordering the tables needs; false when memory
 // ran out.
@@ -115,7 +118,8 @@ bool make_room_for_runs(ReportOrder& order, const GroupTable* tables, int count)
 // the tables. The runs' texts stay in the tables.
 void order_runs(ReportOrder& order, const GroupTable* tables, int count);
 
-// The report's content once ordered; `span` and `log_name` as given.
+// The report's content once ordered; `span` and `log_name` as given,
+// nothing unplaced and no selection given.
 Summary summary_of(const ReportOrder& order, const LogSpan& span, const char* log_name);
 
 void release_report_order(ReportOrder& order);

@@ -41,9 +41,9 @@ char* put_csv_field(char* at, const char* bytes, std::size_t size, bool guarded)
 
 // The period's fields: the year where the summary has one, the month
 // where it is by month.
-char* put_period_fields(char* at, SummaryType type, CallEntry first) {
-  const YearText year = year_text(first);
-  switch (type) {
+char* put_period_fields(char* at, PeriodRule rule, CallEntry first) {
+  const YearText year = year_text(first, rule.first_year);
+  switch (rule.type) {
     case SummaryType::Combined:
       return std::fill_n(at, 2, ',');
     case SummaryType::ByYear:
@@ -63,9 +63,9 @@ char* put_period_fields(char* at, SummaryType type, CallEntry first) {
 
 // The whole name part without its end blanks, the figures, and TOTAL
 // without its padding.
-void write_csv_row(Report& report, SummaryType type, const ReportRun& run) {
+void write_csv_row(Report& report, PeriodRule rule, const ReportRun& run) {
   char* at = report_room(report, CSV_ROW_ROOM);
-  at = put_period_fields(at, type, run.first);
+  at = put_period_fields(at, rule, run.first);
   at = put_csv_field(at, run.first.text, shown_name_size(run.first), true);
   *at++ = ',';
   at = put_number(at, run.calls, 0);
@@ -83,7 +83,7 @@ void write_csv_row(Report& report, SummaryType type, const ReportRun& run) {
 void write_csv_report(Report& report, const Summary& summary) {
   report_text(report, CSV_HEADER);
   for (std::size_t r = 0; r < summary.run_count; ++r) {
-    write_csv_row(report, summary.type, summary.runs[r]);
+    write_csv_row(report, {summary.type, summary.first_year}, summary.runs[r]);
   }
 }
 

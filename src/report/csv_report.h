@@ -10,6 +10,6 @@ namespace callsum {
 // in report order, each naming its period where the summary has one.
 void write_csv_report(Report& report, const Summary& summary);
 
-void write_csv_row(Report& report, SummaryType type, const ReportRun& run);
+void write_csv_row(Report& report, PeriodRule rule, const ReportRun& run);
 
 }  // namespace callsum

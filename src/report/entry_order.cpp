@@ -42,15 +42,37 @@ std::uint64_t pair_bits(const char* chars) {
          std::uint64_t{static_cast<unsigned char>(chars[1])} << 16;
 }
 
+// The digit pairs of the characters before (a, b), of 100 pairs 00 to 99.
+unsigned digit_pairs_before(unsigned a, unsigned b) {
+  if (a < '0') return 0;
+  if (a > '9') return 100;
+  return (a - '0') * 10 + (b < '0' ? 0 : b > '9' ? 10 : b - '0');
+}
+
+// The year's two characters in the place of their bytes in the key: as
+// they stand, or read with a first year as one number of 16 bits that
+// keeps them apart: 0 to 99 for the years of two digits in the order of
+// their full years, then 100 on for every other pair in the order of its
+// bytes, by its place among those pairs.
+std::uint64_t year_bits(const char* year, int first_year) {
+  if (first_year == NO_FIRST_YEAR) return pair_bits(year);
+  const int full = full_year(year, first_year);
+  if (full >= 0) return static_cast<std::uint64_t>(full - first_year) << 16;
+  const auto a = static_cast<unsigned char>(year[0]);
+  const auto b = static_cast<unsigned char>(year[1]);
+  const unsigned rank = (a << 8 | b) - digit_pairs_before(a, b);
+  return std::uint64_t{100 + rank} << 16;
+}
+
 // The period's characters as the high half of the key's first word.
-std::uint64_t period_bits(CallEntry entry, SummaryType type) {
-  switch (type) {
+std::uint64_t period_bits(CallEntry entry, PeriodRule rule) {
+  switch (rule.type) {
     case SummaryType::Combined:
       return 0;
     case SummaryType::ByYear:
-      return pair_bits(year_of(entry.text, entry.date_index));
+      return year_bits(year_of(entry.text, entry.date_index), rule.first_year);
     case SummaryType::ByMonth:
-      return pair_bits(year_of(entry.text, entry.date_index)) |
+      return year_bits(year_of(entry.text, entry.date_index), rule.first_year) |
              pair_bits(month_of(entry.text, entry.date_index)) >> 16;
   }
   return 0;  // not reached: every type returns above
@@ -79,11 +101,11 @@ bool same_key_bytes(const SortKey& a, const SortKey& b, int from, int to) {
 
 // The key's words are put together in registers: each takes the last
 // half of one folded word of the text and the first half of the next.
-SortKey sort_key_of(CallEntry entry, SummaryType type) {
+SortKey sort_key_of(CallEntry entry, PeriodRule rule) {
   static_assert(PERIOD_LENGTH == 4 && ORDER_LENGTH % 8 <= 4 && KEY_WORDS == ORDER_LENGTH / 8 + 1,
                 "the halves fit the key's words");
   const char* text = entry.text;
-  std::uint64_t half = period_bits(entry, type);  // the high half of the next word of the key
+  std::uint64_t half = period_bits(entry, rule);  // the high half of the next word of the key
   SortKey key;
   constexpr int WHOLE_WORDS = ORDER_LENGTH / 8;
   for (int i = 0; i < WHOLE_WORDS; ++i) {
@@ -112,12 +134,12 @@ std::uint64_t key_hash(const SortKey& key) {
   return sum;
 }
 
-int compare_entries(CallEntry a, CallEntry b, SummaryType type) {
-  return compare_keys(sort_key_of(a, type), sort_key_of(b, type));
+int compare_entries(CallEntry a, CallEntry b, PeriodRule rule) {
+  return compare_keys(sort_key_of(a, rule), sort_key_of(b, rule));
 }
 
-RunChange run_change(CallEntry first, CallEntry next, SummaryType type) {
-  bool new_period = period_bits(first, type) != period_bits(next, type);
+RunChange run_change(CallEntry first, CallEntry next, PeriodRule rule) {
+  bool new_period = period_bits(first, rule) != period_bits(next, rule);
   int length = name_length(next.date_index);
   bool names_differ =
       (length > shortest_text(first.date_index) && text_length(first.text) < length) ||
@@ -126,10 +148,10 @@ RunChange run_change(CallEntry first, CallEntry next, SummaryType type) {
 }
 
 RunChange keyed_run_change(const SortKey& first_key, CallEntry first, const SortKey& next_key,
-                           CallEntry next, SummaryType type) {
+                           CallEntry next, PeriodRule rule) {
   const int length = name_length(next.date_index);
   if (length > ORDER_LENGTH || length > shortest_text(first.date_index)) {
-    return run_change(first, next, type);
+    return run_change(first, next, rule);
   }
   // The period's characters, then the name part's folded.
   bool new_period = !same_key_bytes(first_key, next_key, 0, PERIOD_LENGTH);

@@ -19,7 +19,10 @@ constexpr int ORDER_LENGTH = 50;
 // then the first ORDER_LENGTH characters folded, compared byte by byte
 // as unsigned values. The key holds the period's characters first and
 // the folded ones after them, the bytes after both 0, as whole words that
-// order as numbers the way their bytes do.
+// order as numbers the way their bytes do. With a first year, the year's
+// two characters stand in the key as a number of 16 bits that orders the
+// years of two digits by their full year, and after them every other
+// pair of characters in the order of its bytes.
 constexpr int PERIOD_LENGTH = 4;
 constexpr int KEY_WORDS = (PERIOD_LENGTH + ORDER_LENGTH + 7) / 8;
 
@@ -27,7 +30,7 @@ struct SortKey {
   std::uint64_t words[KEY_WORDS];
 };
 
-SortKey sort_key_of(CallEntry entry, SummaryType type);
+SortKey sort_key_of(CallEntry entry, PeriodRule rule);
 
 // Negative, zero or positive as key a orders before, with or after b.
 // Here, so that the sort and the grouping have them inlined.
@@ -48,7 +51,7 @@ inline bool same_key(const SortKey& a, const SortKey& b) {
 std::uint64_t key_hash(const SortKey& key);
 
 // Negative, zero or positive as entry a orders before, with or after b.
-int compare_entries(CallEntry a, CallEntry b, SummaryType type);
+int compare_entries(CallEntry a, CallEntry b, PeriodRule rule);
 
 // How `next` stands to the run that `first` began, in report order.
 struct RunChange {
@@ -58,11 +61,11 @@ struct RunChange {
 
 // `first` holds its whole text, as every accepted entry does: it goes on
 // past its on-line time's first ':'.
-RunChange run_change(CallEntry first, CallEntry next, SummaryType type);
+RunChange run_change(CallEntry first, CallEntry next, PeriodRule rule);
 
 // The same, for entries of the groups with the keys given: read from the
 // keys where they hold all that decides it, else from the texts.
 RunChange keyed_run_change(const SortKey& first_key, CallEntry first, const SortKey& next_key,
-                           CallEntry next, SummaryType type);
+                           CallEntry next, PeriodRule rule);
 
 }  // namespace callsum

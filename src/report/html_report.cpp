@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "calllog/entry_layout.h"
 #include "calllog/text_words.h"
@@ -182,16 +183,44 @@ Decoding name_decoding(const char* name) {
   return is_utf8(name, std::strlen(name)) ? Decoding::utf8 : Decoding::cp437;
 }
 
-// "TELVANE.FON: summary by month, 12/30/87 to 01/04/88"
+// "TELVANE.FON: summary by month, from 1987-12-30 to 1988-01-04": the
+// earliest and latest real dates, or where none is real the dates of the
+// first and last entries in file order.
 void write_title_text(Report& report, const Summary& summary) {
   write_html_text(report, summary.log_name, name_decoding(summary.log_name));
   report_chars(report, ": ");
   report_chars(report, kind_of(summary.type));
   if (summary.section_count == 0) return;
-  report_chars(report, ", ");
+  report_chars(report, ", from ");
+  if (has_real_dates(summary.span)) {
+    report_chars(report, iso_date(summary.span.earliest).text);
+    report_chars(report, " to ");
+    report_chars(report, iso_date(summary.span.latest).text);
+    return;
+  }
   write_html_text(report, summary.span.first_date, Decoding::cp437);
   report_chars(report, " to ");
   write_html_text(report, summary.span.last_date, Decoding::cp437);
+}
+
+// "Chosen by --from 1990-01 --first-year 1980", when any of them was
+// given.
+void write_selection(Report& report, const Summary& summary) {
+  const GivenSelection& given = summary.given;
+  if (given.from == nullptr && given.to == nullptr && summary.first_year == NO_FIRST_YEAR) return;
+  const std::pair<const char*, const char*> dates[] = {{" --from ", given.from},
+                                                       {" --to ", given.to}};
+  report_chars(report, "<p>Chosen by");
+  for (const auto& [option, value] : dates) {
+    if (value == nullptr) continue;
+    report_chars(report, option);
+    write_html_text(report, value, Decoding::cp437);
+  }
+  if (summary.first_year != NO_FIRST_YEAR) {
+    report_chars(report, " --first-year ");
+    write_number(report, summary.first_year);
+  }
+  report_chars(report, "</p>\n");
 }
 
 void write_heading(Report& report, const Summary& summary) {
@@ -200,14 +229,21 @@ void write_heading(Report& report, const Summary& summary) {
   report_chars(report, "</title>\n</head>\n<body>\n<header>\n<h1>");
   write_title_text(report, summary);
   report_chars(report, "</h1>\n");
+  write_selection(report, summary);
   if (summary.section_count == 0) {
-    report_chars(report, "<p>no call entries</p>\n</header>\n");
-    return;
+    report_chars(report, "<p>no call entries</p>\n");
+  } else {
+    // Printed, the grand total stands once, after the last table.
+    report_chars(report, "<p class=\"totals\">");
+    write_totals(report, totals_of(summary.runs, summary.run_count),
+                 {" calls, ", " on line, ", " not logged</p>\n"});
   }
-  // Printed, the grand total stands once, after the last table.
-  report_chars(report, "<p class=\"totals\">");
-  write_totals(report, totals_of(summary.runs, summary.run_count),
-               {" calls, ", " on line, ", " not logged</p>\n</header>\n"});
+  if (summary.unplaced > 0) {
+    report_chars(report, "<p>");
+    report_chars(report, unplaced_text(summary.unplaced).text);
+    report_chars(report, "</p>\n");
+  }
+  report_chars(report, "</header>\n");
 }
 
 // After the last of several tables, the grand total; a single table's

@@ -43,9 +43,78 @@ TEST(HtmlReport, TheLogNameIsUtf8WhereItIsWellFormedElseTheCodePage) {
     fixture.log_name = name;
     fixture.run("A", "10/11/87", 1, 1, 0);
     const std::string page = fixture.written(ReportFormat::html);
-    const std::string title = shown + ": combined summary, 10/11/87 to 02/29/88";
+    const std::string title = shown + ": combined summary, from 1987-10-11 to 1988-02-29";
     EXPECT_EQ(count_of(page, "<title>" + title + "</title>"), 1u) << page;
     EXPECT_EQ(count_of(page, "<h1>" + title + "</h1>"), 1u);
+  }
+}
+
+struct HeaderCase {
+  const char* what;
+  DatePoint earliest;  // year 0: none is real
+  GivenSelection given;
+  int first_year;
+  std::int64_t unplaced;
+  std::string header;  // from the title's dates to the end of the header
+};
+
+// The title's span is that of the real dates, or of the file's first and
+// last where none is real; the selection and the entries left out are
+// told under it when there are any.
+TEST(HtmlReport, TheHeaderNamesTheSpanTheSelectionAndWhatWasLeftOut) {
+  const std::string totals = "<p>1 calls, 0:00:01 on line, 0 not logged</p>\n";
+  const HeaderCase cases[] = {
+      {"the real dates",
+       {1987, 10, 11},
+       {nullptr, nullptr},
+       NO_FIRST_YEAR,
+       0,
+       "from 1987-10-11 to 1988-02-29</h1>\n" + totals + "</header>"},
+      {"none real",
+       {0, 0, 0},
+       {nullptr, nullptr},
+       NO_FIRST_YEAR,
+       0,
+       "from 10/11/87 to 02/29/88</h1>\n" + totals + "</header>"},
+      {"a selection",
+       {1987, 10, 11},
+       {"1987-10", "1988"},
+       1980,
+       0,
+       "from 1987-10-11 to 1988-02-29</h1>\n"
+       "<p>Chosen by --from 1987-10 --to 1988 --first-year 1980</p>\n" +
+           totals + "</header>"},
+      {"one date",
+       {1987, 10, 11},
+       {nullptr, "1988"},
+       NO_FIRST_YEAR,
+       0,
+       "from 1987-10-11 to 1988-02-29</h1>\n<p>Chosen by --to 1988</p>\n" + totals + "</header>"},
+      {"one left out",
+       {1987, 10, 11},
+       {"1987", nullptr},
+       NO_FIRST_YEAR,
+       1,
+       "from 1987-10-11 to 1988-02-29</h1>\n<p>Chosen by --from 1987</p>\n" + totals +
+           "<p>1 call entry was left out: its date cannot be placed.</p>\n</header>"},
+      {"several",
+       {1987, 10, 11},
+       {"1987", nullptr},
+       NO_FIRST_YEAR,
+       12,
+       "from 1987-10-11 to 1988-02-29</h1>\n<p>Chosen by --from 1987</p>\n" + totals +
+           "<p>12 call entries were left out: their dates cannot be placed.</p>\n</header>"},
+  };
+  for (const HeaderCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    SummaryFixture fixture;
+    fixture.run("A", "10/11/87", 1, 1, 0);
+    fixture.earliest = c.earliest;
+    fixture.given = c.given;
+    fixture.first_year = c.first_year;
+    fixture.unplaced = c.unplaced;
+    const std::string page = fixture.written(ReportFormat::html);
+    EXPECT_EQ(count_of(page, "<h1>calls.log: combined summary, " + c.header), 1u) << page;
   }
 }
 

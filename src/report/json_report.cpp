@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "calllog/entry_layout.h"
+#include "calllog/text_words.h"
 #include "report/cp437.h"
 #include "report/shown_text.h"
 
@@ -14,7 +15,7 @@ namespace {
 constexpr std::size_t JSON_BYTE_ROOM = 6;
 
 constexpr std::size_t JSON_ROW_ROOM =
-    JSON_BYTE_ROOM * PIECE_BUFFER_SIZE + 3 * NUMBER_ROOM + DURATION_ROOM + 96;
+    2 * JSON_BYTE_ROOM * PIECE_BUFFER_SIZE + 3 * NUMBER_ROOM + DURATION_ROOM + 96;
 
 // Puts the bytes as a JSON string, each read as code page 437: the
 // control characters, the double quote and the backslash escaped.
@@ -64,9 +65,17 @@ void write_totals(Report& report, const RunTotals& totals) {
 }
 
 void write_row(Report& report, const ReportRun& run, bool last) {
+  const std::size_t name_size = shown_name_size(run.first);
+  // The key: the name with a to z folded, as the report folds names.
+  char key[PIECE_BUFFER_SIZE];
+  for (std::size_t i = 0; i < name_size; ++i) {
+    key[i] = static_cast<char>(folded(static_cast<unsigned char>(run.first.text[i])));
+  }
   char* at = report_room(report, JSON_ROW_ROOM);
   at = put_chars(at, "        {\"name\": ");
-  at = put_json_string(at, run.first.text, shown_name_size(run.first));
+  at = put_json_string(at, run.first.text, name_size);
+  at = put_chars(at, ", \"key\": ");
+  at = put_json_string(at, key, name_size);
   at = put_number_member(at, ", \"calls\": ", run.calls);
   at = put_number_member(at, ", \"seconds\": ", run.seconds);
   at = put_chars(at, ", \"total\": \"");
@@ -87,11 +96,25 @@ const char* summary_name(SummaryType type) {
   return "";  // not reached: every type returns above
 }
 
-// The section's period: its year as the heading shows it, its month's
-// two characters; null where the summary has none.
-void write_period_members(Report& report, SummaryType type, CallEntry first) {
-  const YearText year = year_text(first);
-  switch (type) {
+// A member whose value is ASCII text, or null where the text is empty.
+void write_text_member(Report& report, const char* before, const char* text, const char* after) {
+  report_chars(report, before);
+  if (text[0] == '\0') {
+    report_chars(report, "null");
+  } else {
+    report_chars(report, "\"");
+    report_chars(report, text);
+    report_chars(report, "\"");
+  }
+  report_chars(report, after);
+}
+
+// The section's period: its ISO 8601 name, its year as the heading shows
+// it, its month's two characters; null where the summary has none.
+void write_period_members(Report& report, const Summary& summary, CallEntry first) {
+  const YearText year = year_text(first, summary.first_year);
+  write_text_member(report, "      \"period\": ", iso_period(summary, first).text, ",\n");
+  switch (summary.type) {
     case SummaryType::Combined:
       report_chars(report, "      \"year\": null,\n      \"month\": null,\n");
       break;
@@ -110,7 +133,7 @@ void write_period_members(Report& report, SummaryType type, CallEntry first) {
 void write_section(Report& report, const Summary& summary, const ReportSection& section) {
   const ReportRun* runs = summary.runs + section.first_run;
   report_chars(report, "    {\n");
-  write_period_members(report, summary.type, runs[0].first);
+  write_period_members(report, summary, runs[0].first);
   report_chars(report, "      \"rows\": [\n");
   for (std::size_t r = 0; r < section.run_count; ++r) {
     write_row(report, runs[r], r + 1 == section.run_count);
@@ -118,6 +141,27 @@ void write_section(Report& report, const Summary& summary, const ReportSection& 
   report_chars(report, "      ],\n      \"totals\": ");
   write_totals(report, section_totals(summary, section));
   report_chars(report, "\n    }");
+}
+
+// The earliest and latest real dates, the entries that could not be
+// placed, and what chose the entries.
+void write_span_and_selection(Report& report, const Summary& summary) {
+  const bool dated = has_real_dates(summary.span);
+  write_text_member(report, "  \"earliest\": ", dated ? iso_date(summary.span.earliest).text : "",
+                    ",\n");
+  write_text_member(report, "  \"latest\": ", dated ? iso_date(summary.span.latest).text : "",
+                    ",\n");
+  char* at = report_room(report, NUMBER_ROOM + 32);
+  report_end(report, put_number_member(at, "  \"unplaced\": ", summary.unplaced));
+  const GivenSelection& given = summary.given;
+  write_text_member(report, ",\n  \"selection\": {\"from\": ", given.from ? given.from : "", "");
+  write_text_member(report, ", \"to\": ", given.to ? given.to : "", ", \"first_year\": ");
+  if (summary.first_year == NO_FIRST_YEAR) {
+    report_chars(report, "null");
+  } else {
+    report_end(report, put_number(report_room(report, NUMBER_ROOM), summary.first_year, 0));
+  }
+  report_chars(report, "},\n");
 }
 
 }  // namespace
@@ -130,6 +174,7 @@ void write_json_report(Report& report, const Summary& summary) {
                       std::strlen(summary.span.first_date), ",\n");
   write_string_member(report, "  \"last_date\": ", summary.span.last_date,
                       std::strlen(summary.span.last_date), ",\n");
+  write_span_and_selection(report, summary);
   report_chars(report, summary.section_count == 0 ? "  \"sections\": [" : "  \"sections\": [\n");
   for (std::size_t s = 0; s < summary.section_count; ++s) {
     write_section(report, summary, summary.sections[s]);

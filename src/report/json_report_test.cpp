@@ -24,24 +24,32 @@ TEST(JsonReport, WritesTheMembersInOrderWithSectionAndGrandTotals) {
             "  \"summary\": \"month\",\n"
             "  \"first_date\": \"10/11/87\",\n"
             "  \"last_date\": \"02/29/88\",\n"
+            "  \"earliest\": \"1987-10-11\",\n"
+            "  \"latest\": \"1988-02-29\",\n"
+            "  \"unplaced\": 0,\n"
+            "  \"selection\": {\"from\": null, \"to\": null, \"first_year\": null},\n"
             "  \"sections\": [\n"
             "    {\n"
+            "      \"period\": \"1987-12\",\n"
             "      \"year\": \"1987\",\n"
             "      \"month\": \"12\",\n"
             "      \"rows\": [\n"
-            "        {\"name\": \"ALPHA BOOKS                   555-0101\", \"calls\": 1, "
+            "        {\"name\": \"ALPHA BOOKS                   555-0101\", "
+            "\"key\": \"ALPHA BOOKS                   555-0101\", \"calls\": 1, "
             "\"seconds\": 90, \"total\": \"0:01:30\", \"not_logged\": 0}\n"
             "      ],\n"
             "      \"totals\": {\"calls\": 1, \"seconds\": 90, \"not_logged\": 0}\n"
             "    },\n"
             "    {\n"
+            "      \"period\": \"1988-01\",\n"
             "      \"year\": \"1988\",\n"
             "      \"month\": \"01\",\n"
             "      \"rows\": [\n"
-            "        {\"name\": \"ALPHA BOOKS                   555-0101\", \"calls\": 2, "
+            "        {\"name\": \"ALPHA BOOKS                   555-0101\", "
+            "\"key\": \"ALPHA BOOKS                   555-0101\", \"calls\": 2, "
             "\"seconds\": -3661, \"total\": \"-1:-1:-1\", \"not_logged\": 1},\n"
-            "        {\"name\": \"CARL\", \"calls\": 3, \"seconds\": 2899512000, "
-            "\"total\": \"805420:00:00\", \"not_logged\": 0}\n"
+            "        {\"name\": \"CARL\", \"key\": \"CARL\", \"calls\": 3, "
+            "\"seconds\": 2899512000, \"total\": \"805420:00:00\", \"not_logged\": 0}\n"
             "      ],\n"
             "      \"totals\": {\"calls\": 5, \"seconds\": 2899508339, \"not_logged\": 1}\n"
             "    }\n"
@@ -50,20 +58,86 @@ TEST(JsonReport, WritesTheMembersInOrderWithSectionAndGrandTotals) {
             "}\n");
 }
 
+struct PeriodCase {
+  SummaryType type;
+  int first_year;
+  const char* date;
+  const char* members;  // period, year and month
+};
+
 TEST(JsonReport, GivesThePeriodOnlyWhereTheSummaryHasOne) {
-  SummaryFixture fixture;
-  fixture.run("A", "1,/11/\"7", 1, 1, 0);
-  const std::pair<SummaryType, std::string> cases[] = {
-      {SummaryType::Combined, "      \"year\": null,\n      \"month\": null,\n"},
-      {SummaryType::ByYear, "      \"year\": \"19\\\"7\",\n      \"month\": null,\n"},
-      {SummaryType::ByMonth, "      \"year\": \"19\\\"7\",\n      \"month\": \"1,\",\n"},
+  const PeriodCase cases[] = {
+      {SummaryType::Combined, NO_FIRST_YEAR, "1,/11/\"7",
+       "\"period\": null,\n      \"year\": null,\n      \"month\": null,\n"},
+      {SummaryType::ByYear, NO_FIRST_YEAR, "1,/11/\"7",
+       "\"period\": null,\n      \"year\": \"19\\\"7\",\n      \"month\": null,\n"},
+      {SummaryType::ByMonth, 1980, "1,/11/\"7",
+       "\"period\": null,\n      \"year\": \"19\\\"7\",\n      \"month\": \"1,\",\n"},
+      {SummaryType::ByYear, NO_FIRST_YEAR, "10/11/03",
+       "\"period\": \"1903\",\n      \"year\": \"1903\",\n      \"month\": null,\n"},
+      {SummaryType::ByYear, 1980, "10/11/03",
+       "\"period\": \"2003\",\n      \"year\": \"2003\",\n      \"month\": null,\n"},
+      {SummaryType::ByMonth, 1950, "03/14/49",
+       "\"period\": \"2049-03\",\n      \"year\": \"2049\",\n      \"month\": \"03\",\n"},
+      {SummaryType::ByMonth, NO_FIRST_YEAR, "13/14/49",
+       "\"period\": null,\n      \"year\": \"1949\",\n      \"month\": \"13\",\n"},
+      {SummaryType::ByMonth, NO_FIRST_YEAR, "00/14/49",
+       "\"period\": null,\n      \"year\": \"1949\",\n      \"month\": \"00\",\n"},
+      {SummaryType::Combined, 1980, "10/11/03",
+       "\"period\": null,\n      \"year\": null,\n      \"month\": null,\n"},
   };
-  for (const auto& [type, period] : cases) {
-    fixture.type = type;
+  for (const PeriodCase& c : cases) {
+    SCOPED_TRACE(c.date);
+    SummaryFixture fixture;
+    fixture.type = c.type;
+    fixture.first_year = c.first_year;
+    fixture.run("A", c.date, 1, 1, 0);
     const std::string document = fixture.written(ReportFormat::json);
-    EXPECT_NE(document.find("    {\n" + period + "      \"rows\": [\n"), std::string::npos)
+    EXPECT_NE(document.find("    {\n      " + std::string(c.members) + "      \"rows\": [\n"),
+              std::string::npos)
         << document;
   }
+}
+
+// The span of real dates, the entries that could not be placed, and
+// what chose the entries, as given.
+TEST(JsonReport, SaysWhatChoseTheEntriesAndTheirSpan) {
+  SummaryFixture fixture;
+  fixture.run("A", "02/29/00", 1, 1, 0);
+  fixture.earliest = {2000, 2, 29};
+  fixture.latest = {2001, 1, 5};
+  fixture.unplaced = 3;
+  fixture.first_year = 1980;
+  fixture.given = {"2000-02", nullptr};
+  EXPECT_NE(fixture.written(ReportFormat::json)
+                .find("  \"last_date\": \"02/29/88\",\n"
+                      "  \"earliest\": \"2000-02-29\",\n"
+                      "  \"latest\": \"2001-01-05\",\n"
+                      "  \"unplaced\": 3,\n"
+                      "  \"selection\": {\"from\": \"2000-02\", \"to\": null, "
+                      "\"first_year\": 1980},\n"
+                      "  \"sections\": [\n"),
+            std::string::npos);
+  fixture.earliest = fixture.latest = {0, 0, 0};
+  fixture.first_year = NO_FIRST_YEAR;
+  fixture.given = {nullptr, "1999"};
+  EXPECT_NE(
+      fixture.written(ReportFormat::json)
+          .find("  \"earliest\": null,\n"
+                "  \"latest\": null,\n"
+                "  \"unplaced\": 3,\n"
+                "  \"selection\": {\"from\": null, \"to\": \"1999\", \"first_year\": null},\n"),
+      std::string::npos);
+}
+
+// The key folds a to z, and nothing else, of the whole name.
+TEST(JsonReport, GivesEachRowTheNameWithAToZFolded) {
+  SummaryFixture fixture;
+  fixture.run("Caf\x82 m\x81ller [az] `{@ " + std::string(60, 'x'), "10/11/87", 1, 1, 0);
+  EXPECT_NE(
+      fixture.written(ReportFormat::json)
+          .find("\"key\": \"CAF\xC3\xA9 M\xC3\xBCLLER [AZ] `{@ " + std::string(60, 'X') + "\", "),
+      std::string::npos);
 }
 
 TEST(JsonReport, EscapesControlsAndReadsUpperBytesAsTheCodePage) {
@@ -87,6 +161,9 @@ TEST(JsonReport, ALogWithoutEntriesHasNoSectionsAndZeroTotals) {
     ASSERT_TRUE(summarised.written);
     EXPECT_EQ(summarised.report, std::string("{\n  \"summary\": \"") + name +
                                      "\",\n  \"first_date\": \"\",\n  \"last_date\": \"\",\n"
+                                     "  \"earliest\": null,\n  \"latest\": null,\n"
+                                     "  \"unplaced\": 0,\n  \"selection\": {\"from\": null, "
+                                     "\"to\": null, \"first_year\": null},\n"
                                      "  \"sections\": [],\n"
                                      "  \"totals\": {\"calls\": 0, \"seconds\": 0, "
                                      "\"not_logged\": 0}\n}\n");

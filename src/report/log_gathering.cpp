@@ -72,6 +72,7 @@ void add_tally(LogTally& whole, const LogTally& part) {
     if (whole.taken == 0) whole.span = part.span;
     std::copy(part.span.last_date, part.span.last_date + sizeof part.span.last_date,
               whole.span.last_date);
+    widen_real_dates(whole.span, part.span);
   }
   whole.taken += part.taken;
   whole.unplaced += part.unplaced;
@@ -114,10 +115,10 @@ int parts_to_read(const Platform& platform, const FileExtent& extent, EntrySelec
 // stand, or, where it has been read at places already, at places from
 // the log's start.
 void gather_in_one_pass(Gathered& gathered, const Platform& platform, PlatformFile* file,
-                        EntrySelection selection, SummaryType type, const FileExtent& extent,
+                        EntrySelection selection, PeriodRule rule, const FileExtent& extent,
                         bool at_places) {
   gathered.tables[0] =
-      make_group_table(platform, type, most_entries(extent.end - extent.position, extent));
+      make_group_table(platform, rule, most_entries(extent.end - extent.position, extent));
   gathered.table_count = 1;
   LogReader reader;
   if (at_places) {
@@ -131,7 +132,7 @@ void gather_in_one_pass(Gathered& gathered, const Platform& platform, PlatformFi
 }
 
 void gather_in_parts(Gathered& gathered, const Platform& platform, PlatformFile* file,
-                     EntrySelection selection, SummaryType type, const FileExtent& extent,
+                     EntrySelection selection, PeriodRule rule, const FileExtent& extent,
                      int count) {
   Parts parts;
   parts.platform = &platform;
@@ -141,7 +142,7 @@ void gather_in_parts(Gathered& gathered, const Platform& platform, PlatformFile*
   parts.count = count;
   const std::size_t first_count = most_entries(part_size(extent, count), extent);
   for (int i = 0; i < count; ++i) {
-    parts.part[i].groups = make_group_table(platform, type, first_count);
+    parts.part[i].groups = make_group_table(platform, rule, first_count);
   }
   platform.run_tasks(platform.state, count, gather_part, &parts);
   join_parts(parts, gathered);
@@ -155,12 +156,12 @@ void make_room(Gathered& gathered) {
   }
 }
 
-// Nothing gathered yet, for a summary of `type`.
-void begin_gathered(Gathered& gathered, const Platform& platform, SummaryType type) {
+// Nothing gathered yet, for a summary by `rule`.
+void begin_gathered(Gathered& gathered, const Platform& platform, PeriodRule rule) {
   gathered.result = GatherResult::gathered;
   gathered.tally = LogTally{};
   gathered.table_count = 0;
-  gathered.order = make_report_order(platform, type);
+  gathered.order = make_report_order(platform, rule);
 }
 
 }  // namespace
@@ -177,10 +178,11 @@ void gather_log(Gathered& gathered, const Platform& platform, PlatformFile* file
                 EntrySelection selection, SummaryType type, LogSource source) {
   const FileExtent extent = platform.file_extent(platform.state, file);
   const int count = parts_to_read(platform, extent, selection, source);
-  begin_gathered(gathered, platform, type);
+  const PeriodRule rule{type, selection.first_year};
+  begin_gathered(gathered, platform, rule);
   bool read = false;
   if (count > 1) {
-    gather_in_parts(gathered, platform, file, selection, type, extent, count);
+    gather_in_parts(gathered, platform, file, selection, rule, extent, count);
     make_room(gathered);
     // The parts need more memory than one pass: their groups grow side by
     // side, and a key read in several parts has a group in each. Where
@@ -188,11 +190,11 @@ void gather_log(Gathered& gathered, const Platform& platform, PlatformFile* file
     read = gathered.result != GatherResult::out_of_memory;
     if (!read) {
       release_gathered(gathered);
-      begin_gathered(gathered, platform, type);
+      begin_gathered(gathered, platform, rule);
     }
   }
   if (!read) {
-    gather_in_one_pass(gathered, platform, file, selection, type, extent, count > 1);
+    gather_in_one_pass(gathered, platform, file, selection, rule, extent, count > 1);
     make_room(gathered);
   }
   platform.close_file(platform.state, file);
@@ -205,8 +207,25 @@ void order_gathered(Gathered& gathered) {
   order_runs(gathered.order, gathered.tables, gathered.table_count);
 }
 
-Summary summary_of(const Gathered& gathered, const char* log_name) {
-  return summary_of(gathered.order, gathered.tally.span, log_name);
+Summary summary_of(const Gathered& gathered, const char* log_name, const GivenSelection& given) {
+  Summary summary = summary_of(gathered.order, gathered.tally.span, log_name);
+  summary.unplaced = gathered.tally.unplaced;
+  summary.given = given;
+  return summary;
+}
+
+// Each group of a summary by period lies in one period, and so in one
+// year: its first entry tells it.
+bool has_year_before(const Gathered& gathered, int year) {
+  for (int t = 0; t < gathered.table_count; ++t) {
+    const GroupTable& table = gathered.tables[t];
+    for (std::size_t g = 0; g < table.group_count; ++g) {
+      const CallEntry entry = group_entry(table, g);
+      const int full = full_year(year_of(entry.text, entry.date_index), table.rule.first_year);
+      if (full >= 0 && full < year) return true;
+    }
+  }
+  return false;
 }
 
 void release_gathered(Gathered& gathered) {

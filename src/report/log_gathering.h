@@ -34,16 +34,23 @@ struct Gathered {
 enum class LogSource { named, standard_input };
 
 // Gathers the entries of the open log `file` that `selection` hands out
-// for a summary of `type`, closes the log and reserves the room the
-// ordering needs. The report is the same whatever the number of parts.
-// release_gathered frees what it holds in any case.
+// for a summary of `type`, its years read as the selection reads them,
+// closes the log and reserves the room the ordering needs. The report is
+// the same whatever the number of parts. release_gathered frees what it
+// holds in any case.
 void gather_log(Gathered& gathered, const Platform& platform, PlatformFile* file,
                 EntrySelection selection, SummaryType type, LogSource source);
 
 // Puts the runs in report order.
 void order_gathered(Gathered& gathered);
 
-Summary summary_of(const Gathered& gathered, const char* log_name);
+// The report's content once ordered, with what the tally counted and
+// what chose the entries.
+Summary summary_of(const Gathered& gathered, const char* log_name, const GivenSelection& given);
+
+// Whether an entry gathered for a summary by period has a year of two
+// digits that reads as a year before `year`.
+bool has_year_before(const Gathered& gathered, int year);
 
 void release_gathered(Gathered& gathered);
 

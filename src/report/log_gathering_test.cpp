@@ -65,7 +65,7 @@ Parted summarise_in_parts(const std::string& log, SummaryType type, int processo
 // and the counts are those of one pass.
 TEST(GatherLog, PartsReadAtOnceGiveTheReportOfOnePass) {
   std::mt19937 random{2026};
-  GivenDate from = parse_given_date("1988");
+  GivenDate from = parse_given_date("1988", NO_FIRST_YEAR);
   const EntrySelection every{{}, true};
   const EntrySelection window{window_of(&from, nullptr), true};
   for (int round = 0; round < 6; ++round) {
@@ -295,8 +295,8 @@ TEST(GatherLog, AWindowSplitAtAnyDateAddsUpToTheWholeLog) {
     const Totals whole = window_totals(log, nullptr, nullptr);
     for (const auto& pair : pairs) {
       SCOPED_TRACE(pair[0] + " | " + pair[1]);
-      const GivenDate to = parse_given_date(pair[0].c_str());
-      const GivenDate from = parse_given_date(pair[1].c_str());
+      const GivenDate to = parse_given_date(pair[0].c_str(), NO_FIRST_YEAR);
+      const GivenDate from = parse_given_date(pair[1].c_str(), NO_FIRST_YEAR);
       const Totals before = window_totals(log, nullptr, &to);
       const Totals after = window_totals(log, &from, nullptr);
       EXPECT_EQ(before.calls + after.calls, whole.calls);

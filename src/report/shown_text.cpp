@@ -1,9 +1,12 @@
 #include "report/shown_text.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "calllog/entry_layout.h"
+#include "calllog/text_words.h"
 #include "report/call_time.h"
+#include "report/report_output.h"
 
 namespace callsum {
 
@@ -21,11 +24,55 @@ void add_to_period(PeriodText& period, std::size_t& used, const char* piece) {
   period.text[used] = '\0';
 }
 
+// Puts `value` (not negative) as `count` digits, with zeros in front.
+char* put_digits(char* at, int value, int count) {
+  for (int i = count - 1; i >= 0; --i, value /= 10) at[i] = static_cast<char>('0' + value % 10);
+  return at + count;
+}
+
 }  // namespace
 
-YearText year_text(CallEntry first) {
+YearText year_text(CallEntry first, int first_year) {
   const char* year = year_of(first.text, first.date_index);
-  return YearText{{'1', '9', year[0], year[1], '\0'}};
+  const int full = first_year == NO_FIRST_YEAR ? -1 : full_year(year, first_year);
+  YearText text{{'1', '9', year[0], year[1], '\0'}};
+  if (full >= 0) put_digits(text.text, full, 4);
+  return text;
+}
+
+IsoPeriod iso_period(const Summary& summary, CallEntry first) {
+  IsoPeriod period{};
+  const int year = full_year(year_of(first.text, first.date_index), summary.first_year);
+  const int month = digits_value(month_of(first.text, first.date_index), 2);
+  switch (summary.type) {
+    case SummaryType::Combined:
+      break;
+    case SummaryType::ByYear:
+      if (year >= 0) put_digits(period.text, year, 4);
+      break;
+    case SummaryType::ByMonth:
+      if (year >= 0 && month >= 1 && month <= 12) {
+        put_digits(put_chars(put_digits(period.text, year, 4), "-"), month, 2);
+      }
+      break;
+  }
+  return period;
+}
+
+IsoDate iso_date(DatePoint date) {
+  IsoDate text{};
+  char* at = put_chars(put_digits(text.text, date.year, 4), "-");
+  put_digits(put_chars(put_digits(at, date.month, 2), "-"), date.day, 2);
+  return text;
+}
+
+UnplacedText unplaced_text(std::int64_t count) {
+  UnplacedText text{};
+  std::snprintf(text.text, sizeof text.text,
+                count == 1 ? "%lld call entry was left out: its date cannot be placed."
+                           : "%lld call entries were left out: their dates cannot be placed.",
+                static_cast<long long>(count));
+  return text;
 }
 
 // A month outside 1 to 12 has no name: its characters are shown as they
@@ -33,7 +80,7 @@ YearText year_text(CallEntry first) {
 PeriodText period_text(const Summary& summary, CallEntry first) {
   PeriodText period{};
   std::size_t used = 0;
-  const YearText year = year_text(first);
+  const YearText year = year_text(first, summary.first_year);
   switch (summary.type) {
     case SummaryType::Combined:
       add_to_period(period, used, summary.span.first_date);

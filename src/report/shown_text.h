@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "report/summary.h"
 
@@ -17,13 +18,38 @@ struct PeriodText {
 
 PeriodText period_text(const Summary& summary, CallEntry first);
 
-// The year of the section that `first` opens: "19" and the two characters
-// of its date's year as they stand, then a terminator.
+// The year of the section that `first` opens, then a terminator: with a
+// first year, the full year of two digits ("2003"); else, and for other
+// characters, "19" and the two characters as they stand ("19 7").
 struct YearText {
   char text[5];
 };
 
-YearText year_text(CallEntry first);
+YearText year_text(CallEntry first, int first_year);
+
+// A section's period as machine-read formats name it, ISO 8601: "1987" by
+// year, "1987-10" by month; empty for the Combined summary and where
+// the year is not of two digits or the month not 1 to 12.
+struct IsoPeriod {
+  char text[16];
+};
+
+IsoPeriod iso_period(const Summary& summary, CallEntry first);
+
+// A date as YYYY-MM-DD.
+struct IsoDate {
+  char text[16];
+};
+
+IsoDate iso_date(DatePoint date);
+
+// What the console and the page say of the entries left out because
+// their dates cannot be placed, ending in a full stop.
+struct UnplacedText {
+  char text[96];
+};
+
+UnplacedText unplaced_text(std::int64_t count);
 
 // The bytes of a run's name as the machine-read formats give it: the
 // whole name part, the blanks at its end removed.

@@ -25,9 +25,19 @@ struct ReportSection {
   std::size_t run_count;
 };
 
+// What chose the summarised entries besides the first year, as the
+// command line gave it: each null where it was not given.
+struct GivenSelection {
+  const char* from;
+  const char* to;
+};
+
 struct Summary {
   SummaryType type;
-  LogSpan span;          // the dates the Combined heading shows
+  int first_year;         // how the log's years are read (log_date.h)
+  LogSpan span;           // the dates the Combined heading shows, and the real dates' span
+  std::int64_t unplaced;  // entries left out: their dates cannot be placed
+  GivenSelection given;
   const char* log_name;  // as the user gave it
   const ReportRun* runs;
   std::size_t run_count;

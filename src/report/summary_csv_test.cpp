@@ -178,7 +178,7 @@ TEST(WriteCsvRow, QuotesAndGuardsFieldsAndKeepsEveryByte) {
     ReportFixture fixture;
     const std::string first = padded(c.name_part, 43) + " " + c.date + " 09:00:00 09:10:00";
     const int date_index = static_cast<int>(padded(c.name_part, 43).size()) + 1;
-    write_csv_row(fixture.report, c.type,
+    write_csv_row(fixture.report, {c.type},
                   ReportRun{CallEntry{first.c_str(), date_index}, 2, c.seconds, 1});
     EXPECT_EQ(fixture.bytes(), c.row);
   }

@@ -127,8 +127,43 @@ TEST(CompareEntries, OrdersByPeriodThenByNameIgnoringCase) {
   };
   for (const OrderCase& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(sign(compare_entries(c.a.entry(), c.b.entry(), c.type)), c.order);
-    EXPECT_EQ(sign(compare_entries(c.b.entry(), c.a.entry(), c.type)), -c.order);
+    EXPECT_EQ(sign(compare_entries(c.a.entry(), c.b.entry(), {c.type})), c.order);
+    EXPECT_EQ(sign(compare_entries(c.b.entry(), c.a.entry(), {c.type})), -c.order);
+  }
+}
+
+// With a first year, every pair of year characters keeps a key of its
+// own: the years of two digits first, by their full year, then every
+// other pair in the order of its bytes. Without one, all pairs in the
+// order of their bytes.
+TEST(CompareEntries, OrdersTheYearsByTheirFullYearFromAFirstYear) {
+  for (int first_year : {NO_FIRST_YEAR, 1900, 1950, 1980, 2000}) {
+    SCOPED_TRACE(first_year);
+    std::vector<std::string> pairs;
+    if (first_year != NO_FIRST_YEAR) {
+      for (int year = first_year; year < first_year + 100; ++year) {
+        pairs.push_back(
+            {static_cast<char>('0' + year / 10 % 10), static_cast<char>('0' + year % 10)});
+      }
+    }
+    for (int code = 0; code < 0x10000; ++code) {
+      const std::string pair{static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
+      const bool digits = pair[0] >= '0' && pair[0] <= '9' && pair[1] >= '0' && pair[1] <= '9';
+      if (!digits || first_year == NO_FIRST_YEAR) pairs.push_back(pair);
+    }
+    ASSERT_EQ(pairs.size(), 0x10000u);
+    for (SummaryType type : {SummaryType::ByYear, SummaryType::ByMonth}) {
+      const PeriodRule rule{type, first_year};
+      SortKey previous{};
+      for (std::size_t i = 0; i < pairs.size(); ++i) {
+        const TestEntry entry = entry_of("ZOE", "01/01/" + pairs[i]);
+        const SortKey key = sort_key_of(entry.entry(), rule);
+        if (i > 0) {
+          ASSERT_LT(compare_keys(previous, key), 0) << "pair " << i;
+        }
+        previous = key;
+      }
+    }
   }
 }
 
@@ -160,7 +195,7 @@ TEST(CompareEntries, FoldsOnlyAToZWhateverStandsBeside) {
                        ", then '" + a_next + "' against '" + b_next + "'");
           ASSERT_EQ(
               sign(compare_entries(entry_of(a, "01/01/87").entry(), entry_of(b, "01/01/87").entry(),
-                                   SummaryType::Combined)),
+                                   {SummaryType::Combined})),
               folded_order(static_cast<unsigned char>(a_next), static_cast<unsigned char>(b_next)));
         }
       }
@@ -195,7 +230,7 @@ std::vector<TestEntry> random_entries(std::mt19937& random, int count) {
       std::string(42, 's') + "  ",
   };
   const char* const months[] = {"01", "02", "11", "12", "00", " 5", "1a"};
-  const char* const years[] = {"86", "87", "88", "00", "9 "};
+  const char* const years[] = {"86", "87", "88", "00", "9 ", " 7", "8A", "49", "50", "99"};
   const char* const off_line[] = {"09:10:00", "09:10:00", "23:00:00", "bad time"};
   std::vector<TestEntry> entries;
   for (int i = 0; i < count; ++i) {
@@ -211,16 +246,16 @@ std::vector<TestEntry> random_entries(std::mt19937& random, int count) {
 
 // The runs as sorting every entry gives them: a stable sort by
 // compare_entries, a new run wherever run_change says so.
-std::vector<ReportRun> runs_of_sorted(const std::vector<TestEntry>& entries, SummaryType type,
+std::vector<ReportRun> runs_of_sorted(const std::vector<TestEntry>& entries, PeriodRule rule,
                                       std::vector<bool>& opens_section) {
   std::vector<CallEntry> sorted;
   for (const TestEntry& each : entries) sorted.push_back(each.entry());
   std::stable_sort(sorted.begin(), sorted.end(),
-                   [type](CallEntry a, CallEntry b) { return compare_entries(a, b, type) < 0; });
+                   [rule](CallEntry a, CallEntry b) { return compare_entries(a, b, rule) < 0; });
   std::vector<ReportRun> runs;
   for (CallEntry entry : sorted) {
     RunChange change{true, true};
-    if (!runs.empty()) change = run_change(runs.back().first, entry, type);
+    if (!runs.empty()) change = run_change(runs.back().first, entry, rule);
     if (change.new_run) {
       runs.push_back(ReportRun{entry, 0, 0, 0});
       opens_section.push_back(change.new_period);
@@ -240,23 +275,29 @@ std::string text_of(CallEntry entry) {
 // The entries are read as one table, or in parts of their own, each a
 // table laid out in its order, the parts in file order: up to the most
 // tables, which the ordering's tournament takes as a whole tree, and
-// counts between, which leave some of its places empty.
+// counts between, which leave some of its places empty. The years are
+// read as 19yy, and from a first year, which orders them otherwise.
 TEST(GroupTable, GiveTheRunsThatSortingEveryEntryGives) {
   std::mt19937 random{1987};
   const int sizes[] = {0, 1, 2, 17, 300, 1000, 20000};
-  for (SummaryType type : {SummaryType::Combined, SummaryType::ByYear, SummaryType::ByMonth}) {
+  const PeriodRule rules[] = {
+      {SummaryType::Combined},     {SummaryType::ByYear},        {SummaryType::ByMonth},
+      {SummaryType::ByYear, 1987}, {SummaryType::ByMonth, 1950}, {SummaryType::ByMonth, 2000},
+  };
+  for (PeriodRule rule : rules) {
     for (int size : sizes) {
       for (int parts : {1, 2, 3, 5, MOST_TABLES}) {
-        SCOPED_TRACE("type " + std::to_string(static_cast<int>(type)) + ", " +
-                     std::to_string(size) + " entries in " + std::to_string(parts) + " parts");
+        SCOPED_TRACE("type " + std::to_string(static_cast<int>(rule.type)) + " from " +
+                     std::to_string(rule.first_year) + ", " + std::to_string(size) +
+                     " entries in " + std::to_string(parts) + " parts");
         const std::vector<TestEntry> entries = random_entries(random, size);
         std::vector<bool> opens_section;
-        const std::vector<ReportRun> expected = runs_of_sorted(entries, type, opens_section);
+        const std::vector<ReportRun> expected = runs_of_sorted(entries, rule, opens_section);
         FakeHost fake;
         Platform platform = fake.platform();
         GroupTable tables[MOST_TABLES];
         for (int t = 0; t < parts; ++t) {
-          tables[t] = make_group_table(platform, type);
+          tables[t] = make_group_table(platform, rule);
           for (std::size_t i =
                    entries.size() * static_cast<std::size_t>(t) / static_cast<std::size_t>(parts);
                i <
@@ -269,7 +310,7 @@ TEST(GroupTable, GiveTheRunsThatSortingEveryEntryGives) {
             ASSERT_TRUE(lay_out_in_order(tables[t]));
           }
         }
-        ReportOrder order = make_report_order(platform, type);
+        ReportOrder order = make_report_order(platform, rule);
         ASSERT_TRUE(make_room_for_runs(order, tables, parts));
         order_runs(order, tables, parts);
         Summary summary = summary_of(order, LogSpan{}, "log");
@@ -312,12 +353,12 @@ TEST(GroupTable, AFailedReservationIsToldAndLeavesNothingReserved) {
     FakeHost fake;
     fake.fail_reserve_call = failing;
     Platform platform = fake.platform();
-    GroupTable table = make_group_table(platform, SummaryType::ByMonth);
+    GroupTable table = make_group_table(platform, {SummaryType::ByMonth});
     bool gathered = true;
     for (std::size_t i = 0; gathered && i < entries.size(); ++i) {
       gathered = add_entry(table, entries[i].entry());
     }
-    ReportOrder order = make_report_order(platform, SummaryType::ByMonth);
+    ReportOrder order = make_report_order(platform, {SummaryType::ByMonth});
     gathered = gathered && make_room_for_runs(order, &table, 1);
     release_report_order(order);
     release_group_table(table);
@@ -361,7 +402,7 @@ TEST(RunChange, ComparesTheNamePartAndThePeriod) {
   for (const RunCase& c : cases) {
     SCOPED_TRACE(c.what);
     RunChange change = run_change(CallEntry{c.first.c_str(), c.first_date_index},
-                                  CallEntry{c.next.c_str(), c.next_date_index}, c.type);
+                                  CallEntry{c.next.c_str(), c.next_date_index}, {c.type});
     EXPECT_EQ(change.new_run, c.new_run);
     EXPECT_EQ(change.new_period, c.new_period);
   }
