@@ -148,7 +148,27 @@ bool is_date(const std::string& text, std::size_t at) {
   return text.size() >= at + 8 && text[at + 2] == '/' && text[at + 5] == '/';
 }
 
-void check_period(const std::string& period, SummaryType type, std::string& previous_year) {
+// Where a heading's year stands in the order of the years: as its two
+// characters after "19"; with a first year, its full year of two digits
+// first, then the others after "19" by their characters.
+std::string year_place(const std::string& year, int first_year) {
+  if (first_year == NO_FIRST_YEAR) {
+    require(year.compare(0, 2, "19") == 0, "a section is for a year of the century 19");
+    return year.substr(2);
+  }
+  if (is_digit(year[2]) && is_digit(year[3])) {
+    const int full = std::atoi(year.c_str());
+    require(year.find_first_not_of("0123456789") == std::string::npos && full >= first_year &&
+                full < first_year + 100,
+            "a year of two digits is shown in full, of the hundred from the first year");
+    return "0" + year;
+  }
+  require(year.compare(0, 2, "19") == 0, "a year of other characters is shown after 19");
+  return "1" + year.substr(2);
+}
+
+void check_period(const std::string& period, SummaryType type, std::string& previous_year,
+                  int first_year) {
   if (type == SummaryType::Combined) {
     require(period.size() == 25 && period.compare(0, 5, "from ") == 0 && is_date(period, 5) &&
                 period.compare(13, 4, " to ") == 0 && is_date(period, 17),
@@ -156,10 +176,9 @@ void check_period(const std::string& period, SummaryType type, std::string& prev
     return;
   }
   std::size_t size = period.size();
-  require(size >= 8 && period.compare(0, 4, "for ") == 0 && period.compare(size - 4, 2, "19") == 0,
-          "a section is for a year of the century 19");
-  std::string year = period.substr(size - 2);
-  int order = previous_year.empty() ? -1 : std::memcmp(previous_year.data(), year.data(), 2);
+  require(size >= 8 && period.compare(0, 4, "for ") == 0, "a section is for a year");
+  std::string year = year_place(period.substr(size - 4), first_year);
+  int order = previous_year.empty() ? -1 : previous_year.compare(year);
   if (type == SummaryType::ByYear) {
     require(size == 8, "a year heading holds the year only");
     require(order < 0, "years come in order, each once");
@@ -191,7 +210,7 @@ const std::string COLUMN_HEADS =
 }  // namespace
 
 // Checks the report's shape line by line and adds up its total lines.
-Totals read_report(const std::string& report, SummaryType type) {
+Totals read_report(const std::string& report, SummaryType type, int first_year) {
   require(report.find('\0') == std::string::npos, "no character 0 in a report");
   std::vector<std::string> lines = lines_of(report);
   Totals totals;
@@ -205,7 +224,7 @@ Totals read_report(const std::string& report, SummaryType type) {
     }
     require(i + 2 < lines.size() && lines[i].compare(0, HEADING.size(), HEADING) == 0,
             "a section heading follows");
-    check_period(lines[i].substr(HEADING.size()), type, previous_year);
+    check_period(lines[i].substr(HEADING.size()), type, previous_year, first_year);
     require(lines[i + 1].empty() && lines[i + 2] == COLUMN_HEADS, "the column heads follow");
     i += 3;
     std::size_t first_total = i;
@@ -350,19 +369,18 @@ void require_same(const Reports& a, const Reports& b, const char* property) {
   }
 }
 
-namespace {
-
 // The number in the console's line on entries whose dates cannot be
 // placed; 0 without the line.
 long long unplaced_of(const std::string& console) {
-  const std::string line_end = " call entries were left out: their dates cannot be placed";
-  std::size_t end = console.find(line_end);
+  std::size_t end = console.find(" call entries were left out: their dates cannot be placed.\n");
+  if (end == std::string::npos) {
+    end = console.find(" call entry was left out: its date cannot be placed.\n");
+  }
   if (end == std::string::npos) return 0;
   std::size_t start = console.rfind('\n', end) + 1;
   return std::atoll(console.substr(start, end - start).c_str());
 }
 
-}  // namespace
 
 // The log repeated until it holds more than 8000 entries: without --all
 // the first 8000 are summarised, with it every one, as many times as the

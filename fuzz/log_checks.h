@@ -62,7 +62,8 @@ struct Totals {
 };
 
 // Checks a text report's shape line by line and adds up its total lines.
-Totals read_report(const std::string& report, SummaryType type);
+Totals read_report(const std::string& report, SummaryType type,
+                   int first_year = NO_FIRST_YEAR);
 
 // The four formats of the log's report, written from one load.
 struct Formats {
@@ -95,6 +96,10 @@ Reports reports_of(const std::string& log, std::size_t read_chunk,
                    const std::vector<const char*>& options = {});
 
 void require_same(const Reports& a, const Reports& b, const char* property);
+
+// The number in the console's line on entries whose dates cannot be
+// placed; 0 without the line.
+long long unplaced_of(const std::string& console);
 
 // The log of `entries` entries repeated past 8000 entries gives every
 // call with --all and the first 8000 without (for one input in 256).

@@ -4,7 +4,11 @@ each summary type, against the CSV report of the same run.
 
 json: the document read back by Python's json and by jq gives the CSV's
       rows, its sections in the report's order, its members in their
-      order, and totals that add up.
+      order, and totals that add up; a window's document counts the
+      entries left out as the console does; and for the example and the
+      generator's logs (with MAKE_LOG), each kind of summary gives the
+      same sums by key, and the span of the real dates the check finds
+      in the log itself.
 html: the page passes tidy, loads in headless Chromium without a console
       error, and the rows it shows are the CSV's.
 chart: the page's chart in a window 1280 pixels wide, against the tables
@@ -17,12 +21,14 @@ chart: the page's chart in a window 1280 pixels wide, against the tables
 The text of the log is code page 437: a name of the CSV (its bytes as
 they stand) is read through Python's own table of the code page.
 
-Usage: formats_test.py json|html CALLSUM
+Usage: formats_test.py json CALLSUM [MAKE_LOG] | html CALLSUM
        formats_test.py chart CALLSUM MAKE_LOG CHART_PAGE
 Exit status 77 (skipped) when a program the check needs is missing.
 """
 
+import collections
 import csv
+import datetime
 import glob
 import io
 import json
@@ -189,7 +195,85 @@ def combined_span(log):
     return ("", "")
 
 
-def check_json(program):
+def entry_dates(log):
+    """The dates mm/dd/yy of the call entries of a log of plain lines: a
+    line of at least 54 characters with its line feed, not the column
+    heading, whose first '/' from index 46 on begins a date with the
+    on-line time's ':' nine places further."""
+    dates = []
+    with open(log, "rb") as file:
+        for line in file.read().replace(b"\r", b"").split(b"\n"):
+            slash = line.find(b"/", 46)
+            if (len(line) + 1 >= 54 and b"ONLINE  OFFLINE  ELAPSED" not in line and slash >= 0
+                    and line[slash + 9:slash + 10] == b":"):
+                dates.append(line[slash - 2:slash + 6].decode("latin-1"))
+    return dates
+
+
+def real_span(dates):
+    """The earliest and latest real calendar dates of 19yy, or None."""
+    real = []
+    for date in dates:
+        if re.fullmatch(r"[0-9]{2}/[0-9]{2}/[0-9]{2}", date):
+            try:
+                real.append(datetime.date(1900 + int(date[6:]), int(date[:2]), int(date[3:5])))
+            except ValueError:
+                pass
+    return (min(real).isoformat(), max(real).isoformat()) if real else (None, None)
+
+
+def sums_by_key(document):
+    sums = collections.Counter()
+    for section in document["sections"]:
+        for row in section["rows"]:
+            for figure in ("calls", "seconds", "not_logged"):
+                sums[(row["key"], figure)] += row[figure]
+    return sums
+
+
+def span_problems(documents, log):
+    """The JSON of every kind of summary of a log of plain lines: the rows
+    summed by key are the same, and the span is that of its real dates."""
+    problems = []
+    combined = sums_by_key(documents["C"])
+    for letter, document in documents.items():
+        expect(problems, letter + " sums by key", sums_by_key(document), combined)
+        expect(problems, letter + " span", (document["earliest"], document["latest"]),
+               real_span(entry_dates(log)))
+    return problems
+
+
+def unplaced_problems(program, log, folder):
+    """A window's JSON counts the entries left out as the console does."""
+    problems = []
+    out = os.path.join(folder, "out")
+    for letter in KINDS:
+        console = subprocess.run([program, "--json", "--from", "1987-11", log, letter, out],
+                                 stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, check=True,
+                                 timeout=60).stdout.decode("latin-1")
+        told = re.search(r"\n([0-9]+) call entr(y was|ies were) left out: (its date|their dates)"
+                         r" cannot be placed\.\n", console)
+        with open(out, "rb") as file:
+            document = json.loads(file.read())
+        expect(problems, letter + " unplaced", document["unplaced"],
+               int(told.group(1)) if told else 0)
+        expect(problems, letter + " selection", document["selection"],
+               {"from": "1987-11", "to": None, "first_year": None})
+    return problems
+
+
+def generated_logs(make_log, folder):
+    """Logs of every call of the benchmarks' generator, past the limit."""
+    made = []
+    for calls, names, seed in ((8001, 300, 3), (100000, 300, 5)):
+        log = os.path.join(folder, "generated-%d.log" % calls)
+        subprocess.run([make_log, "--varied", str(calls), str(names), str(seed), log],
+                       stdout=subprocess.DEVNULL, check=True, timeout=60)
+        made.append(log)
+    return made
+
+
+def check_json(program, make_log=None):
     if shutil.which("jq") is None:
         print("SKIP: jq is not installed (Debian: jq)")
         return SKIPPED
@@ -202,6 +286,12 @@ def check_json(program):
                 problems = json_problems(data, rows, letter, combined_span(log))
                 problems += jq_problems(os.path.join(folder, "out"), rows)
                 failed += report_problems(log, letter, problems)
+            failed += report_problems(log, "window", unplaced_problems(program, log, folder))
+        plain = [logs()[-1]] + (generated_logs(make_log, folder) if make_log else [])
+        for log in plain:
+            documents = {letter: json.loads(report(program, "--json --all", log, letter, folder))
+                         for letter in KINDS}
+            failed += report_problems(log, "by key", span_problems(documents, log))
     return 1 if failed else 0
 
 
@@ -535,8 +625,9 @@ def report_problems(log, letter, problems):
 
 
 def main():
-    checks = {"json": (check_json, 1), "html": (check_html, 1), "chart": (check_chart, 3)}
-    if len(sys.argv) < 2 or sys.argv[1] not in checks or len(sys.argv) != 2 + checks[sys.argv[1]][1]:
+    checks = {"json": (check_json, (1, 2)), "html": (check_html, (1,)),
+              "chart": (check_chart, (3,))}
+    if len(sys.argv) < 2 or sys.argv[1] not in checks or len(sys.argv) - 2 not in checks[sys.argv[1]][1]:
         sys.exit(__doc__.split("\n\n")[-2])
     check = checks[sys.argv[1]][0]
     sys.exit(check(*[os.path.abspath(argument) for argument in sys.argv[2:]]))

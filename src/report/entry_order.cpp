@@ -58,8 +58,8 @@ std::uint64_t year_bits(const char* year, int first_year) {
   if (first_year == NO_FIRST_YEAR) return pair_bits(year);
   const int full = full_year(year, first_year);
   if (full >= 0) return static_cast<std::uint64_t>(full - first_year) << 16;
-  const auto a = static_cast<unsigned char>(year[0]);
-  const auto b = static_cast<unsigned char>(year[1]);
+  const unsigned a = static_cast<unsigned char>(year[0]);
+  const unsigned b = static_cast<unsigned char>(year[1]);
   const unsigned rank = (a << 8 | b) - digit_pairs_before(a, b);
   return std::uint64_t{100 + rank} << 16;
 }
