@@ -8,7 +8,9 @@
 #
 # Each run writes a new report; with EXPECTED_REPORT, every report of
 # both builds is compared with it, and any that differs fails the run.
-# OPTIONS="--all" (for one) come before the log in every run.
+# OPTIONS="--all" (for one) come before the log in every run, and
+# NEW_OPTIONS after them in the runs of NEW alone: the cost of an option,
+# with the same build on both sides.
 set -euo pipefail
 
 if (($# < 4 || $# > 5)); then
@@ -18,6 +20,7 @@ fi
 old=$1 new=$2 log=$3 type=$4 expected=${5:-}
 pairs=${PAIRS:-31}
 read -ra options <<<"${OPTIONS:-}"
+read -ra new_options <<<"${NEW_OPTIONS:-}"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -25,8 +28,10 @@ trap 'rm -rf "$work"' EXIT
 # the variable named $2 and keeps the report as $work/$3.
 time_run() {
   local binary=$1 into=$2 report=$work/$3 start end
+  local more=()
+  if [[ $into == new_us ]]; then more=("${new_options[@]}"); fi
   start=${EPOCHREALTIME/[.,]/}
-  "$binary" "${options[@]}" "$log" "$type" "$report" >/dev/null 2>&1 </dev/null
+  "$binary" "${options[@]}" "${more[@]}" "$log" "$type" "$report" >/dev/null 2>&1 </dev/null
   end=${EPOCHREALTIME/[.,]/}
   printf -v "$into" '%s' "$((end - start))"
   if [[ -n $expected ]] && ! cmp -s "$report" "$expected"; then
