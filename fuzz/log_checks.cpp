@@ -381,7 +381,6 @@ long long unplaced_of(const std::string& console) {
   return std::atoll(console.substr(start, end - start).c_str());
 }
 
-
 // The log repeated until it holds more than 8000 entries: without --all
 // the first 8000 are summarised, with it every one, as many times as the
 // log's own summary by month.

@@ -62,8 +62,7 @@ struct Totals {
 };
 
 // Checks a text report's shape line by line and adds up its total lines.
-Totals read_report(const std::string& report, SummaryType type,
-                   int first_year = NO_FIRST_YEAR);
+Totals read_report(const std::string& report, SummaryType type, int first_year = NO_FIRST_YEAR);
 
 // The four formats of the log's report, written from one load.
 struct Formats {
