@@ -474,10 +474,10 @@ AxisPlace axis_place(const Summary& summary, CallEntry first) {
     case SummaryType::Combined:
       return {false, {}};
     case SummaryType::ByYear:
-      return {year_dated, year_text(first)};
+      return {year_dated, year_text(first, summary.first_year)};
     case SummaryType::ByMonth: {
       const int month = digits_value(month_of(first.text, first.date_index), 2);
-      return {year_dated && month >= 1 && month <= 12, year_text(first)};
+      return {year_dated && month >= 1 && month <= 12, year_text(first, summary.first_year)};
     }
   }
   return {false, {}};  // not reached: every type returns above

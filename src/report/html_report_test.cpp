@@ -62,7 +62,7 @@ struct HeaderCase {
 // last where none is real; the selection and the entries left out are
 // told under it when there are any.
 TEST(HtmlReport, TheHeaderNamesTheSpanTheSelectionAndWhatWasLeftOut) {
-  const std::string totals = "<p>1 calls, 0:00:01 on line, 0 not logged</p>\n";
+  const std::string totals = "<p class=\"totals\">1 calls, 0:00:01 on line, 0 not logged</p>\n";
   const HeaderCase cases[] = {
       {"the real dates",
        {1987, 10, 11},
