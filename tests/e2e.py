@@ -703,6 +703,11 @@ def unknown_option(option):
     return "callsum: unknown option '%s'\nTry 'callsum --help'.\n" % option
 
 
+def no_value(flag, argument):
+    return "callsum: option '%s' takes no value (given '%s')\nTry 'callsum --help'.\n" % (
+        flag, argument)
+
+
 def log_named(name, data=None):
     """A setup that puts the dialogue log, or data, under the name."""
     return lambda folder: write_bytes(folder.at(name), dialogue_log() if data is None else data)
@@ -722,7 +727,7 @@ OPTIONS = [
          unknown_option("--x")),
     told("an unknown option wins over --help", ["--help", "--x"], "", 2, unknown_option("--x")),
     told("no abbreviation", ["--hel"], "", 2, unknown_option("--hel")),
-    told("no value", ["--help=1"], "", 2, unknown_option("--help=1")),
+    told("no value", ["--help=1"], "", 2, no_value("--help", "--help=1")),
     told("- as the log and no type or report", ["-"], "", 2, "callsum: " + WITH_BOTH_GIVEN + "\n"),
     told("- as the log and no report", ["-", "c"], "", 2, "callsum: " + WITH_BOTH_GIVEN + "\n"),
     told("- as the log and a refused type", ["-", "x", "out.txt"], "", 2,
@@ -988,7 +993,7 @@ STRETCHES = [
          "callsum: option '--to' needs a date\nTry 'callsum --help'.\n"),
     told("--from later than --to", ["--from", "1988", "--to", "1987-12-31"], "", 2,
          "callsum: --from 1988 is later than --to 1987-12-31\nTry 'callsum --help'.\n"),
-    told("a flag given a value", ["--all=yes"], "", 2, unknown_option("--all=yes")),
+    told("a flag given a value", ["--all=yes"], "", 2, no_value("--all", "--all=yes")),
     Scenario("--all on a log of megabytes, read in parts at once", ["--all", "big.log", "c",
                                                                     "out.txt"],
              GREETING + given("big.log", "C", "out.txt") + progress("out.txt"),

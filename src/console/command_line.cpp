@@ -113,6 +113,35 @@ struct Arguments {
   int names_given = 0;
 };
 
+// Whether `argument` is the option `name` followed by '=' and a value.
+bool given_a_value(const char* argument, const char* name) {
+  std::size_t length = std::strlen(name);
+  return std::strncmp(argument, name, length) == 0 && argument[length] == '=';
+}
+
+// The flag or format option that `argument` gives a value to, which it
+// takes none; null for any other argument.
+const char* flag_given_a_value(const char* argument) {
+  for (const FlagOption& option : FLAG_OPTIONS) {
+    if (given_a_value(argument, option.name)) return option.name;
+  }
+  for (const FormatOption& option : FORMAT_OPTIONS) {
+    if (given_a_value(argument, option.name)) return option.name;
+  }
+  return nullptr;
+}
+
+// Refuses an option that is neither known nor a flag given a value.
+void refuse_option(CommandLine& line, const char* argument) {
+  if (refused(line)) return;
+  if (const char* flag = flag_given_a_value(argument); flag != nullptr) {
+    refuse(line, "option '", flag, "' takes no value (");
+    refuse(line, "given '", argument, "')");
+  } else {
+    refuse(line, "unknown option '", argument, "'");
+  }
+}
+
 // Takes the flag or format option `argument`; false for any other.
 bool take_flag(CommandLine& line, Arguments& given, const char* argument) {
   for (const FlagOption& option : FLAG_OPTIONS) {
@@ -273,8 +302,8 @@ CommandLine read_command_line(int argc, const char* const* argv) {
         options_end = true;
       } else if (int last = take_value_option(line, argc, argv, i); last >= 0) {
         i = last;
-      } else if (!take_flag(line, given, argument) && !refused(line)) {
-        refuse(line, "unknown option '", argument, "'");
+      } else if (!take_flag(line, given, argument)) {
+        refuse_option(line, argument);
       }
     } else if (given.names_given < 3) {
       given.names[given.names_given++] = argument;
