@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "calllog/line_scan.h"
+#include "calllog/name_match.h"
 
 namespace callsum {
 
@@ -61,11 +62,12 @@ LogDate log_date_of(CallEntry entry, const EntrySelection& selection) {
   return read_log_date(date_of(entry.text, entry.date_index), selection.first_year);
 }
 
-// Whether the selection hands out an accepted entry; counts those it
-// leaves out.
+// Whether the selection hands out an accepted entry; counts those of the
+// names matched that it leaves out.
 bool select_entry(LogReader& reader, CallEntry entry) {
   const EntrySelection& selection = reader.selection;
   LogTally& tally = reader.tally;
+  if (selection.names != nullptr && !matches_name(*selection.names, entry)) return false;
   if (is_bounded(selection.window)) {
     Placing placing = place_date(selection.window, log_date_of(entry, selection));
     if (placing == Placing::unplaced) ++tally.unplaced;

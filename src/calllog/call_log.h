@@ -86,18 +86,23 @@ PieceResult read_piece(PieceReader& reader, char* text);
 // terminator.
 std::int16_t text_length(const char* text);
 
-// Which entries a reader hands out: those inside the window and, unless
-// every one is asked for, only the first MAX_ENTRIES of them; how their
-// two-digit years are read (log_date.h); and whether the span of their
-// real dates is wanted, which the text report and CSV do not show.
+struct NameMatch;  // name_match.h
+
+// Which entries a reader hands out: those of the names matched, inside
+// the window and, unless every one is asked for, only the first
+// MAX_ENTRIES of them; how their two-digit years are read (log_date.h);
+// and whether the span of their real dates is wanted, which the text
+// report and CSV do not show.
 struct EntrySelection {
   DateWindow window;
   bool every_entry;
+  const NameMatch* names = nullptr;  // null: every name; else kept while entries are read
   int first_year = NO_FIRST_YEAR;
   bool real_dates = false;
 };
 
-// What a reader has met so far. Counts are 64 bits on every host.
+// What a reader has met so far, of the names matched. Counts are 64 bits
+// on every host.
 struct LogTally {
   std::int64_t taken;     // entries handed out
   std::int64_t left_out;  // inside the window, after the first MAX_ENTRIES

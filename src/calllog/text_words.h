@@ -1,7 +1,7 @@
 // Text read eight bytes at a time, the one case folding of the log's
 // names and of the answers typed, and the digits of dates and times:
-// shared by the reader's scan, the window, the ordering, the timing and
-// the dialogue.
+// shared by the reader's scan, the window, the name match, the ordering,
+// the timing and the dialogue.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +23,20 @@ inline int digits_value(const char* text, int count) {
 
 // Only the letters a to z have another case.
 inline int folded(int code) { return code >= 'a' && code <= 'z' ? code - 'a' + 'A' : code; }
+
+// `folded` for each byte of a word at once, in either order of bytes.
+inline std::uint64_t folded_word(std::uint64_t word) {
+  constexpr std::uint64_t ONES = 0x0101010101010101u;
+  constexpr std::uint64_t HIGH = 0x8080808080808080u;
+  // The low seven bits of each byte plus a constant set the byte's high
+  // bit from 'a' on, and from past 'z' on; no sum carries into the next
+  // byte.
+  std::uint64_t low = word & ~HIGH;
+  std::uint64_t from_a = low + ONES * (0x80 - 'a');
+  std::uint64_t past_z = low + ONES * (0x80 - 'z' - 1);
+  std::uint64_t letters = from_a & ~past_z & ~word & HIGH;
+  return word ^ (letters >> 2);  // 0x80 >> 2 is the bit of the small letters
+}
 
 inline std::uint64_t byte_at(const char* bytes, int i) {
   return static_cast<unsigned char>(bytes[i]);

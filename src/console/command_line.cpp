@@ -70,8 +70,8 @@ bool refused(const CommandLine& line) { return line.refusal[0] != '\0'; }
 
 // The options. A flag sets its field; a format option names the format,
 // of which one may be given; a value option takes the next argument, or
-// the text after '=', into its field, settled once every argument has
-// been read.
+// the text after '=', into its field, or adds it to its match when it
+// may be given many times, settled once every argument has been read.
 struct FlagOption {
   const char* name;
   bool CommandLine::*flag;
@@ -96,14 +96,16 @@ const FormatOption FORMAT_OPTIONS[] = {
 
 struct ValueOption {
   const char* name;
-  const char* CommandLine::*value;
-  const char* needs;  // what the value is, for a refusal when it is missing
+  const char* CommandLine::*value;          // the last one given, where `texts` is null
+  const char* needs;                        // what the value is, for a refusal when it is missing
+  NameMatch CommandLine::*texts = nullptr;  // every one given, in order
 };
 
 const ValueOption VALUE_OPTIONS[] = {
     {"--from", &CommandLine::from, "a date"},
     {"--to", &CommandLine::to, "a date"},
     {"--first-year", &CommandLine::first_year_given, "a year"},
+    {"--match", nullptr, "a text", &CommandLine::match},
 };
 
 // The arguments as they are read, before they are settled.
@@ -157,6 +159,16 @@ bool take_flag(CommandLine& line, Arguments& given, const char* argument) {
   return false;
 }
 
+static_assert(MOST_MATCH_TEXTS == 32, "the refusal below names the most");
+
+void take_value(CommandLine& line, const ValueOption& option, const char* value) {
+  if (option.texts == nullptr) {
+    line.*option.value = value;
+  } else if (!add_match_text(line.*option.texts, value) && !refused(line)) {
+    refuse(line, "option '", option.name, "' is given more than 32 times");
+  }
+}
+
 // Takes the value option at argv[i] with its value; the index of the
 // last argument it took, or -1 when argv[i] is no value option.
 int take_value_option(CommandLine& line, int argc, const char* const* argv, int i) {
@@ -164,7 +176,7 @@ int take_value_option(CommandLine& line, int argc, const char* const* argv, int 
     std::size_t length = std::strlen(option.name);
     if (std::strncmp(argv[i], option.name, length) != 0) continue;
     if (argv[i][length] == '=') {
-      line.*option.value = argv[i] + length + 1;
+      take_value(line, option, argv[i] + length + 1);
       return i;
     }
     if (argv[i][length] != '\0') continue;
@@ -175,7 +187,7 @@ int take_value_option(CommandLine& line, int argc, const char* const* argv, int 
       }
       return i;
     }
-    line.*option.value = argv[i + 1];
+    take_value(line, option, argv[i + 1]);
     return i + 1;
   }
   return -1;
@@ -246,6 +258,15 @@ void settle_window(CommandLine& line) {
       window_of(line.from != nullptr ? &from : nullptr, line.to != nullptr ? &to : nullptr);
 }
 
+// Refuses an empty text of --match, which every name would hold.
+void settle_match(CommandLine& line) {
+  for (int t = 0; t < line.match.count; ++t) {
+    if (line.match.texts[t].length > 0) continue;
+    refuse(line, "empty text for --match: give a part of the names to summarise");
+    return;
+  }
+}
+
 // LOG, TYPE and REPORT from the names given, TYPE judged here once.
 void settle_names(CommandLine& line, const Arguments& given) {
   line.log = given.names[0];
@@ -313,6 +334,7 @@ CommandLine read_command_line(int argc, const char* const* argv) {
   if (!refused(line)) settle_format(line, given);
   if (!refused(line)) settle_first_year(line);
   if (!refused(line)) settle_window(line);
+  if (!refused(line)) settle_match(line);
   return line;
 }
 

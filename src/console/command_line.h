@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "calllog/date_window.h"
+#include "calllog/name_match.h"
 #include "report/report_format.h"
 #include "report/summary_type.h"
 
@@ -39,9 +40,12 @@ struct CommandLine {
   // first year it gives (log_date.h).
   const char* first_year_given = nullptr;
   int first_year = NO_FIRST_YEAR;
+  // The texts of --match in the order given; none: every name.
+  NameMatch match{};
   // Why the options are refused, for a "callsum: " line; empty when
   // they are not: the first unknown option or missing value, else two
-  // formats, else the first year, else a date of the window.
+  // formats, else the first year, else a date of the window, else an
+  // empty --match.
   char refusal[REFUSAL_SIZE] = {};
   // LOG, TYPE and REPORT in that order; null (for TYPE, none) where not
   // given. Names after the third are ignored.

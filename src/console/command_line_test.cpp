@@ -105,5 +105,53 @@ TEST(ReadCommandLine, SettlesTheSummaryType) {
   }
 }
 
+struct MatchCase {
+  const char* what;
+  std::vector<const char*> arguments;
+  std::vector<std::string> texts;
+  std::string refusal;
+};
+
+TEST(ReadCommandLine, KeepsEveryTextOfMatchInOrder) {
+  const MatchCase cases[] = {
+      {"none", {"calls.log", "c", "out.txt"}, {}, ""},
+      {"the next argument", {"--match", "heron", "calls.log"}, {"heron"}, ""},
+      {"after =, with its blanks", {"--match= Owl BBS"}, {" Owl BBS"}, ""},
+      {"given twice, both", {"--match=owl", "calls.log", "--match", "CAVE"}, {"owl", "CAVE"}, ""},
+      {"the next argument even when it is an option", {"--match", "--csv"}, {"--csv"}, ""},
+      {"an empty text",
+       {"--match", "owl", "--match="},
+       {"owl", ""},
+       "empty text for --match: give a part of the names to summarise"},
+      {"an empty next argument",
+       {"--match", "", "calls.log"},
+       {""},
+       "empty text for --match: give a part of the names to summarise"},
+      {"a missing text", {"calls.log", "--match"}, {}, "option '--match' needs a text"},
+      {"a bad date is told first",
+       {"--match=", "--from", "x"},
+       {""},
+       "invalid date 'x' for --from: give YYYY, YYYY-MM or YYYY-MM-DD of 1900 to 1999"},
+  };
+  for (const MatchCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const CommandLine line = read(c.arguments);
+    std::vector<std::string> texts;
+    for (int t = 0; t < line.match.count; ++t) {
+      texts.emplace_back(line.match.texts[t].text, line.match.texts[t].length);
+    }
+    EXPECT_EQ(texts, c.texts);
+    EXPECT_EQ(std::string(line.refusal), c.refusal);
+  }
+}
+
+TEST(ReadCommandLine, TakesAtMost32TextsOfMatch) {
+  std::vector<const char*> arguments;
+  for (int i = 0; i < MOST_MATCH_TEXTS; ++i) arguments.insert(arguments.end(), {"--match", "x"});
+  EXPECT_STREQ(read(arguments).refusal, "");
+  arguments.push_back("--match=y");
+  EXPECT_STREQ(read(arguments).refusal, "option '--match' is given more than 32 times");
+}
+
 }  // namespace
 }  // namespace callsum

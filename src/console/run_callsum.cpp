@@ -228,7 +228,9 @@ int summarise(const Platform& platform, const CommandLine& line) {
   Settings settings;
   settings.format = line.format;
   const bool real_dates = line.format == ReportFormat::json || line.format == ReportFormat::html;
-  settings.selection = EntrySelection{line.window, line.all, line.first_year, real_dates};
+  settings.selection =
+      EntrySelection{line.window, line.all, line.match.count > 0 ? &line.match : nullptr,
+                     line.first_year, real_dates};
   settings.given = GivenSelection{line.from, line.to};
   if (is_standard_stream(line.log)) settings.source = LogSource::standard_input;
   Answer settled = settle(dialogue, line, settings);

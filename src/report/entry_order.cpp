@@ -22,20 +22,6 @@ int compare_folded(const char* a, const char* b, int length) {
   return 0;
 }
 
-// `folded` for each byte of a word at once.
-std::uint64_t folded_word(std::uint64_t word) {
-  constexpr std::uint64_t ONES = 0x0101010101010101u;
-  constexpr std::uint64_t HIGH = 0x8080808080808080u;
-  // The low seven bits of each byte plus a constant set the byte's high
-  // bit from 'a' on, and from past 'z' on; no sum carries into the next
-  // byte.
-  std::uint64_t low = word & ~HIGH;
-  std::uint64_t from_a = low + ONES * (0x80 - 'a');
-  std::uint64_t past_z = low + ONES * (0x80 - 'z' - 1);
-  std::uint64_t letters = from_a & ~past_z & ~word & HIGH;
-  return word ^ (letters >> 2);  // 0x80 >> 2 is the bit of the small letters
-}
-
 // The two characters at `chars` as the high bytes of a 32-bit number.
 std::uint64_t pair_bits(const char* chars) {
   return std::uint64_t{static_cast<unsigned char>(chars[0])} << 24 |

@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <random>
 #include <string>
+#include <vector>
 
+#include "calllog/name_match.h"
 #include "fake_platform.h"
 #include "report_fixture.h"
 
@@ -66,12 +68,15 @@ Parted summarise_in_parts(const std::string& log, SummaryType type, int processo
 TEST(GatherLog, PartsReadAtOnceGiveTheReportOfOnePass) {
   std::mt19937 random{2026};
   GivenDate from = parse_given_date("1988", NO_FIRST_YEAR);
-  const EntrySelection every{{}, true};
-  const EntrySelection window{window_of(&from, nullptr), true};
-  for (int round = 0; round < 6; ++round) {
+  NameMatch match{};
+  ASSERT_TRUE(add_match_text(match, "Alice"));
+  ASSERT_TRUE(add_match_text(match, "king"));
+  const EntrySelection selections[] = {
+      {{}, true}, {window_of(&from, nullptr), true}, {window_of(&from, nullptr), true, &match}};
+  for (int round = 0; round < 9; ++round) {
     const std::string log = log_of_many_kinds(random, round % 2 == 1);
     const auto type = static_cast<SummaryType>(round % 3);
-    const EntrySelection selection = round < 3 ? every : window;
+    const EntrySelection selection = selections[round / 3];
     SCOPED_TRACE("round " + std::to_string(round));
     const Parted one = summarise_in_parts(log, type, 1, selection);
     ASSERT_TRUE(one.summarised.written);
@@ -304,6 +309,93 @@ TEST(GatherLog, AWindowSplitAtAnyDateAddsUpToTheWholeLog) {
       EXPECT_EQ(before.not_logged + after.not_logged, whole.not_logged);
     }
   }
+}
+
+// Names in case variants, two that agree in their first 50 characters,
+// and the line of each in the log.
+const char* const MATCH_NAMES[] = {
+    "NIGHT OWL BBS  555-0110",
+    "Night Owl BBS  555-0110",
+    "night owl bbs  555-0111",
+    "OWLS NEST  555-4242",
+    "Harbor Lights BBS  555-0142",
+    "A BOARD WHOSE NAME GOES ON PAST ITS FIFTIETH PLACE OWL  555-0170",
+    "A BOARD WHOSE NAME GOES ON PAST ITS FIFTIETH PLACE BAT  555-0171",
+    "Crystal Cave  555-0166",
+};
+
+// The log's lines of the names numbered in `names`, in turn, over two
+// years, between lines that hold no call.
+std::string log_of_names(const std::vector<int>& names) {
+  const char* const dates[] = {"11/30/87", "01/02/88", "12/31/87", "02/29/88", "11/01/87"};
+  std::string log = "Connected at 2400\r\n";
+  for (int i = 0; i < 40; ++i) {
+    for (int name : names) {
+      log += call_line(MATCH_NAMES[name], dates[(i + name) % 5], "10:00:00",
+                       i % 7 == name ? "  :  :  " : "10:0" + std::to_string(name) + ":30") +
+             "\r\n";
+    }
+    log += "No carrier\r\n";
+  }
+  return log;
+}
+
+struct NamesCase {
+  std::vector<const char*> texts;
+  std::vector<int> kept;  // the names whose lines the log keeps
+};
+
+// Whatever --match keeps, the report is that of the log with the lines of
+// every other name taken out, in every format and summary.
+TEST(GatherLog, AMatchGivesTheReportOfTheLogOfTheNamesItHolds) {
+  ASSERT_EQ(std::string(MATCH_NAMES[5]).compare(0, 50, MATCH_NAMES[6], 50), 0);
+  const NamesCase cases[] = {
+      {{"owl"}, {0, 1, 2, 3, 5}},
+      {{"Owl BBS"}, {0, 1, 2}},
+      {{"555-011"}, {0, 1, 2}},
+      {{"CE OWL"}, {5}},  // the 48th to 53rd characters
+      {{"cave", "0142"}, {4, 7}},
+      {{"owl", "nest", "OWLS"}, {0, 1, 2, 3, 5}},
+      {{"zebra"}, {}},
+      {{"5-0110 "}, {0, 1}},
+  };
+  const std::string log = log_of_names({0, 1, 2, 3, 4, 5, 6, 7});
+  for (const NamesCase& c : cases) {
+    SCOPED_TRACE(c.texts[0]);
+    NameMatch match{};
+    for (const char* text : c.texts) ASSERT_TRUE(add_match_text(match, text));
+    for (int t = 0; t < 3; ++t) {
+      for (ReportFormat format : {ReportFormat::text, ReportFormat::csv, ReportFormat::json}) {
+        const auto type = static_cast<SummaryType>(t);
+        FakeHost fake;
+        const Summarised matched =
+            summarise_log(fake, log, type, format, EntrySelection{{}, false, &match});
+        FakeHost by_hand;
+        const Summarised expected = summarise_log(by_hand, log_of_names(c.kept), type, format);
+        ASSERT_TRUE(matched.written);
+        EXPECT_EQ(matched.report, expected.report);
+        EXPECT_EQ(matched.tally.taken, 40 * static_cast<int>(c.kept.size()));
+      }
+    }
+  }
+}
+
+// The match comes before the first 8000: those are the first 8000 of the
+// names matched, and only entries of theirs count as left out.
+TEST(GatherLog, AMatchChoosesTheEntriesBeforeTheFirst8000) {
+  std::string log;
+  for (int i = 0; i < 250; ++i) log += log_of_names({4, 7, 0, 4});
+  NameMatch match{};
+  ASSERT_TRUE(add_match_text(match, "harbor"));
+  FakeHost fake;
+  const Summarised matched = summarise_log(fake, log, SummaryType::ByMonth, ReportFormat::text,
+                                           EntrySelection{{}, false, &match});
+  EXPECT_EQ(matched.tally.taken, MAX_ENTRIES);
+  EXPECT_EQ(matched.tally.left_out, 2 * 250 * 40 - MAX_ENTRIES);
+  std::string harbor;
+  for (int i = 0; i < 250; ++i) harbor += log_of_names({4, 4});
+  FakeHost by_hand;
+  EXPECT_EQ(matched.report, summarise_log(by_hand, harbor, SummaryType::ByMonth).report);
 }
 
 }  // namespace
