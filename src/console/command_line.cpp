@@ -28,6 +28,9 @@ const char USAGE_TEXT[] =
     "standard error says why. With - as the log, TYPE and REPORT must be given.\n"
     "With - as the report, the console text goes to standard error.\n"
     "\n"
+    "From a pipe, a menu answer that does not begin with C, Y or M (or is empty,\n"
+    "for C) ends the run with status 2, and the next line is left unread.\n"
+    "\n"
     "Options:\n"
     "      --all        summarise every call entry, not only the first 8000\n"
     "      --from DATE  summarise only the calls of DATE or later; DATE is YYYY,\n"
@@ -38,9 +41,13 @@ const char USAGE_TEXT[] =
     "                   read the log's two-digit years as the years from YYYY\n"
     "                   (1900 to 2000) to YYYY + 99, in that order; without it,\n"
     "                   yy is 19yy\n"
+    "      --match TEXT summarise only the names and numbers that hold TEXT, a to z\n"
+    "                   in any case; given again, those that hold any of them\n"
     "      --csv        write the totals as CSV instead of the text report\n"
     "      --json       write the totals as one JSON document instead\n"
     "      --html       write the totals as one HTML page with a chart instead\n"
+    "      --quiet      tell only errors and warnings, on standard error; a question\n"
+    "                   asked at a terminal is still shown\n"
     "      --help       display this help and exit\n"
     "      --version    output version information and exit\n"
     "      --           end the options: every later argument is a name\n"
@@ -81,6 +88,7 @@ const FlagOption FLAG_OPTIONS[] = {
     {"--help", &CommandLine::help},
     {"--version", &CommandLine::version},
     {"--all", &CommandLine::all},
+    {"--quiet", &CommandLine::quiet},
 };
 
 struct FormatOption {

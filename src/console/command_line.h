@@ -29,6 +29,7 @@ struct CommandLine {
   bool help = false;
   bool version = false;
   bool all = false;
+  bool quiet = false;
   // The format of --csv, --json or --html, of which one may be given;
   // text when none is.
   ReportFormat format = ReportFormat::text;

@@ -14,6 +14,9 @@ const char DEFAULT_LOG_NAME[] = "TELVANE.FON";
 const char DEFAULT_OUTPUT_NAME[] = "LOG.ALL";
 const char LOG_PROMPT[] = "Enter log filename <TELVANE.FON>: ";
 const char OUTPUT_PROMPT[] = "Enter output filename <LOG.ALL>: ";
+const char LOG_ARGUMENT[] = "Log filename: ";
+const char MENU_REFUSAL[] =
+    "a menu answer must begin with C, Y or M (an empty line is C); D, W and Q are given as TYPE";
 
 bool breaks_off(int key) { return key == KEY_CTRL_C || key == KEY_ESCAPE; }
 
@@ -25,6 +28,12 @@ void write_text(const Platform& platform, bool on_error, const char* text) {
   write(platform.state, text, std::strlen(text));
 }
 
+// What follows is a question put to a terminal's keys, when `asked`,
+// which a quiet run shows; else the dialogue's own text, which it does not.
+void ask_at_terminal(Dialogue& dialogue, bool asked) {
+  dialogue.asking = asked && !asks_once(dialogue);
+}
+
 // Shows why an argument or answer is not taken. From a pipe or a file the
 // question is then refused, with the reason (the texts in turn) on
 // standard error: true. At a terminal it is asked again: false.
@@ -34,6 +43,20 @@ bool refused_after(Dialogue& dialogue, const char* shown, const char* reason, co
   if (!asks_once(dialogue)) return false;
   say_error(*dialogue.platform, reason, more, last);
   return true;
+}
+
+// The same for an argument or answer shown after `before`. At a terminal,
+// which is then asked the question, a quiet run shows the argument it
+// passed over.
+bool argument_refused(Dialogue& dialogue, const char* before, const char* argument,
+                      const char* shown, const char* reason, const char* more = "",
+                      const char* last = "") {
+  if (dialogue.quiet && !dialogue.asking && !asks_once(dialogue)) {
+    ask_at_terminal(dialogue, true);
+    say(dialogue, before);
+    say(dialogue, argument);
+  }
+  return refused_after(dialogue, shown, reason, more, last);
 }
 
 // A line break ends the prompt left open, then the reason is told.
@@ -68,13 +91,20 @@ TypeChoice show_choice(Dialogue& dialogue, SummaryType type) {
 
 }  // namespace
 
-Dialogue make_dialogue(const Platform& platform, bool console_on_error) {
-  return Dialogue{&platform, make_key_decoder(platform), console_on_error};
+Dialogue make_dialogue(const Platform& platform, bool console_on_error, bool quiet) {
+  return Dialogue{&platform, make_key_decoder(platform), console_on_error || quiet, quiet, false};
 }
 
-void end_dialogue(Dialogue& dialogue) { dialogue.platform->end_keys(dialogue.platform->state); }
+void end_dialogue(Dialogue& dialogue) {
+  dialogue.asking = false;
+  dialogue.platform->end_keys(dialogue.platform->state);
+}
 
 void say(Dialogue& dialogue, const char* text) {
+  if (!dialogue.quiet || dialogue.asking) warn(dialogue, text);
+}
+
+void warn(Dialogue& dialogue, const char* text) {
   write_text(*dialogue.platform, dialogue.console_on_error, text);
 }
 
@@ -108,12 +138,13 @@ LogChoice choose_log_file(Dialogue& dialogue, const char* argument, char* name) 
   const Platform& platform = *dialogue.platform;
   for (;;) {
     bool from_argument = argument != nullptr;
+    ask_at_terminal(dialogue, !from_argument);
     if (from_argument) {
-      say(dialogue, "Log filename: ");
+      say(dialogue, LOG_ARGUMENT);
       say(dialogue, argument);
       if (std::strlen(argument) > NAME_LIMIT) {
-        if (refused_after(dialogue, " --- name too long\n\n",
-                          "log name is longer than 79 characters")) {
+        if (argument_refused(dialogue, LOG_ARGUMENT, argument, " --- name too long\n\n",
+                             "log name is longer than 79 characters")) {
           return {Answer::refused, nullptr};
         }
         argument = nullptr;
@@ -136,8 +167,9 @@ LogChoice choose_log_file(Dialogue& dialogue, const char* argument, char* name) 
                               : platform.open_for_reading(platform.state, name);
     if (log.file != nullptr) return {Answer::given, log.file};
     const char* shown = " --- file not found\n\n";
-    bool refused = standard ? refused_after(dialogue, shown, "standard input is closed")
-                            : refused_after(dialogue, shown, name, ": ", log.reason);
+    bool refused =
+        standard ? argument_refused(dialogue, LOG_ARGUMENT, name, shown, "standard input is closed")
+                 : argument_refused(dialogue, LOG_ARGUMENT, name, shown, name, ": ", log.reason);
     if (refused) return {Answer::refused, nullptr};
   }
 }
@@ -151,6 +183,12 @@ const char* report_name_refusal(const char* argument) {
 }
 
 TypeChoice choose_summary_type(Dialogue& dialogue, const TypeArgument& argument) {
+  // The menu ends the line of a log name typed at a terminal; a quiet run
+  // that does not show it ends that line here.
+  if (dialogue.quiet && dialogue.asking && argument.given == TypeGiven::chosen) {
+    say(dialogue, "\n");
+  }
+  ask_at_terminal(dialogue, argument.given != TypeGiven::chosen);
   say(dialogue, "\n\nChoose summary type -\n");
   say(dialogue, "  <C>ombined summary\n");
   say(dialogue, "  by <Y>ear\n");
@@ -175,6 +213,11 @@ TypeChoice choose_summary_type(Dialogue& dialogue, const TypeArgument& argument)
     if (breaks_off(key)) return {Answer::broken_off, SummaryType::Combined};
     bool enter = key == KEY_ENTER;
     std::optional<SummaryType> type = enter ? SummaryType::Combined : type_of_letter(key);
+    // A line that chooses nothing is refused, and the next is left unread:
+    // it is no answer to the menu.
+    if (!type && asks_once(dialogue)) {
+      return {refuse_at_open_prompt(dialogue, MENU_REFUSAL), SummaryType::Combined};
+    }
     if (!type) continue;
     TypeChoice choice = show_choice(dialogue, *type);
     // Line input answers one question a line: the rest of this one goes.
@@ -184,16 +227,18 @@ TypeChoice choose_summary_type(Dialogue& dialogue, const TypeArgument& argument)
 }
 
 Answer choose_output_name(Dialogue& dialogue, char* name, const char* argument) {
-  say(dialogue, OUTPUT_PROMPT);
   name[0] = '\0';
   bool from_keyboard = argument == nullptr || argument[0] == '\0';
+  ask_at_terminal(dialogue, from_keyboard);
+  say(dialogue, OUTPUT_PROMPT);
   if (argument != nullptr && argument[0] == '\0' && asks_once(dialogue)) {
     return refuse_at_open_prompt(dialogue, report_name_refusal(argument));
   }
   if (!from_keyboard) {
     say(dialogue, argument);
     if (std::strlen(argument) > NAME_LIMIT) {
-      if (refused_after(dialogue, " --- name too long\n\n", report_name_refusal(argument))) {
+      if (argument_refused(dialogue, OUTPUT_PROMPT, argument, " --- name too long\n\n",
+                           report_name_refusal(argument))) {
         return Answer::refused;
       }
       say(dialogue, OUTPUT_PROMPT);

@@ -15,17 +15,26 @@ constexpr int NAME_LIMIT = 79;
 struct Dialogue {
   const Platform* platform;
   KeyDecoder keys;
-  bool console_on_error;  // the report goes to standard output
+  bool console_on_error;  // the report goes to standard output, or the run is quiet
+  // Quiet: the console tells errors and warnings alone, but for what a
+  // question shows while it is put to a terminal's keys (`asking`).
+  bool quiet;
+  bool asking;
 };
 
 // A dialogue with the console on standard output, or on standard error
-// when the report takes standard output.
-Dialogue make_dialogue(const Platform& platform, bool console_on_error = false);
+// when the report takes standard output or the run is quiet.
+Dialogue make_dialogue(const Platform& platform, bool console_on_error = false, bool quiet = false);
 
 // Gives a terminal back its own settings once no more keys are wanted.
 void end_dialogue(Dialogue& dialogue);
 
+// The dialogue's own text: the greeting, the questions and their
+// answers, and the run's progress.
 void say(Dialogue& dialogue, const char* text);
+
+// An error or a warning, told in a quiet run too.
+void warn(Dialogue& dialogue, const char* text);
 
 // Writes "callsum: " and the texts as one line to standard error.
 void say_error(const Platform& platform, const char* text, const char* more = "",

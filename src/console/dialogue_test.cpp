@@ -148,6 +148,34 @@ TEST(ChooseSummaryType, APipedAnswerTakesItsWholeLine) {
   }
 }
 
+struct PipedMenuCase {
+  std::string answers;
+  std::size_t read;  // the bytes of the answers taken
+};
+
+// From a pipe, a line that begins with no letter of the menu is no answer
+// to it: the run is to end, and the next line, which would have been
+// taken for the answer, is left unread.
+TEST(ChooseSummaryType, APipeRefusesAnAnswerThatChoosesNothing) {
+  const PipedMenuCase cases[] = {
+      {"x\nY\nout.txt\n", 1}, {"q", 1},          {" c\n", 1}, {"0m\n", 1},
+      {"\x1b[Cm\n", 3},       {"\xc3\x89\n", 1},
+  };
+  for (const PipedMenuCase& c : cases) {
+    SCOPED_TRACE(c.answers);
+    FakeHost fake;
+    fake.type(c.answers);
+    Platform platform = fake.platform();
+    Dialogue dialogue = make_dialogue(platform);
+    EXPECT_EQ(choose_summary_type(dialogue, type_given(nullptr)).answer, Answer::refused);
+    EXPECT_EQ(fake.console, MENU + "\n");
+    EXPECT_EQ(fake.errors,
+              "callsum: a menu answer must begin with C, Y or M (an empty line is C); D, W and Q "
+              "are given as TYPE\n");
+    EXPECT_EQ(fake.input_position, c.read);
+  }
+}
+
 struct OutputCase {
   const char* what;
   const char* argument;  // null: no argument
@@ -223,6 +251,7 @@ struct EndedCase {
   Answer (*ask)(Dialogue&);
   std::string keys;     // what comes before the input ends
   std::string console;  // the prompt with what was typed, before any line break
+  std::string piped;    // the keys from a pipe, which refuses a menu key that chooses nothing
 };
 
 // Where the input ends before an answer, a pipe has no one at the keys to
@@ -233,20 +262,20 @@ TEST(Dialogue, TellsWhatWasAskedWhenPipedInputEnds) {
   const EndedCase cases[] = {
       {"log name",
        [](Dialogue& dialogue) { return choose_log_file(dialogue, nullptr, name).answer; }, "cal",
-       LOG_PROMPT + "cal"},
+       LOG_PROMPT + "cal", "cal"},
       {"summary type",
        [](Dialogue& dialogue) { return choose_summary_type(dialogue, type_given(nullptr)).answer; },
-       "xq", MENU},
+       "xq", MENU, ""},
       {"report name",
        [](Dialogue& dialogue) { return choose_output_name(dialogue, name, nullptr); }, "",
-       OUTPUT_PROMPT},
+       OUTPUT_PROMPT, ""},
   };
   for (const EndedCase& c : cases) {
     for (bool terminal : {false, true}) {
       SCOPED_TRACE(std::string(c.asked) + (terminal ? " at a terminal" : " from a pipe"));
       FakeHost fake;
       fake.terminal = terminal;
-      fake.type(c.keys);
+      fake.type(terminal ? c.keys : c.piped);
       Platform platform = fake.platform();
       Dialogue dialogue = make_dialogue(platform);
       EXPECT_EQ(c.ask(dialogue), Answer::input_ended);

@@ -20,10 +20,11 @@ constexpr int STATUS_WRITTEN = 0;
 constexpr int STATUS_FAILED = 1;  // the run failed or was broken off
 constexpr int STATUS_USAGE = 2;   // an unknown option or a refused argument
 
-void say_name(Dialogue& dialogue, const char* before, const char* name, const char* after) {
-  say(dialogue, before);
-  say(dialogue, name);
-  say(dialogue, after);
+// A failure that names a file.
+void warn_name(Dialogue& dialogue, const char* before, const char* name, const char* after) {
+  warn(dialogue, before);
+  warn(dialogue, name);
+  warn(dialogue, after);
 }
 
 // --help and --version: their text on standard output, every write and
@@ -105,7 +106,7 @@ ReportTarget prepare_report(Dialogue& dialogue, const Settings& settings, bool t
   if (to_output) {
     stream = platform.standard_output(platform.state);
     if (stream == nullptr) {
-      say_name(dialogue, "Unable to create file ", settings.output_name, "\n");
+      warn_name(dialogue, "Unable to create file ", settings.output_name, "\n");
       return {false, nullptr};
     }
     same_file = platform.same_open_files(platform.state, settings.log_file, stream);
@@ -113,18 +114,18 @@ ReportTarget prepare_report(Dialogue& dialogue, const Settings& settings, bool t
     same_file = platform.is_same_file(platform.state, settings.log_file, settings.output_name);
   }
   if (!same_file) return {true, stream};
-  say_name(dialogue, "Unable to create file ", settings.output_name, ": it is the log file\n");
+  warn_name(dialogue, "Unable to create file ", settings.output_name, ": it is the log file\n");
   if (stream != nullptr) platform.close_file(platform.state, stream);
   return {false, nullptr};
 }
 
 int report_not_read(Dialogue& dialogue, GatherResult result, const char* log_name) {
   if (result == GatherResult::out_of_memory) {
-    say(dialogue, "Not enough memory.\n");
-    say(dialogue, "If you are running from TELVANE's DOS gateway (ALT-F4),\n");
-    say(dialogue, "try again after exiting TELVANE using ALT-X.\n");
+    warn(dialogue, "Not enough memory.\n");
+    warn(dialogue, "If you are running from TELVANE's DOS gateway (ALT-F4),\n");
+    warn(dialogue, "try again after exiting TELVANE using ALT-X.\n");
   } else {
-    say_name(dialogue, "Unable to read file ", log_name, "\n");
+    warn_name(dialogue, "Unable to read file ", log_name, "\n");
   }
   return STATUS_FAILED;
 }
@@ -133,15 +134,15 @@ int report_not_read(Dialogue& dialogue, GatherResult result, const char* log_nam
 void warn_left_out(Dialogue& dialogue, const LogTally& tally) {
   char line[200];
   if (tally.unplaced > 0) {
-    say(dialogue, unplaced_text(tally.unplaced).text);
-    say(dialogue, "\n");
+    warn(dialogue, unplaced_text(tally.unplaced).text);
+    warn(dialogue, "\n");
   }
   if (tally.left_out > 0) {
     std::snprintf(line, sizeof line,
                   "Only the first %d call entries are summarised: %lld more were left out"
                   " (--all summarises every one).\n",
                   MAX_ENTRIES, static_cast<long long>(tally.left_out));
-    say(dialogue, line);
+    warn(dialogue, line);
   }
 }
 
@@ -152,8 +153,8 @@ void warn_early_years(Dialogue& dialogue, const Settings& settings, const Gather
       !has_year_before(gathered, 1980)) {
     return;
   }
-  say(dialogue,
-      "Years 00 to 79 were read as 1900 to 1979; --first-year 1980 reads them as 2000 to 2079.\n");
+  warn(dialogue,
+       "Years 00 to 79 were read as 1900 to 1979; --first-year 1980 reads them as 2000 to 2079.\n");
 }
 
 // What the console says of a report that did not end whole, after
@@ -175,20 +176,22 @@ int write_report(Dialogue& dialogue, const Settings& settings, PlatformFile* str
   bool named = stream == nullptr;
   PlatformFile* file = named ? platform.create_report(platform.state, output_name) : stream;
   if (file == nullptr) {
-    say_name(dialogue, "Unable to create file ", output_name, "\n");
+    warn_name(dialogue, "Unable to create file ", output_name, "\n");
     return STATUS_FAILED;
   }
-  say_name(dialogue, "Writing ", output_name, "\n");
+  say(dialogue, "Writing ");
+  say(dialogue, output_name);
+  say(dialogue, "\n");
   bool written = write_summary(platform, file, summary, settings.format);
   FinishedReport finished{written ? ReportEnd::written : ReportEnd::discarded, nullptr};
   if (named) finished = platform.finish_report(platform.state, output_name, written);
   if (finished.end == ReportEnd::written) return STATUS_WRITTEN;
   if (finished.end == ReportEnd::not_replaced) {
-    say_name(dialogue, "Unable to replace file ", output_name, ": ");
-    say(dialogue, finished.reason);
-    say(dialogue, "\n");
+    warn_name(dialogue, "Unable to replace file ", output_name, ": ");
+    warn(dialogue, finished.reason);
+    warn(dialogue, "\n");
   } else {
-    say_name(dialogue, "Unable to write file ", output_name, failure_words(finished.end));
+    warn_name(dialogue, "Unable to write file ", output_name, failure_words(finished.end));
   }
   return STATUS_FAILED;
 }
@@ -221,7 +224,7 @@ int read_sort_and_write(Dialogue& dialogue, const Settings& settings, PlatformFi
 // The dialogue, then reading, sorting and writing the report.
 int summarise(const Platform& platform, const CommandLine& line) {
   const bool to_output = is_standard_stream(line.report);
-  Dialogue dialogue = make_dialogue(platform, to_output);
+  Dialogue dialogue = make_dialogue(platform, to_output, line.quiet);
   say(dialogue, "\nTelvane call log summary V 1.01  5/88\n");
   say(dialogue, "callsum: calls and time on line for every name and number\n\n");
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -314,6 +315,125 @@ TEST(RunCallsum, SaysWhenYearsBefore1980AreReadAs19yy) {
   }
 }
 
+struct QuietCase {
+  const char* what;
+  std::vector<const char*> arguments;  // --quiet comes first
+  bool terminal;
+  std::string keys;
+  int status;
+  std::string errors;  // standard error; standard output holds nothing, or the report on -
+  bool written;        // out.txt, or standard output with -, holds the report
+};
+
+// A quiet run tells errors and warnings alone, on standard error, and
+// shows a question put to a terminal with its prompt, its answer and why
+// an answer or argument is refused there.
+TEST(RunCallsum, AQuietRunTellsOnlyErrorsAndWarningsAndTheQuestionsAsked) {
+  const std::string too_long(80, 'r');
+  const std::string menu_refusal =
+      "callsum: a menu answer must begin with C, Y or M (an empty line is C); D, W and Q are "
+      "given as TYPE\n";
+  const QuietCase cases[] = {
+      {"all three arguments", {"calls.log", "c", "out.txt"}, false, "", 0, "", true},
+      {"answers piped", {}, false, "calls.log\nc\nout.txt\n", 0, "", true},
+      {"the report on standard output", {"calls.log", "c", "-"}, false, "", 0, "", true},
+      {"a piped log that does not open",
+       {},
+       false,
+       "nope\ncalls.log\n",
+       2,
+       "callsum: nope: " + std::string(FakeHost::NOT_FOUND) + "\n",
+       false},
+      {"a piped menu answer that chooses nothing",
+       {},
+       false,
+       "calls.log\nx\n",
+       2,
+       menu_refusal,
+       false},
+      {"piped input that ends at the menu",
+       {},
+       false,
+       "calls.log\n",
+       1,
+       "callsum: standard input ended before the summary type was given\n",
+       false},
+      {"the arguments at a terminal", {"calls.log", "c", "out.txt"}, true, "", 0, "", true},
+      {"every question at a terminal",
+       {},
+       true,
+       "nope\rcalls.log\rcout.txt\r",
+       0,
+       LOG_PROMPT + "nope --- file not found\n\n" + LOG_PROMPT + "calls.log" + MENU + "C\n" +
+           OUTPUT_PROMPT + "out.txt\n",
+       true},
+      {"a log argument refused at a terminal",
+       {"missing.log", "c", "out.txt"},
+       true,
+       "calls.log\r",
+       0,
+       "Log filename: missing.log --- file not found\n\n" + LOG_PROMPT + "calls.log\n",
+       true},
+      {"a type argument refused at a terminal",
+       {"calls.log", "x", "out.txt"},
+       true,
+       "c",
+       0,
+       MENU + "C\n",
+       true},
+      {"a report argument refused at a terminal",
+       {"calls.log", "c", too_long.c_str()},
+       true,
+       "out.txt\r",
+       0,
+       OUTPUT_PROMPT + too_long + " --- name too long\n\n" + OUTPUT_PROMPT + "out.txt\n",
+       true},
+      {"a break at a terminal", {"calls.log"}, true, "\x03", 1, MENU, false},
+  };
+  for (const QuietCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    ProgramRun run;
+    std::vector<const char*> arguments = c.arguments;
+    arguments.insert(arguments.begin(), "--quiet");
+    if (c.terminal) run.at_terminal();
+    run.keys(c.keys).start(arguments);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.fake.console, "");
+    EXPECT_EQ(run.fake.errors, c.errors);
+    const bool to_output = !c.arguments.empty() && std::string(c.arguments.back()) == "-";
+    EXPECT_EQ(run.fake.files[FakeHost::STANDARD_OUTPUT], c.written && to_output ? REPORT : "");
+    EXPECT_EQ(run.fake.files.count("out.txt"), c.written && !to_output ? 1u : 0u);
+    if (c.written && !to_output) {
+      EXPECT_EQ(run.fake.files["out.txt"], REPORT);
+    }
+  }
+}
+
+// A quiet run still warns of what it leaves out, and tells a failure.
+TEST(RunCallsum, AQuietRunTellsWarningsAndFailures) {
+  std::string log;
+  for (int i = 0; i < MAX_ENTRIES + 2; ++i) log += ALICE + "\r\n";
+  const std::string unplaced =
+      call_line("NOT PLACED  555-0102", "1x/02/88", "10:00:00", "10:00:01");
+  ProgramRun crowded;
+  crowded.fake.files["calls.log"] = log + unplaced + "\r\n" + unplaced + "\r\n";
+  crowded.start({"--quiet", "--to", "1999", "calls.log", "c", "out.txt"});
+  EXPECT_EQ(crowded.status, 0);
+  EXPECT_EQ(crowded.fake.console, "");
+  const std::string& errors = crowded.fake.errors;
+  EXPECT_EQ(errors.rfind("2 call entries were left out: their dates cannot be placed", 0), 0u);
+  EXPECT_TRUE(
+      errors.ends_with("\nOnly the first 8000 call entries are summarised: 2 more were left out"
+                       " (--all summarises every one).\n"));
+  EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 2);
+  ProgramRun failed;
+  failed.fake.fail_create = true;
+  failed.start({"calls.log", "--quiet", "c", "out.txt"});
+  EXPECT_EQ(failed.status, 1);
+  EXPECT_EQ(failed.fake.console, "");
+  EXPECT_EQ(failed.fake.errors, "Unable to create file out.txt\n");
+}
+
 // The window's report is that of the log with the entries outside it
 // removed, its heading's dates those of the first and last inside.
 TEST(RunCallsum, AWindowSummarisesTheEntriesInsideIt) {
@@ -418,6 +538,13 @@ TEST(RunCallsum, APipeEndsTheRunAtTheFirstRefusal) {
        LOG_PROMPT + "nope --- file not found\n\n",
        "callsum: nope: " + std::string(FakeHost::NOT_FOUND) + "\n",
        5},
+      {"a menu answer that chooses nothing",
+       {},
+       "calls.log\nx\nY\nout.txt\n",
+       LOG_PROMPT + "calls.log" + MENU + "\n",
+       "callsum: a menu answer must begin with C, Y or M (an empty line is C); D, W and Q are "
+       "given as TYPE\n",
+       11},
   };
   for (const RefusalCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -485,7 +612,7 @@ TEST(RunCallsum, APipeThatEndsTooSoonIsTold) {
   const EndCase cases[] = {
       {"at the log prompt", "cal", LOG_PROMPT + "cal\n",
        "callsum: standard input ended before the log name was given\n"},
-      {"at the menu", "calls.log\nq", LOG_PROMPT + "calls.log" + MENU + "\n",
+      {"at the menu", "calls.log\n", LOG_PROMPT + "calls.log" + MENU + "\n",
        "callsum: standard input ended before the summary type was given\n"},
       {"at the output prompt", "calls.log\nm\n",
        LOG_PROMPT + "calls.log" + MENU + "M\n" + OUTPUT_PROMPT + "\n",
