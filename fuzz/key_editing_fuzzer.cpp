@@ -109,6 +109,12 @@ void check_menu(Dialogue& dialogue, FakeHost& feed) {
     // Standard error is the console here.
     require(answer == "\ncallsum: standard input ended before the summary type was given\n",
             "the end of piped input closes the menu's line and is told");
+  } else if (choice.answer == Answer::refused) {
+    require(!feed.terminal, "only a pipe refuses a menu answer");
+    require(answer ==
+                "\ncallsum: a menu answer must begin with C, Y or M (an empty line is C); D, W and "
+                "Q are given as TYPE\n",
+            "a piped answer that chooses nothing closes the menu's line and is told");
   } else {
     require(answer.empty(), "a break shows nothing");
   }

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "calllog/call_log.h"
 #include "log_checks.h"
@@ -13,9 +14,72 @@
 namespace callsum {
 namespace {
 
+// --- The names matched
+
+std::string folded_text(std::string text) {
+  for (char& c : text) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return text;
+}
+
+// Each a to z in the other case, and A to Z too.
+std::string other_case(std::string text) {
+  for (char& c : text) {
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) c = static_cast<char>(c ^ 0x20);
+  }
+  return text;
+}
+
+// The name part of an entry as entries_loaded gives it: its date's index,
+// then its text.
+std::string name_part_of(const std::string& entry) {
+  return entry.substr(1, static_cast<unsigned char>(entry[0]) - 1u);
+}
+
+// A piece of an entry's name part, in the other case, at a place the log
+// chooses: across the 50th character where the name part is long enough.
+std::string text_of(const std::vector<std::string>& entries, std::size_t pick) {
+  const std::string name = name_part_of(entries[pick % entries.size()]);
+  const std::size_t length = 1 + pick % 9;
+  const std::size_t start = name.size() >= 52 && pick % 2 == 0
+                                ? 47
+                                : pick % (name.size() - std::min(length, name.size()) + 1);
+  return other_case(name.substr(start, length));
+}
+
+void check_match(const std::string& log, const std::vector<std::string>& entries) {
+  if (entries.empty()) return;
+  const std::string texts[] = {text_of(entries, log.size()),
+                               text_of(entries, static_cast<unsigned char>(log[0]) * 7u + 3)};
+  for (std::size_t given = 1; given <= 2; ++given) {
+    std::vector<const char*> options;
+    std::string by_hand;
+    for (std::size_t t = 0; t < given; ++t)
+      options.insert(options.end(), {"--match", texts[t].c_str()});
+    for (const std::string& entry : entries) {
+      const std::string name = folded_text(name_part_of(entry));
+      bool held = false;
+      for (std::size_t t = 0; t < given; ++t)
+        held = held || name.find(folded_text(texts[t])) != std::string::npos;
+      if (!held) continue;
+      by_hand += entry.substr(1);
+      if (by_hand.back() != '\n') by_hand += '\n';
+    }
+    for (char type : TYPE_LETTERS) {
+      const Run matched = run_on(log, type, WHOLE_FILE, options);
+      const Run expected = run_on(by_hand, type, WHOLE_FILE);
+      require(matched.status == 0 && matched.report == expected.report,
+              "--match gives the report of the log of the entries whose names hold a text");
+    }
+  }
+}
+
 void check_log(const std::string& log) {
   const Reports reports = reports_of(log, WHOLE_FILE);
-  const long every_entry = static_cast<long>(entries_loaded(log).size());
+  const std::vector<std::string> entries = entries_loaded(log);
+  const long every_entry = static_cast<long>(entries.size());
+  check_match(log, entries);
   const long loaded = every_entry < MAX_ENTRIES ? every_entry : MAX_ENTRIES;
   Totals totals[3];
   for (int t = 0; t < 3; ++t) {

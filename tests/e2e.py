@@ -255,7 +255,7 @@ DIALOGUE = [
             "C"),
     settled("an empty CR LF menu line is Enter", [], b"calls.log\r\n\r\nout.txt\r\n",
             LOG_LINE + "C\n" + TO_OUT, "C"),
-    settled("the rest of the menu line is dropped", [], b"calls.log\nqzyc\n\n",
+    settled("the rest of the menu line is dropped", [], b"calls.log\nyqzc\n\n",
             LOG_LINE + "Y\n" + OUTPUT_PROMPT + "LOG.ALL\n", "Y", "LOG.ALL"),
     settled("empty answers take the defaults", [], b"\n\n\n",
             LOG_PROMPT + "TELVANE.FON" + MENU + "C\n" + OUTPUT_PROMPT + "LOG.ALL\n", "C",
@@ -278,6 +278,10 @@ ANSWERS = b"calls.log\nc\nout.txt\n"
 # where standard error gives it. Windows finds no path in a name of blanks.
 NO_SUCH_FILE, IS_A_FOLDER, NOT_A_FOLDER, NO_PERMISSION, ONLY_BLANKS = (
     "<no such file>", "<a folder>", "<not a folder>", "<no permission>", "<only blanks>")
+
+
+MENU_REFUSAL = ("a menu answer must begin with C, Y or M (an empty line is C); D, W and Q are given"
+                " as TYPE")
 
 
 def refused(title, arguments, answers, shown, reason, rest=None):
@@ -315,6 +319,11 @@ REFUSED = [
             "   : " + ONLY_BLANKS, rest=ANSWERS),
     refused("no input after a missing log argument", ["missing.log", "c", "out.txt"], b"",
             LOG_ARGUMENT + "missing.log" + NOT_FOUND, "missing.log: " + NO_SUCH_FILE),
+    # The next line is never taken for the menu's answer.
+    refused("a menu answer that chooses nothing", [], b"calls.log\nx\nY\nout.txt\n",
+            LOG_LINE + "\n", MENU_REFUSAL, rest=b"\nY\nout.txt\n"),
+    refused("a menu answer of a later type", [], b"calls.log\nweek\nout.txt\n",
+            LOG_LINE + "\n", MENU_REFUSAL, rest=b"eek\nout.txt\n"),
 ]
 
 
@@ -394,8 +403,6 @@ BREAKS = [
     broken_off("no input at the log prompt", [], b"", LOG_PROMPT, "log name"),
     broken_off("input ends inside the log name", [], b"calls", LOG_PROMPT + "calls", "log name"),
     broken_off("input ends at the menu", [], b"calls.log\n", LOG_LINE, "summary type"),
-    broken_off("input ends after an invalid menu key", [], b"calls.log\nx", LOG_LINE,
-               "summary type"),
     broken_off("input ends right after the menu key", [], b"calls.log\nm",
                LOG_LINE + "M\n" + OUTPUT_PROMPT, "report name"),
     broken_off("input ends at the output prompt", [], b"calls.log\nc\n",
@@ -682,8 +689,8 @@ VERSION = re.search(r"project\(callsum VERSION ([0-9.]+)",
 
 # What --help must show, in turn: the synopsis, every option, the statuses.
 USAGE = ["Usage: callsum [OPTION]... [LOG [TYPE [REPORT]]]\n", "\nOptions:\n      --all ",
-         "\n      --from DATE ", "\n      --to DATE ", "\n      --csv ",
-         "\n      --json ", "\n      --html ", "\n      --help ", "\n      --version ", "\n      --  ",
+         "\n      --from DATE ", "\n      --to DATE ", "\n      --match TEXT ", "\n      --csv ",
+         "\n      --json ", "\n      --html ", "\n      --quiet ", "\n      --help ", "\n      --version ", "\n      --  ",
          "\n\nExit status:\n  0  the report was written\n  1  the run failed or was broken off\n"
          "  2  usage error: an unknown option or a refused argument\n"]
 
@@ -1002,6 +1009,105 @@ STRETCHES = [
 ]
 
 
+# --- The names matched, and quiet runs
+
+def only_carl():
+    """dialogue_log() with the calls of Carl Dunn alone, in file order."""
+    return (section_heading("from 01/06/88 to 01/05/88") +
+            total_line("Carl Dunn", "555-0199", 2, 5, 1)).encode("ascii")
+
+
+def alpha_by_year():
+    return (section_heading("for 1987") + total_line("Alpha Books", "555-0101", 1, 90, 0) +
+            "\r\n\r\n" + section_heading("for 1988") +
+            total_line("Alpha Books", "555-0101", 1, 150, 0)).encode("ascii")
+
+
+def empty_match():
+    return ("callsum: empty text for --match: give a part of the names to summarise\n"
+            "Try 'callsum --help'.\n")
+
+
+MATCHES = [
+    Scenario("--match of one name in another case", ["--match", "carl", "calls.log", "c",
+                                                     "out.txt"],
+             GREETING + given("calls.log", "C", "out.txt") + progress("out.txt"),
+             reports=[("out.txt", only_carl())]),
+    Scenario("--match= twice, by name and by number", ["--match=ALPHA", "calls.log", "m",
+                                                       "--match=0199", "out.txt"],
+             GREETING + given("calls.log", "M", "out.txt") + progress("out.txt"),
+             reports=[dialogue_report_as("out.txt", "M")]),
+    Scenario("--match of no name gives an empty report", ["--match", "Zed", "calls.log", "y",
+                                                          "out.txt"],
+             GREETING + given("calls.log", "Y", "out.txt") + progress("out.txt"),
+             reports=[("out.txt", b"")]),
+    told("an empty text for --match", ["--match=", "calls.log", "c", "out.txt"], "", 2,
+         empty_match()),
+    told("an empty text for --match as the next argument", ["--help", "--match", ""], "", 2,
+         empty_match()),
+    told("a missing text for --match", ["calls.log", "--match"], "", 2,
+         "callsum: option '--match' needs a text\nTry 'callsum --help'.\n"),
+]
+
+
+def typed_quietly(title, arguments, steps, tail, report):
+    """A quiet run at a terminal, which shows no greeting: only what it
+    asks there."""
+    return Scenario(title, ["--quiet"] + arguments,
+                    "".join(before for before, _ in steps) + tail, keys=steps,
+                    reports=[report])
+
+
+QUIET_LOOP = ('while read log; do "$@" --quiet "$log" C "$log.rep"; echo "$log $?" >>statuses.txt; '
+              'done')
+
+QUIET = [
+    Scenario("--quiet with all three arguments", ["--quiet", "calls.log", "c", "out.txt"], "",
+             reports=[dialogue_report_as("out.txt", "C")]),
+    Scenario("--quiet with the answers piped", ["--quiet"], "", answers=b"calls.log\nm\nout.txt\n",
+             rest=b"", reports=[dialogue_report_as("out.txt", "M")]),
+    Scenario("--quiet in a while read loop", [], "", answers=b"first.log\nmissing.log\nsecond.log\n",
+             script=QUIET_LOOP, setup=loop_logs,
+             errors="callsum: missing.log: " + NO_SUCH_FILE + "\n", rest=b"",
+             reports=[dialogue_report_as("first.log.rep", "C"),
+                      ("second.log.rep", example_report("C")),
+                      ("statuses.txt", b"first.log 0\nmissing.log 2\nsecond.log 0\n")]),
+    Scenario("--quiet in a while read loop without the report", [], "",
+             answers=b"first.log\nsecond.log\n", setup=loop_logs, rest=b"",
+             script=LOOP_WITHOUT_REPORT.replace('"$@" --', '"$@" --quiet --'),
+             errors=("callsum: " + WITHOUT_REPORT + "\n") * 2,
+             reports=[("statuses.txt", b"first.log 2\nsecond.log 2\n")]),
+    Scenario("--quiet with the report on standard output", ["--quiet", "calls.log", "m", "-"],
+             "", report_on_output=dialogue_report("M")),
+    Scenario("--quiet with --match, the log on standard input and the report on standard output",
+             ["--match", "books", "-", "y", "-", "--quiet"], "", answers=dialogue_log(), rest=b"",
+             report_on_output=alpha_by_year()),
+    Scenario("--quiet warns of the entries past 8000", ["--quiet", "calls.log", "c", "out.txt"],
+             "", errors=left_out(37),
+             setup=lambda folder: write_bytes(folder.at("calls.log"), crowded_log()),
+             reports=[("out.txt", crowded_report())]),
+    Scenario("--quiet tells a failed write", ["--quiet", "calls.log", "c", "/dev/full"], "",
+             status=1, errors="Unable to write file /dev/full\n"),
+    Scenario("--quiet and a piped log that does not open", ["--quiet"], "", status=2,
+             answers=b"missing.log\n" + ANSWERS, rest=ANSWERS,
+             errors="callsum: missing.log: " + NO_SUCH_FILE + "\n"),
+    Scenario("--quiet and a piped menu answer that chooses nothing", ["--quiet"], "", status=2,
+             answers=b"calls.log\nx\nY\nout.txt\n", rest=b"\nY\nout.txt\n",
+             errors="callsum: " + MENU_REFUSAL + "\n"),
+    Scenario("--quiet and piped input that ends at the menu", ["--quiet"], "", status=1,
+             answers=b"calls.log\n",
+             errors="callsum: standard input ended before the summary type was given\n"),
+    told("a value for --quiet", ["--quiet=1"], "", 2, no_value("--quiet", "--quiet=1")),
+    typed_quietly("--quiet asks at a terminal what is not given", ["calls.log"],
+                  [(MENU, b"m"), ("M\n" + OUTPUT_PROMPT, b"out.txt\r")], "out.txt\n",
+                  dialogue_report_as("out.txt", "M")),
+    typed_quietly("--quiet shows a log argument refused at a terminal",
+                  ["missing.log", "c", "out.txt"],
+                  [(LOG_ARGUMENT + "missing.log" + NOT_FOUND + LOG_PROMPT, b"calls.log\r")],
+                  "calls.log\n", dialogue_report_as("out.txt", "C")),
+]
+
+
 # --- JSON and HTML
 
 import formats_test  # noqa: E402  (the JSON's reading, shared with the format tests)
@@ -1284,7 +1390,8 @@ TYPED = [
 ]
 
 SCENARIOS = (DIALOGUE + REFUSED + REASONS + ALL_OR_NONE + BREAKS + GOLDEN + FAULTS + HOSTILE +
-             ODD_NAMES + OPTIONS + SCRIPTS + CSV + STRETCHES + FORMATS + YEARS + TYPED)
+             ODD_NAMES + OPTIONS + SCRIPTS + CSV + STRETCHES + MATCHES + QUIET + FORMATS + YEARS +
+             TYPED)
 
 
 # --- The hosts
@@ -1562,7 +1669,7 @@ def run_typed(host, folder, scenario):
     """Types the scenario's keys; the ending and the terminal's problems."""
     terminal = Terminal(host, folder, scenario.arguments)
     problems = []
-    shown = GREETING
+    shown = "" if "--quiet" in scenario.arguments else GREETING
     for before, keys in scenario.keys:
         shown += before
         if not host.await_keys_wanted(terminal, shown):
