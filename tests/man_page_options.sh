@@ -17,11 +17,12 @@ if [ -z "$options" ]; then
   exit 1
 fi
 
-# The section with \- read as a hyphen; an item is a line ".B OPTION".
+# The section with \- read as a hyphen; an item is a line ".B OPTION", or
+# ".BI OPTION \" VALUE\"" for an option that takes a value.
 section=$(sed -n '/^\.SH OPTIONS/,/^\.SH /p' "$page" | sed 's/\\-/-/g')
 status=0
 for option in $options; do
-  if ! printf '%s\n' "$section" | grep -Eq -e "^\.B $option( |\$)"; then
+  if ! printf '%s\n' "$section" | grep -Eq -e "^\.BI? $option( |\$)"; then
     echo "$option is missing from the OPTIONS of $page"
     status=1
   fi
