@@ -131,7 +131,8 @@ TEST(ReadCommandLine, KeepsEveryTextOfMatchInOrder) {
       {"a bad date is told first",
        {"--match=", "--from", "x"},
        {""},
-       "invalid date 'x' for --from: give YYYY, YYYY-MM or YYYY-MM-DD of 1900 to 1999"},
+       "invalid date 'x' for --from: give YYYY, YYYY-MM or YYYY-MM-DD of 1900 to 1999, or other "
+       "years with --first-year"},
   };
   for (const MatchCase& c : cases) {
     SCOPED_TRACE(c.what);
