@@ -147,7 +147,7 @@ void warn_left_out(Dialogue& dialogue, const LogTally& tally) {
 }
 
 // Years 00 to 79 read as 19yy are what no log of the 1980s holds: a log
-// that runs past 1999, read as the original program read it.
+// that runs past 1999, read without --first-year as 19yy.
 void warn_early_years(Dialogue& dialogue, const Settings& settings, const Gathered& gathered) {
   if (settings.type == SummaryType::Combined || settings.selection.first_year != NO_FIRST_YEAR ||
       !has_year_before(gathered, 1980)) {
@@ -234,7 +234,7 @@ int summarise(const Platform& platform, const CommandLine& line) {
   settings.selection =
       EntrySelection{line.window, line.all, line.match.count > 0 ? &line.match : nullptr,
                      line.first_year, real_dates};
-  settings.given = GivenSelection{line.from, line.to};
+  settings.given = GivenSelection{line.from, line.to, settings.selection.names};
   if (is_standard_stream(line.log)) settings.source = LogSource::standard_input;
   Answer settled = settle(dialogue, line, settings);
   end_dialogue(dialogue);

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "calllog/entry_layout.h"
+#include "calllog/name_match.h"
 #include "calllog/text_words.h"
 #include "report/cp437.h"
 #include "report/shown_text.h"
@@ -207,7 +208,10 @@ void write_title_text(Report& report, const Summary& summary) {
 // given.
 void write_selection(Report& report, const Summary& summary) {
   const GivenSelection& given = summary.given;
-  if (given.from == nullptr && given.to == nullptr && summary.first_year == NO_FIRST_YEAR) return;
+  if (given.from == nullptr && given.to == nullptr && given.match == nullptr &&
+      summary.first_year == NO_FIRST_YEAR) {
+    return;
+  }
   const std::pair<const char*, const char*> dates[] = {{" --from ", given.from},
                                                        {" --to ", given.to}};
   report_chars(report, "<p>Chosen by");
@@ -219,6 +223,11 @@ void write_selection(Report& report, const Summary& summary) {
   if (summary.first_year != NO_FIRST_YEAR) {
     report_chars(report, " --first-year ");
     write_number(report, summary.first_year);
+  }
+  for (int t = 0; given.match != nullptr && t < given.match->count; ++t) {
+    const char* text = given.match->texts[t].text;
+    report_chars(report, " --match ");
+    write_html_text(report, text, name_decoding(text));
   }
   report_chars(report, "</p>\n");
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "calllog/name_match.h"
 #include "report_fixture.h"
 #include "summary_fixture.h"
 #include "test_texts.h"
@@ -63,7 +64,18 @@ struct HeaderCase {
 // told under it when there are any.
 TEST(HtmlReport, TheHeaderNamesTheSpanTheSelectionAndWhatWasLeftOut) {
   const std::string totals = "<p class=\"totals\">1 calls, 0:00:01 on line, 0 not logged</p>\n";
+  NameMatch match{};
+  ASSERT_TRUE(add_match_text(match, "<owl>"));
+  ASSERT_TRUE(add_match_text(match, "caf\x82"));
   const HeaderCase cases[] = {
+      {"texts matched, escaped and read as the log's name is",
+       {1987, 10, 11},
+       {nullptr, "1988", &match},
+       NO_FIRST_YEAR,
+       0,
+       "from 1987-10-11 to 1988-02-29</h1>\n"
+       "<p>Chosen by --to 1988 --match &lt;owl&gt; --match caf\xC3\xA9</p>\n" +
+           totals + "</header>"},
       {"the real dates",
        {1987, 10, 11},
        {nullptr, nullptr},

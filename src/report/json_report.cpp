@@ -1,8 +1,10 @@
 #include "report/json_report.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "calllog/entry_layout.h"
+#include "calllog/name_match.h"
 #include "calllog/text_words.h"
 #include "report/cp437.h"
 #include "report/shown_text.h"
@@ -17,11 +19,11 @@ constexpr std::size_t JSON_BYTE_ROOM = 6;
 constexpr std::size_t JSON_ROW_ROOM =
     2 * JSON_BYTE_ROOM * PIECE_BUFFER_SIZE + 3 * NUMBER_ROOM + DURATION_ROOM + 96;
 
-// Puts the bytes as a JSON string, each read as code page 437: the
-// control characters, the double quote and the backslash escaped.
-char* put_json_string(char* at, const char* bytes, std::size_t size) {
+// Puts the bytes as the characters of a JSON string, each read as code
+// page 437, or where `utf8` passed on as they stand (well-formed UTF-8):
+// the control characters, the double quote and the backslash escaped.
+char* put_json_chars(char* at, const char* bytes, std::size_t size, bool utf8) {
   const char HEX[] = "0123456789abcdef";
-  *at++ = '"';
   for (std::size_t i = 0; i < size; ++i) {
     auto byte = static_cast<unsigned char>(bytes[i]);
     if (byte < 0x20 || byte == 0x7F) {
@@ -32,14 +34,36 @@ char* put_json_string(char* at, const char* bytes, std::size_t size) {
     } else if (byte == '"' || byte == '\\') {
       *at++ = '\\';
       *at++ = static_cast<char>(byte);
-    } else if (byte < 0x80) {
+    } else if (byte < 0x80 || utf8) {
       *at++ = static_cast<char>(byte);
     } else {
       at = put_utf8(at, cp437_character(byte));
     }
   }
+  return at;
+}
+
+// The same as a JSON string, in its quotes.
+char* put_json_string(char* at, const char* bytes, std::size_t size) {
+  *at++ = '"';
+  at = put_json_chars(at, bytes, size, false);
   *at++ = '"';
   return at;
+}
+
+// Writes a text of the command line, of any length, as a JSON string:
+// UTF-8 where it is well-formed, else read as code page 437.
+void write_given_text(Report& report, const char* text) {
+  constexpr std::size_t PIECE = 256;
+  const std::size_t size = std::strlen(text);
+  const bool utf8 = is_utf8(text, size);
+  report_chars(report, "\"");
+  for (std::size_t done = 0; done < size; done += PIECE) {
+    const std::size_t piece = std::min(PIECE, size - done);
+    char* at = report_room(report, JSON_BYTE_ROOM * piece);
+    report_end(report, put_json_chars(at, text + done, piece, utf8));
+  }
+  report_chars(report, "\"");
 }
 
 // Writes a member whose value is a string of the log's bytes.
@@ -161,7 +185,12 @@ void write_span_and_selection(Report& report, const Summary& summary) {
   } else {
     report_end(report, put_number(report_room(report, NUMBER_ROOM), summary.first_year, 0));
   }
-  report_chars(report, "},\n");
+  report_chars(report, ", \"match\": [");
+  for (int t = 0; given.match != nullptr && t < given.match->count; ++t) {
+    if (t > 0) report_chars(report, ", ");
+    write_given_text(report, given.match->texts[t].text);
+  }
+  report_chars(report, "]},\n");
 }
 
 }  // namespace

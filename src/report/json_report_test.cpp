@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "calllog/name_match.h"
 #include "report_fixture.h"
 #include "summary_fixture.h"
 
@@ -19,43 +20,44 @@ TEST(JsonReport, WritesTheMembersInOrderWithSectionAndGrandTotals) {
   fixture.section();
   fixture.run("ALPHA BOOKS                   555-0101", "01/04/88", 2, -3661, 1);
   fixture.run("CARL  ", "01/06/88", 3, 2899512000, 0);
-  EXPECT_EQ(fixture.written(ReportFormat::json),
-            "{\n"
-            "  \"summary\": \"month\",\n"
-            "  \"first_date\": \"10/11/87\",\n"
-            "  \"last_date\": \"02/29/88\",\n"
-            "  \"earliest\": \"1987-10-11\",\n"
-            "  \"latest\": \"1988-02-29\",\n"
-            "  \"unplaced\": 0,\n"
-            "  \"selection\": {\"from\": null, \"to\": null, \"first_year\": null},\n"
-            "  \"sections\": [\n"
-            "    {\n"
-            "      \"period\": \"1987-12\",\n"
-            "      \"year\": \"1987\",\n"
-            "      \"month\": \"12\",\n"
-            "      \"rows\": [\n"
-            "        {\"name\": \"ALPHA BOOKS                   555-0101\", "
-            "\"key\": \"ALPHA BOOKS                   555-0101\", \"calls\": 1, "
-            "\"seconds\": 90, \"total\": \"0:01:30\", \"not_logged\": 0}\n"
-            "      ],\n"
-            "      \"totals\": {\"calls\": 1, \"seconds\": 90, \"not_logged\": 0}\n"
-            "    },\n"
-            "    {\n"
-            "      \"period\": \"1988-01\",\n"
-            "      \"year\": \"1988\",\n"
-            "      \"month\": \"01\",\n"
-            "      \"rows\": [\n"
-            "        {\"name\": \"ALPHA BOOKS                   555-0101\", "
-            "\"key\": \"ALPHA BOOKS                   555-0101\", \"calls\": 2, "
-            "\"seconds\": -3661, \"total\": \"-1:-1:-1\", \"not_logged\": 1},\n"
-            "        {\"name\": \"CARL\", \"key\": \"CARL\", \"calls\": 3, "
-            "\"seconds\": 2899512000, \"total\": \"805420:00:00\", \"not_logged\": 0}\n"
-            "      ],\n"
-            "      \"totals\": {\"calls\": 5, \"seconds\": 2899508339, \"not_logged\": 1}\n"
-            "    }\n"
-            "  ],\n"
-            "  \"totals\": {\"calls\": 6, \"seconds\": 2899508429, \"not_logged\": 1}\n"
-            "}\n");
+  EXPECT_EQ(
+      fixture.written(ReportFormat::json),
+      "{\n"
+      "  \"summary\": \"month\",\n"
+      "  \"first_date\": \"10/11/87\",\n"
+      "  \"last_date\": \"02/29/88\",\n"
+      "  \"earliest\": \"1987-10-11\",\n"
+      "  \"latest\": \"1988-02-29\",\n"
+      "  \"unplaced\": 0,\n"
+      "  \"selection\": {\"from\": null, \"to\": null, \"first_year\": null, \"match\": []},\n"
+      "  \"sections\": [\n"
+      "    {\n"
+      "      \"period\": \"1987-12\",\n"
+      "      \"year\": \"1987\",\n"
+      "      \"month\": \"12\",\n"
+      "      \"rows\": [\n"
+      "        {\"name\": \"ALPHA BOOKS                   555-0101\", "
+      "\"key\": \"ALPHA BOOKS                   555-0101\", \"calls\": 1, "
+      "\"seconds\": 90, \"total\": \"0:01:30\", \"not_logged\": 0}\n"
+      "      ],\n"
+      "      \"totals\": {\"calls\": 1, \"seconds\": 90, \"not_logged\": 0}\n"
+      "    },\n"
+      "    {\n"
+      "      \"period\": \"1988-01\",\n"
+      "      \"year\": \"1988\",\n"
+      "      \"month\": \"01\",\n"
+      "      \"rows\": [\n"
+      "        {\"name\": \"ALPHA BOOKS                   555-0101\", "
+      "\"key\": \"ALPHA BOOKS                   555-0101\", \"calls\": 2, "
+      "\"seconds\": -3661, \"total\": \"-1:-1:-1\", \"not_logged\": 1},\n"
+      "        {\"name\": \"CARL\", \"key\": \"CARL\", \"calls\": 3, "
+      "\"seconds\": 2899512000, \"total\": \"805420:00:00\", \"not_logged\": 0}\n"
+      "      ],\n"
+      "      \"totals\": {\"calls\": 5, \"seconds\": 2899508339, \"not_logged\": 1}\n"
+      "    }\n"
+      "  ],\n"
+      "  \"totals\": {\"calls\": 6, \"seconds\": 2899508429, \"not_logged\": 1}\n"
+      "}\n");
 }
 
 struct PeriodCase {
@@ -108,26 +110,36 @@ TEST(JsonReport, SaysWhatChoseTheEntriesAndTheirSpan) {
   fixture.latest = {2001, 1, 5};
   fixture.unplaced = 3;
   fixture.first_year = 1980;
-  fixture.given = {"2000-02", nullptr};
+  // Texts as given: UTF-8 where well-formed, else read as code page 437,
+  // escaped as the log's names are; one longer than the writer's pieces.
+  NameMatch match{};
+  const std::string long_text(300, 'x');
+  for (const char* text : {"Night \"Owl\"", "caf\xC3\xA9", "caf\x82", long_text.c_str()}) {
+    ASSERT_TRUE(add_match_text(match, text));
+  }
+  fixture.given = {"2000-02", nullptr, &match};
   EXPECT_NE(fixture.written(ReportFormat::json)
                 .find("  \"last_date\": \"02/29/88\",\n"
                       "  \"earliest\": \"2000-02-29\",\n"
                       "  \"latest\": \"2001-01-05\",\n"
                       "  \"unplaced\": 3,\n"
                       "  \"selection\": {\"from\": \"2000-02\", \"to\": null, "
-                      "\"first_year\": 1980},\n"
+                      "\"first_year\": 1980, \"match\": [\"Night \\\"Owl\\\"\", "
+                      "\"caf\xC3\xA9\", \"caf\xC3\xA9\", \"" +
+                      long_text +
+                      "\"]},\n"
                       "  \"sections\": [\n"),
             std::string::npos);
   fixture.earliest = fixture.latest = {0, 0, 0};
   fixture.first_year = NO_FIRST_YEAR;
   fixture.given = {nullptr, "1999"};
-  EXPECT_NE(
-      fixture.written(ReportFormat::json)
-          .find("  \"earliest\": null,\n"
-                "  \"latest\": null,\n"
-                "  \"unplaced\": 3,\n"
-                "  \"selection\": {\"from\": null, \"to\": \"1999\", \"first_year\": null},\n"),
-      std::string::npos);
+  EXPECT_NE(fixture.written(ReportFormat::json)
+                .find("  \"earliest\": null,\n"
+                      "  \"latest\": null,\n"
+                      "  \"unplaced\": 3,\n"
+                      "  \"selection\": {\"from\": null, \"to\": \"1999\", \"first_year\": null, "
+                      "\"match\": []},\n"),
+            std::string::npos);
 }
 
 // The key folds a to z, and nothing else, of the whole name.
@@ -163,7 +175,7 @@ TEST(JsonReport, ALogWithoutEntriesHasNoSectionsAndZeroTotals) {
                                      "\",\n  \"first_date\": \"\",\n  \"last_date\": \"\",\n"
                                      "  \"earliest\": null,\n  \"latest\": null,\n"
                                      "  \"unplaced\": 0,\n  \"selection\": {\"from\": null, "
-                                     "\"to\": null, \"first_year\": null},\n"
+                                     "\"to\": null, \"first_year\": null, \"match\": []},\n"
                                      "  \"sections\": [],\n"
                                      "  \"totals\": {\"calls\": 0, \"seconds\": 0, "
                                      "\"not_logged\": 0}\n}\n");

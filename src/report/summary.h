@@ -27,9 +27,12 @@ struct ReportSection {
 
 // What chose the summarised entries besides the first year, as the
 // command line gave it: each null where it was not given.
+struct NameMatch;  // calllog/name_match.h
+
 struct GivenSelection {
-  const char* from;
-  const char* to;
+  const char* from = nullptr;
+  const char* to = nullptr;
+  const NameMatch* match = nullptr;  // none when no --match was given
 };
 
 struct Summary {
