@@ -275,9 +275,19 @@ DIALOGUE = [
 ANSWERS = b"calls.log\nc\nout.txt\n"
 
 # Why a log does not open, in each host's own words (a host's `reasons`),
-# where standard error gives it. Windows finds no path in a name of blanks.
-NO_SUCH_FILE, IS_A_FOLDER, NOT_A_FOLDER, NO_PERMISSION, ONLY_BLANKS = (
-    "<no such file>", "<a folder>", "<not a folder>", "<no permission>", "<only blanks>")
+# where standard error gives it. Windows finds no path in a name of blanks,
+# and takes no name with a control character.
+NO_SUCH_FILE, IS_A_FOLDER, NOT_A_FOLDER, NO_PERMISSION, ONLY_BLANKS, CONTROL_IN_NAME = (
+    "<no such file>", "<a folder>", "<not a folder>", "<no permission>", "<only blanks>",
+    "<a control character>")
+
+# A name that would retitle and clear the terminal, were it sent as it is.
+TERMINAL_CONTROL = "x\x1b]2;pwned\x07\x1b[2J\r\x7f"
+
+
+def as_shown(name):
+    """A name as the console shows it: each control character as ?."""
+    return re.sub("[\x00-\x1f\x7f]", "?", name)
 
 
 MENU_REFUSAL = ("a menu answer must begin with C, Y or M (an empty line is C); D, W and Q are given"
@@ -324,6 +334,9 @@ REFUSED = [
             LOG_LINE + "\n", MENU_REFUSAL, rest=b"\nY\nout.txt\n"),
     refused("a menu answer of a later type", [], b"calls.log\nweek\nout.txt\n",
             LOG_LINE + "\n", MENU_REFUSAL, rest=b"eek\nout.txt\n"),
+    refused("a missing log's control characters shown as ?", [TERMINAL_CONTROL, "c", "out.txt"],
+            ANSWERS, LOG_ARGUMENT + as_shown(TERMINAL_CONTROL) + NOT_FOUND,
+            as_shown(TERMINAL_CONTROL) + ": " + CONTROL_IN_NAME),
 ]
 
 
@@ -680,6 +693,17 @@ ODD_NAMES = (odd_names("spaces", "my calls  .log", " report one.txt") +
              odd_names("8-bit characters", "caf\xe9 \xb5\xff.log", "r\xe9sum\xe9\x80.txt",
                        hosts=(NATIVE,), typeable=False) +
              odd_names("shell characters", "$HOME;*?[a].log", "`x` & |y| > z", hosts=(NATIVE,)))
+
+
+# Windows takes no control character in a name: natively, the report is
+# written under the name given.
+ODD_NAMES.append(Scenario(
+    "control characters of names are shown as ?",
+    [TERMINAL_CONTROL + ".log", "c", TERMINAL_CONTROL + ".txt"],
+    GREETING + given(as_shown(TERMINAL_CONTROL + ".log"), "C", as_shown(TERMINAL_CONTROL + ".txt"))
+    + progress(as_shown(TERMINAL_CONTROL + ".txt")), answers=b"",
+    setup=lambda folder: shutil.copyfile(EXAMPLE, folder.at(TERMINAL_CONTROL + ".log")),
+    reports=[(TERMINAL_CONTROL + ".txt", example_report("C"))], hosts=(NATIVE,)))
 
 
 # --- Options, - for the standard streams, and scripts
@@ -1408,7 +1432,7 @@ class NativeHost:
     name = NATIVE
     reasons = {NO_SUCH_FILE: os.strerror(errno.ENOENT), IS_A_FOLDER: os.strerror(errno.EISDIR),
                NOT_A_FOLDER: os.strerror(errno.ENOTDIR), NO_PERMISSION: os.strerror(errno.EACCES),
-               ONLY_BLANKS: os.strerror(errno.ENOENT)}
+               ONLY_BLANKS: os.strerror(errno.ENOENT), CONTROL_IN_NAME: os.strerror(errno.ENOENT)}
 
     def __init__(self, program):
         self.command = [os.path.abspath(program)]
@@ -1453,10 +1477,10 @@ CSI = re.compile(rb"\x1b\[[0-9;?]*[A-Za-z]")
 class WineHost:
     name = WINE
     # Wine's words for ERROR_FILE_NOT_FOUND, ERROR_ACCESS_DENIED (a folder
-    # does not open as a file) and ERROR_PATH_NOT_FOUND.
+    # does not open as a file), ERROR_PATH_NOT_FOUND and ERROR_INVALID_NAME.
     reasons = {NO_SUCH_FILE: "File not found.", IS_A_FOLDER: "Access denied.",
                NOT_A_FOLDER: "Path not found.", NO_PERMISSION: "Access denied.",
-               ONLY_BLANKS: "Path not found."}
+               ONLY_BLANKS: "Path not found.", CONTROL_IN_NAME: "Invalid name."}
 
     def __init__(self, exe):
         self.loader = first_program(["wine", "wine64", "/usr/lib/wine/wine64"])

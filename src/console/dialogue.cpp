@@ -34,6 +34,24 @@ void ask_at_terminal(Dialogue& dialogue, bool asked) {
   dialogue.asking = asked && !asks_once(dialogue);
 }
 
+bool is_control(unsigned char byte) { return byte < 32 || byte == 127; }
+
+// Writes text given by the user, a name above all, with each control
+// character as '?': what is shown never moves, retitles or clears the
+// terminal it is shown on. Other bytes, 8-bit ones too, stay as given.
+void write_shown(const Platform& platform, bool on_error, const char* text) {
+  auto write = on_error ? platform.write_error : platform.write_console;
+  const char* run = text;
+  for (;; ++text) {
+    const unsigned char byte = static_cast<unsigned char>(*text);
+    if (byte != 0 && !is_control(byte)) continue;
+    if (text > run) write(platform.state, run, static_cast<std::size_t>(text - run));
+    if (byte == 0) return;
+    write(platform.state, "?", 1);
+    run = text + 1;
+  }
+}
+
 // Shows why an argument or answer is not taken. From a pipe or a file the
 // question is then refused, with the reason (the texts in turn) on
 // standard error: true. At a terminal it is asked again: false.
@@ -54,7 +72,7 @@ bool argument_refused(Dialogue& dialogue, const char* before, const char* argume
   if (dialogue.quiet && !dialogue.asking && !asks_once(dialogue)) {
     ask_at_terminal(dialogue, true);
     say(dialogue, before);
-    say(dialogue, argument);
+    show_name(dialogue, argument);
   }
   return refused_after(dialogue, shown, reason, more, last);
 }
@@ -108,8 +126,18 @@ void warn(Dialogue& dialogue, const char* text) {
   write_text(*dialogue.platform, dialogue.console_on_error, text);
 }
 
+void show_name(Dialogue& dialogue, const char* name) {
+  if (!dialogue.quiet || dialogue.asking) warn_shown_name(dialogue, name);
+}
+
+void warn_shown_name(Dialogue& dialogue, const char* name) {
+  write_shown(*dialogue.platform, dialogue.console_on_error, name);
+}
+
 void say_error(const Platform& platform, const char* text, const char* more, const char* last) {
-  for (const char* part : {"callsum: ", text, more, last, "\n"}) write_text(platform, true, part);
+  write_text(platform, true, "callsum: ");
+  for (const char* part : {text, more, last}) write_shown(platform, true, part);
+  write_text(platform, true, "\n");
 }
 
 Answer edit_line(Dialogue& dialogue, char* buffer, int limit) {
@@ -141,7 +169,7 @@ LogChoice choose_log_file(Dialogue& dialogue, const char* argument, char* name) 
     ask_at_terminal(dialogue, !from_argument);
     if (from_argument) {
       say(dialogue, LOG_ARGUMENT);
-      say(dialogue, argument);
+      show_name(dialogue, argument);
       if (std::strlen(argument) > NAME_LIMIT) {
         if (argument_refused(dialogue, LOG_ARGUMENT, argument, " --- name too long\n\n",
                              "log name is longer than 79 characters")) {
@@ -235,7 +263,7 @@ Answer choose_output_name(Dialogue& dialogue, char* name, const char* argument) 
     return refuse_at_open_prompt(dialogue, report_name_refusal(argument));
   }
   if (!from_keyboard) {
-    say(dialogue, argument);
+    show_name(dialogue, argument);
     if (std::strlen(argument) > NAME_LIMIT) {
       if (argument_refused(dialogue, OUTPUT_PROMPT, argument, " --- name too long\n\n",
                            report_name_refusal(argument))) {

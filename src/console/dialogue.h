@@ -36,7 +36,14 @@ void say(Dialogue& dialogue, const char* text);
 // An error or a warning, told in a quiet run too.
 void warn(Dialogue& dialogue, const char* text);
 
-// Writes "callsum: " and the texts as one line to standard error.
+// Shows a name as given, but for its control characters (bytes 0 to 31
+// and 127), each shown as '?', as say shows text; warn_shown_name as warn
+// does. Every name reaches the console this way.
+void show_name(Dialogue& dialogue, const char* name);
+void warn_shown_name(Dialogue& dialogue, const char* name);
+
+// Writes "callsum: " and the texts as one line to standard error, their
+// control characters shown as show_name shows them.
 void say_error(const Platform& platform, const char* text, const char* more = "",
                const char* last = "");
 

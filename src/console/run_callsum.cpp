@@ -23,7 +23,7 @@ constexpr int STATUS_USAGE = 2;   // an unknown option or a refused argument
 // A failure that names a file.
 void warn_name(Dialogue& dialogue, const char* before, const char* name, const char* after) {
   warn(dialogue, before);
-  warn(dialogue, name);
+  warn_shown_name(dialogue, name);
   warn(dialogue, after);
 }
 
@@ -180,7 +180,7 @@ int write_report(Dialogue& dialogue, const Settings& settings, PlatformFile* str
     return STATUS_FAILED;
   }
   say(dialogue, "Writing ");
-  say(dialogue, output_name);
+  show_name(dialogue, output_name);
   say(dialogue, "\n");
   bool written = write_summary(platform, file, summary, settings.format);
   FinishedReport finished{written ? ReportEnd::written : ReportEnd::discarded, nullptr};

@@ -111,6 +111,62 @@ TEST(RunCallsum, ALogNameTooLongIsNeverCut) {
             0u);
 }
 
+struct ShownName {
+  const char* what;
+  std::string given;
+  std::string shown;
+};
+
+// A name's control characters reach the console as '?', on every line
+// that shows it; the file is still the one of the name given.
+TEST(RunCallsum, ControlCharactersOfNamesAreShownAsQuestionMarks) {
+  const ShownName names[] = {
+      {"Esc and BEL of a title and a clear", "x\x1b]2;pwned\x07\x1b[2J", "x?]2;pwned??[2J"},
+      {"CR, LF and Tab", "a\rb\nc\td", "a?b?c?d"},
+      {"Del and the first control code", "\x7f\x01z", "??z"},
+      {"an 8-bit byte stays", "caf\xc8", "caf\xc8"},
+  };
+  for (const ShownName& c : names) {
+    SCOPED_TRACE(c.what);
+    const std::string log = c.given + ".log";
+    const std::string report = c.given + ".txt";
+    const std::string shown_log = c.shown + ".log";
+    const std::string shown_report = c.shown + ".txt";
+
+    ProgramRun written;
+    written.fake.files[log] = LOG;
+    written.start({log.c_str(), "c", report.c_str()});
+    EXPECT_EQ(written.status, 0);
+    EXPECT_EQ(written.fake.console, GREETING + "Log filename: " + shown_log + MENU + "C\n" +
+                                        OUTPUT_PROMPT + shown_report + "\n" + PHASES + "Writing " +
+                                        shown_report + "\n");
+    EXPECT_EQ(written.fake.files[report], REPORT);
+
+    ProgramRun missing;
+    missing.start({log.c_str(), "c", report.c_str()});
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_EQ(missing.fake.console, GREETING + "Log filename: " + shown_log + NOT_FOUND);
+    EXPECT_EQ(missing.fake.errors,
+              "callsum: " + shown_log + ": " + std::string(FakeHost::NOT_FOUND) + "\n");
+
+    ProgramRun unread;
+    unread.fake.files[log] = LOG;
+    unread.fake.read_error_after = 100;
+    unread.start({log.c_str(), "c", report.c_str()});
+    EXPECT_EQ(unread.status, 1);
+    EXPECT_TRUE(
+        unread.fake.console.ends_with("\nReading ...\nUnable to read file " + shown_log + "\n"));
+
+    ProgramRun unwritten;
+    unwritten.fake.files[log] = LOG;
+    unwritten.fake.write_capacity = 10;
+    unwritten.start({log.c_str(), "c", report.c_str()});
+    EXPECT_EQ(unwritten.status, 1);
+    EXPECT_TRUE(unwritten.fake.console.ends_with("Writing " + shown_report +
+                                                 "\nUnable to write file " + shown_report + "\n"));
+  }
+}
+
 struct BreakCase {
   const char* what;
   std::vector<const char*> arguments;
