@@ -28,6 +28,7 @@ import fcntl
 import io
 import json
 import os
+import platform
 import re
 import resource
 import select
@@ -39,6 +40,7 @@ import sys
 import tempfile
 import termios
 import time
+import traceback
 from typing import Callable, Optional
 
 TESTS = os.path.dirname(os.path.abspath(__file__))
@@ -1483,13 +1485,26 @@ class WineHost:
                ONLY_BLANKS: "Path not found.", CONTROL_IN_NAME: "Invalid name."}
 
     def __init__(self, exe):
-        self.loader = first_program(["wine", "wine64", "/usr/lib/wine/wine64"])
-        if self.loader is None:
+        loader = first_program(["wine", "wine64", "/usr/lib/wine/wine64"])
+        if loader is None:
             sys.exit("e2e.py: Wine is not installed")
+        setarch = first_program(["setarch"])
+        if setarch is None:
+            sys.exit("e2e.py: setarch is not installed")
+        # Wine's loader is built to sit at a fixed address, and the
+        # preloader that would keep free the addresses Windows has fixed
+        # uses for is not installed with it here. The kernel then puts the
+        # loader's heap anywhere in the gigabyte above the loader, and about
+        # one start in four thousand that heap covers 0x7ffe0000, the page
+        # of Windows' shared user data: Wine ends with status 1 before the
+        # program runs ("failed to map the shared user data"). Without
+        # address randomisation the heap starts right after the loader, on
+        # every start.
+        self.loader = [setarch, platform.machine(), "--addr-no-randomize", loader]
         self.server = first_program(["wineserver", "/usr/lib/wine/wineserver64",
                                      "/usr/lib/wine/wineserver"])
         self.exe = os.path.abspath(exe)
-        self.command = [self.loader, self.exe]
+        self.command = self.loader + [self.exe]
         self.prefix = tempfile.mkdtemp(prefix="callsum-wine-")
         self.keeper = None
         self.env = {k: v for k, v in os.environ.items()
@@ -1502,13 +1517,13 @@ class WineHost:
         # limits, such as the file size limit of a report cut short.
         if self.server:
             subprocess.run([self.server, "-p"], env=self.env, stderr=subprocess.DEVNULL)
-        subprocess.run([self.loader, "wineboot", "--init"], env=self.env,
+        subprocess.run(self.loader + ["wineboot", "--init"], env=self.env,
                        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                        stderr=subprocess.DEVNULL, timeout=300)
         # Wine's desktop process goes a few seconds after the last program;
         # starting it again for a console takes seconds more. A command
         # interpreter waiting on a pipe keeps it until the end.
-        self.keeper = subprocess.Popen([self.loader, "cmd.exe"], env=self.env,
+        self.keeper = subprocess.Popen(self.loader + ["cmd.exe"], env=self.env,
                                        stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
                                        stderr=subprocess.DEVNULL)
 
@@ -1775,10 +1790,23 @@ def run_scenario(host, scenario):
         problems += ["%s was changed" % name for name, data in kept.items()
                      if name in folder.files() and read_bytes(folder.at(name)) != data]
         if scenario.check:
-            problems += scenario.check(folder)
+            problems += guarded(scenario.check, folder)
         return problems
     finally:
         folder.remove()
+
+
+def guarded(step, *arguments):
+    """The problems that step returns, where anything that goes wrong in it
+    (a file the run should have written and did not, a run that cannot
+    start) is one more problem, not the end of the table."""
+    try:
+        return step(*arguments)
+    except Exception as error:  # noqa: BLE001  (every failure is the scenario's)
+        where = traceback.extract_tb(error.__traceback__)[-1]
+        return ["stopped by %s: %s (%s, line %d)" % (type(error).__name__, error,
+                                                    os.path.basename(where.filename),
+                                                    where.lineno)]
 
 
 def in_words_of(host, scenario):
@@ -1833,12 +1861,19 @@ def main():
         else:
             passed += 1
 
+    def host_started():
+        host.start()
+        return []
+
     started = time.monotonic()
     try:
-        host.start()
-        if on_wine:
-            tally("callsum.exe needs no DLL beside it", needs_no_dll_beside_it(host.exe))
-        for scenario in SCENARIOS:
+        # A host that does not start is one failure, and no scenario runs.
+        not_started = guarded(host_started)
+        if not_started:
+            tally("the %s host starts" % host.name, not_started)
+        elif on_wine:
+            tally("callsum.exe needs no DLL beside it", guarded(needs_no_dll_beside_it, host.exe))
+        for scenario in [] if not_started else SCENARIOS:
             if host.name not in scenario.hosts:
                 continue
             why_not = scenario.needs() if scenario.needs else None
@@ -1846,7 +1881,7 @@ def main():
                 skipped += 1
                 print("SKIP %s: %s" % (scenario.title, why_not))
                 continue
-            tally(scenario.title, run_scenario(host, scenario))
+            tally(scenario.title, guarded(run_scenario, host, scenario))
     finally:
         host.stop()
     print("%s: %d passed, %d failed, %d skipped in %.0f s" %
