@@ -41,6 +41,7 @@ struct Scenario {
   int status_after_refused_open;  // how the run ends when the log does not open
   const char* earlier;            // what the report's name holds before the run; null: nothing
   bool every = false;             // --all: a log of some megabytes is then read in parts at once
+  bool by_time = false;           // --sort time --top 3
 };
 
 // Many names in two years, with bare line feeds: the storage grows, and
@@ -77,9 +78,9 @@ int harmless_reserves(const Scenario& scenario) {
   }
   FakeHost fake;
   fake.processors = host.processor_count(host.state);
-  return reserves_of_gathering(fake, scenario.log,
-                               static_cast<SummaryType>(std::string("CYM").find(scenario.type)),
-                               EntrySelection{{}, true});
+  return reserves_of_gathering(
+      fake, scenario.log, static_cast<SummaryType>(std::string("CYM").find(scenario.type)),
+      EntrySelection{{}, true}, scenario.by_time ? RunSort::time : RunSort::name);
 }
 
 std::vector<Scenario> scenarios() {
@@ -93,6 +94,8 @@ std::vector<Scenario> scenarios() {
        bare_line_feed_log(), "", 'Y', true, false, 2, ""},
       {"every call of a log read in parts at once, arguments and a pipe", log_in_parts(), "", 'M',
        true, false, 2, nullptr, true},
+      {"every call read in parts, the lines by time and cut, over an earlier report",
+       log_in_parts(), "", 'Y', true, false, 2, "an earlier report\r\n", true, true},
   };
 }
 
@@ -127,6 +130,7 @@ Outcome run_with_fault(const Scenario& scenario, const TempFolder& folder, HostC
   Platform platform = outcome.faulty.wrap(keyboard.keyboard_on(start_host()));
   std::vector<const char*> argv{"callsum"};
   if (scenario.every) argv.push_back("--all");
+  if (scenario.by_time) argv.insert(argv.end(), {"--sort", "time", "--top", "3"});
   for (const std::string* name : {&log, &type, &output}) {
     if (scenario.arguments) argv.push_back(name->c_str());
   }

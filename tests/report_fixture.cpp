@@ -8,19 +8,20 @@ namespace callsum {
 namespace {
 
 void gather_from_fake(Gathered& gathered, const Platform& platform, FakeHost& fake,
-                      const std::string& log, SummaryType type, EntrySelection selection) {
+                      const std::string& log, SummaryType type, EntrySelection selection,
+                      RunSort sort = RunSort::name) {
   fake.files["calls.log"] = log;
   gather_log(gathered, platform, platform.open_for_reading(platform.state, "calls.log").file,
-             selection, type, LogSource::named);
+             selection, type, LogSource::named, sort);
 }
 
 }  // namespace
 
 int reserves_of_gathering(FakeHost& fake, const std::string& log, SummaryType type,
-                          EntrySelection selection) {
+                          EntrySelection selection, RunSort sort) {
   const Platform platform = fake.platform();
   Gathered gathered;
-  gather_from_fake(gathered, platform, fake, log, type, selection);
+  gather_from_fake(gathered, platform, fake, log, type, selection, sort);
   release_gathered(gathered);
   return fake.reserve_calls;
 }

@@ -45,9 +45,9 @@ Summarised summarise_log(FakeHost& fake, const std::string& log, SummaryType typ
                          ReportFormat format = ReportFormat::text,
                          EntrySelection selection = EntrySelection{});
 
-// Gathers `log` as summarise_log does, releases what was gathered and
-// gives how many reserves that made.
+// Gathers `log` as summarise_log does, for runs in the order of `sort`,
+// releases what was gathered and gives how many reserves that made.
 int reserves_of_gathering(FakeHost& fake, const std::string& log, SummaryType type,
-                          EntrySelection selection);
+                          EntrySelection selection, RunSort sort = RunSort::name);
 
 }  // namespace callsum

@@ -1,5 +1,7 @@
 #include "console/command_line.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
@@ -43,6 +45,10 @@ const char USAGE_TEXT[] =
     "                   yy is 19yy\n"
     "      --match TEXT summarise only the names and numbers that hold TEXT, a to z\n"
     "                   in any case; given again, those that hold any of them\n"
+    "      --sort ORDER the lines of each section by ORDER: time (the most time\n"
+    "                   on line first), calls (the most calls first) or name\n"
+    "                   (the default); equal ones in name order\n"
+    "      --top N      write at most the first N lines of each section\n"
     "      --csv        write the totals as CSV instead of the text report\n"
     "      --json       write the totals as one JSON document instead\n"
     "      --html       write the totals as one HTML page with a chart instead\n"
@@ -114,6 +120,8 @@ const ValueOption VALUE_OPTIONS[] = {
     {"--to", &CommandLine::to, "a date"},
     {"--first-year", &CommandLine::first_year_given, "a year"},
     {"--match", nullptr, "a text", &CommandLine::match},
+    {"--sort", &CommandLine::sort, "time, calls or name"},
+    {"--top", &CommandLine::top, "a count"},
 };
 
 // The arguments as they are read, before they are settled.
@@ -275,6 +283,53 @@ void settle_match(CommandLine& line) {
   }
 }
 
+// The word of each order of a section's lines.
+struct SortWord {
+  const char* word;
+  RunSort sort;
+};
+
+const SortWord SORT_WORDS[] = {
+    {"time", RunSort::time},
+    {"calls", RunSort::calls},
+    {"name", RunSort::name},
+};
+
+// The count of --top, of digits alone; 0 for any other text. A count
+// past what any log could hold stands as the largest, which writes every
+// line as well.
+std::size_t count_of(const char* text) {
+  constexpr std::size_t LARGEST = SIZE_MAX / 100;
+  std::size_t count = 0;
+  for (const char* at = text; *at != '\0'; ++at) {
+    if (*at < '0' || *at > '9') return 0;
+    count = std::min(LARGEST, count * 10 + static_cast<std::size_t>(*at - '0'));
+  }
+  return count;
+}
+
+// The order of --sort and the count of --top, when given; refuses a word
+// that names no order and a count that is no whole number from 1.
+void settle_lines(CommandLine& line) {
+  if (line.sort != nullptr) {
+    const SortWord* chosen = nullptr;
+    for (const SortWord& word : SORT_WORDS) {
+      if (std::strcmp(line.sort, word.word) == 0) chosen = &word;
+    }
+    if (chosen == nullptr) {
+      refuse(line, "invalid order '", line.sort, "' for --sort: give time, calls or name");
+      return;
+    }
+    line.run_sort = chosen->sort;
+  }
+  if (line.top != nullptr) {
+    line.top_count = count_of(line.top);
+    if (line.top_count == 0) {
+      refuse(line, "invalid count '", line.top, "' for --top: give a whole number from 1");
+    }
+  }
+}
+
 // LOG, TYPE and REPORT from the names given, TYPE judged here once.
 void settle_names(CommandLine& line, const Arguments& given) {
   line.log = given.names[0];
@@ -343,6 +398,7 @@ CommandLine read_command_line(int argc, const char* const* argv) {
   if (!refused(line)) settle_first_year(line);
   if (!refused(line)) settle_window(line);
   if (!refused(line)) settle_match(line);
+  if (!refused(line)) settle_lines(line);
   return line;
 }
 

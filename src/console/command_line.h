@@ -9,6 +9,7 @@
 #include "calllog/date_window.h"
 #include "calllog/name_match.h"
 #include "report/report_format.h"
+#include "report/summary.h"
 #include "report/summary_type.h"
 
 namespace callsum {
@@ -43,10 +44,15 @@ struct CommandLine {
   int first_year = NO_FIRST_YEAR;
   // The texts of --match in the order given; none: every name.
   NameMatch match{};
+  // The values of --sort and --top as given last; null when not given.
+  const char* sort = nullptr;
+  const char* top = nullptr;
+  RunSort run_sort = RunSort::name;
+  std::size_t top_count = 0;  // the most lines of a section; 0 for every one
   // Why the options are refused, for a "callsum: " line; empty when
   // they are not: the first unknown option or missing value, else two
   // formats, else the first year, else a date of the window, else an
-  // empty --match.
+  // empty --match, else an order or a count.
   char refusal[REFUSAL_SIZE] = {};
   // LOG, TYPE and REPORT in that order; null (for TYPE, none) where not
   // given. Names after the third are ignored.

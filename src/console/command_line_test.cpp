@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -152,6 +153,83 @@ TEST(ReadCommandLine, TakesAtMost32TextsOfMatch) {
   EXPECT_STREQ(read(arguments).refusal, "");
   arguments.push_back("--match=y");
   EXPECT_STREQ(read(arguments).refusal, "option '--match' is given more than 32 times");
+}
+
+struct LinesCase {
+  const char* what;
+  std::vector<const char*> arguments;
+  RunSort sort;
+  std::size_t top;
+  std::string refusal;
+};
+
+const std::string ORDERS = "' for --sort: give time, calls or name";
+const std::string COUNTS = "' for --top: give a whole number from 1";
+
+TEST(ReadCommandLine, SettlesTheOrderAndTheCountOfLines) {
+  const LinesCase cases[] = {
+      {"neither", {"calls.log", "c", "out.txt"}, RunSort::name, 0, ""},
+      {"each as the next argument", {"--sort", "time", "--top", "5"}, RunSort::time, 5, ""},
+      {"each after =", {"--sort=calls", "--top=12"}, RunSort::calls, 12, ""},
+      {"the last of each stands",
+       {"--sort", "x", "--top", "0", "--sort=name", "--top", "3", "--sort", "calls"},
+       RunSort::calls,
+       3,
+       ""},
+      {"leading zeros", {"--top", "007"}, RunSort::name, 7, ""},
+      {"a count past any log's lines stands as the largest",
+       {"--top", "123456789012345678901234567890"},
+       RunSort::name,
+       SIZE_MAX / 100,
+       ""},
+      {"another word", {"--sort", "seconds"}, RunSort::name, 0, "invalid order 'seconds" + ORDERS},
+      {"a word in capitals", {"--sort=TIME"}, RunSort::name, 0, "invalid order 'TIME" + ORDERS},
+      {"an empty word", {"--sort="}, RunSort::name, 0, "invalid order '" + ORDERS},
+      {"zero", {"--top", "0"}, RunSort::name, 0, "invalid count '0" + COUNTS},
+      {"all zeros", {"--top=000"}, RunSort::name, 0, "invalid count '000" + COUNTS},
+      {"negative", {"--top", "-3"}, RunSort::name, 0, "invalid count '-3" + COUNTS},
+      {"signed", {"--top", "+3"}, RunSort::name, 0, "invalid count '+3" + COUNTS},
+      {"no number", {"--top", "ten"}, RunSort::name, 0, "invalid count 'ten" + COUNTS},
+      {"a number and more", {"--top", "5x"}, RunSort::name, 0, "invalid count '5x" + COUNTS},
+      {"a fraction", {"--top", "2.5"}, RunSort::name, 0, "invalid count '2.5" + COUNTS},
+      {"empty", {"--top="}, RunSort::name, 0, "invalid count '" + COUNTS},
+      {"the order is told before the count",
+       {"--top", "0", "--sort", "x"},
+       RunSort::name,
+       0,
+       "invalid order 'x" + ORDERS},
+      {"a date is told before both",
+       {"--sort", "x", "--from", "y"},
+       RunSort::name,
+       0,
+       "invalid date 'y' for --from: give YYYY, YYYY-MM or YYYY-MM-DD of 1900 to 1999, or "
+       "other years with --first-year"},
+      {"an empty --match is told before both",
+       {"--sort", "x", "--match="},
+       RunSort::name,
+       0,
+       "empty text for --match: give a part of the names to summarise"},
+      {"a missing order",
+       {"--sort"},
+       RunSort::name,
+       0,
+       "option '--sort' needs time, calls or name"},
+      {"a missing count", {"--top"}, RunSort::name, 0, "option '--top' needs a count"},
+      {"the next argument is the value even when it is --",
+       {"--top", "--", "calls.log"},
+       RunSort::name,
+       0,
+       "invalid count '--" + COUNTS},
+      {"names matched exactly", {"--topmost"}, RunSort::name, 0, "unknown option '--topmost'"},
+  };
+  for (const LinesCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const CommandLine line = read(c.arguments);
+    EXPECT_EQ(std::string(line.refusal), c.refusal);
+    if (!c.refusal.empty()) continue;
+    EXPECT_EQ(line.run_sort, c.sort);
+    EXPECT_EQ(line.top_count, c.top);
+  }
 }
 
 }  // namespace

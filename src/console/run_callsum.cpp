@@ -74,6 +74,8 @@ struct Settings {
   ReportFormat format = ReportFormat::text;
   EntrySelection selection{};
   GivenSelection given{};
+  RunSort sort = RunSort::name;
+  std::size_t top = 0;  // the most lines of a section; 0 for every one
   LogSource source = LogSource::named;
   char log_name[NAME_LIMIT + 1] = {};
   char output_name[NAME_LIMIT + 1] = {};
@@ -202,7 +204,7 @@ int read_sort_and_write(Dialogue& dialogue, const Settings& settings, PlatformFi
   say(dialogue, "\nReading ...\n");
   Gathered gathered;
   gather_log(gathered, platform, settings.log_file, settings.selection, settings.type,
-             settings.source);
+             settings.source, settings.sort);
   if (gathered.result != GatherResult::gathered) {
     release_gathered(gathered);
     if (stream != nullptr) platform.close_file(platform.state, stream);
@@ -215,8 +217,9 @@ int read_sort_and_write(Dialogue& dialogue, const Settings& settings, PlatformFi
   order_gathered(gathered);
 
   say(dialogue, "Writing results...\n");
-  int status = write_report(dialogue, settings, stream,
-                            summary_of(gathered, settings.log_name, settings.given));
+  Summary summary = summary_of(gathered, settings.log_name, settings.given);
+  summary.top = settings.top;
+  int status = write_report(dialogue, settings, stream, summary);
   release_gathered(gathered);
   return status;
 }
@@ -235,6 +238,8 @@ int summarise(const Platform& platform, const CommandLine& line) {
       EntrySelection{line.window, line.all, line.match.count > 0 ? &line.match : nullptr,
                      line.first_year, real_dates};
   settings.given = GivenSelection{line.from, line.to, settings.selection.names};
+  settings.sort = line.run_sort;
+  settings.top = line.top_count;
   if (is_standard_stream(line.log)) settings.source = LogSource::standard_input;
   Answer settled = settle(dialogue, line, settings);
   end_dialogue(dialogue);

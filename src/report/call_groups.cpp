@@ -221,16 +221,22 @@ bool lay_out_in_order(GroupTable& table) {
   return true;
 }
 
-ReportOrder make_report_order(const Platform& platform, PeriodRule rule) {
-  return ReportOrder{&platform, rule, Block{nullptr, 0}, 0, Block{nullptr, 0}, 0};
+ReportOrder make_report_order(const Platform& platform, PeriodRule rule, RunSort sort) {
+  return ReportOrder{&platform,        rule, sort, Block{nullptr, 0}, 0, Block{nullptr, 0}, 0,
+                     Block{nullptr, 0}};
 }
 
 bool make_room_for_runs(ReportOrder& order, const GroupTable* tables, int count) {
-  // Every stretch may begin a run, and every run a section.
+  // Every stretch may begin a run, and every run a section; one section
+  // may hold every run. Of the scratch, only the pages of the largest
+  // section's runs are ever written.
   std::size_t most = 0;
   for (int t = 0; t < count; ++t) most += tables[t].stretch_count;
-  return most == 0 || (make_room(*order.platform, order.runs, most * sizeof(ReportRun), 0) &&
-                       make_room(*order.platform, order.sections, most * sizeof(ReportSection), 0));
+  const Platform& platform = *order.platform;
+  return most == 0 || (make_room(platform, order.runs, most * sizeof(ReportRun), 0) &&
+                       make_room(platform, order.sections, most * sizeof(ReportSection), 0) &&
+                       (order.sort == RunSort::name ||
+                        make_room(platform, order.scratch, most * sizeof(ReportRun), 0)));
 }
 
 namespace {
@@ -295,6 +301,49 @@ void replay(Tournament& tournament) {
   settle_winner(tournament, winner);
 }
 
+// Whether run a goes before run b in the order of `sort`: its figure is
+// larger. Equal ones keep their places.
+bool goes_before(RunSort sort, const ReportRun& a, const ReportRun& b) {
+  switch (sort) {
+    case RunSort::name:
+      return false;
+    case RunSort::time:
+      return a.seconds > b.seconds;
+    case RunSort::calls:
+      return a.calls > b.calls;
+  }
+  return false;  // not reached: every sort returns above
+}
+
+// A stable merge sort of `count` runs, bottom up: sorted stretches of
+// one, two, four ... runs are merged in pairs from one array into the
+// other, `scratch` holding as many runs.
+void sort_section_runs(ReportRun* runs, ReportRun* scratch, std::size_t count, RunSort sort) {
+  const auto before = [sort](const ReportRun& a, const ReportRun& b) {
+    return goes_before(sort, a, b);
+  };
+  ReportRun* from = runs;
+  ReportRun* into = scratch;
+  for (std::size_t width = 1; width < count; width *= 2) {
+    for (std::size_t start = 0; start < count; start += 2 * width) {
+      const std::size_t middle = std::min(start + width, count);
+      const std::size_t end = std::min(start + 2 * width, count);
+      std::merge(from + start, from + middle, from + middle, from + end, into + start, before);
+    }
+    std::swap(from, into);
+  }
+  if (from != runs) std::copy(from, from + count, runs);
+}
+
+void sort_sections(ReportOrder& order) {
+  ReportRun* runs = runs_of(order);
+  auto* scratch = static_cast<ReportRun*>(order.scratch.bytes);
+  for (std::size_t s = 0; s < order.section_count; ++s) {
+    const ReportSection& section = sections_of(order)[s];
+    sort_section_runs(runs + section.first_run, scratch, section.run_count, order.sort);
+  }
+}
+
 }  // namespace
 
 void order_runs(ReportOrder& order, const GroupTable* tables, int count) {
@@ -325,6 +374,7 @@ void order_runs(ReportOrder& order, const GroupTable* tables, int count) {
       run_key = &group.key;
     }
   }
+  if (order.sort != RunSort::name) sort_sections(order);
 }
 
 Summary summary_of(const ReportOrder& order, const LogSpan& span, const char* log_name) {
@@ -337,13 +387,16 @@ Summary summary_of(const ReportOrder& order, const LogSpan& span, const char* lo
                  .runs = runs_of(order),
                  .run_count = order.run_count,
                  .sections = sections_of(order),
-                 .section_count = order.section_count};
+                 .section_count = order.section_count,
+                 .sort = order.sort,
+                 .top = 0};
 }
 
 void release_report_order(ReportOrder& order) {
-  release_block(*order.platform, order.runs);
-  release_block(*order.platform, order.sections);
-  order = make_report_order(*order.platform, order.rule);
+  for (Block* block : {&order.runs, &order.sections, &order.scratch}) {
+    release_block(*order.platform, *block);
+  }
+  order = make_report_order(*order.platform, order.rule, order.sort);
 }
 
 void release_group_table(GroupTable& table) {

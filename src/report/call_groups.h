@@ -96,17 +96,21 @@ CallEntry group_entry(const GroupTable& table, std::size_t group);
 constexpr int MOST_TABLES = 16;
 
 // The runs and sections in report order, of tables of groups each read
-// from a part of one log, the parts in file order.
+// from a part of one log, the parts in file order; then each section's
+// runs in the order of `sort`.
 struct ReportOrder {
   const Platform* platform;
   PeriodRule rule;
+  RunSort sort;
   Block runs;  // ReportRun
   std::size_t run_count;
   Block sections;  // ReportSection
   std::size_t section_count;
+  Block scratch;  // ReportRun, room to sort the runs of any one section
 };
 
-ReportOrder make_report_order(const Platform& platform, PeriodRule rule);
+ReportOrder make_report_order(const Platform& platform, PeriodRule rule,
+                              RunSort sort = RunSort::name);
 
 // Reserves the memory that ordering the tables needs; false when memory
 // ran out.
@@ -115,11 +119,13 @@ bool make_room_for_runs(ReportOrder& order, const GroupTable* tables, int count)
 // Puts the runs and sections of the sorted tables, at most MOST_TABLES,
 // in report order, in the room made for them: the groups of all tables
 // are taken in the order of their keys, those of one key in the order of
-// the tables. The runs' texts stay in the tables.
+// the tables. The runs' texts stay in the tables. A sort other than by
+// name then orders each section's runs by their figures, a stable sort.
 void order_runs(ReportOrder& order, const GroupTable* tables, int count);
 
-// The report's content once ordered; `span` and `log_name` as given,
-// nothing unplaced and no selection given.
+// The report's content once ordered, every run of a section written;
+// `span` and `log_name` as given, nothing unplaced and no selection
+// given.
 Summary summary_of(const ReportOrder& order, const LogSpan& span, const char* log_name);
 
 void release_report_order(ReportOrder& order);

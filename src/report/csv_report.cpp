@@ -80,10 +80,15 @@ void write_csv_row(Report& report, PeriodRule rule, const ReportRun& run) {
   report_end(report, put_line_end(at));
 }
 
+// A row for each total line of the text report.
 void write_csv_report(Report& report, const Summary& summary) {
   report_text(report, CSV_HEADER);
-  for (std::size_t r = 0; r < summary.run_count; ++r) {
-    write_csv_row(report, {summary.type, summary.first_year}, summary.runs[r]);
+  for (std::size_t s = 0; s < summary.section_count; ++s) {
+    const ReportSection& section = summary.sections[s];
+    for (std::size_t r = 0, shown = shown_run_count(summary, section); r < shown; ++r) {
+      write_csv_row(report, {summary.type, summary.first_year},
+                    summary.runs[section.first_run + r]);
+    }
   }
 }
 

@@ -426,11 +426,13 @@ void write_others(Report& report, std::size_t names, std::int64_t seconds) {
   report_end(report, put_chars(at, " hours</p>\n"));
 }
 
-// The names with the most time on line as bars scaled among themselves,
-// and the rest as a line below them.
+// Of the names the table writes, those with the most time on line as
+// bars scaled among themselves, and the rest of the section as a line
+// below them.
 void write_leaders_chart(Report& report, const Summary& summary) {
   Leaders leaders{{}, 0};
-  for (std::size_t r = 0; r < summary.run_count; ++r) rank_run(leaders, summary, r);
+  const std::size_t written = shown_run_count(summary, summary.sections[0]);
+  for (std::size_t r = 0; r < written; ++r) rank_run(leaders, summary, r);
   Bar bars[CHART_MOST_NAMES];
   std::int64_t shown = 0;
   std::int64_t longest = 0;
@@ -839,6 +841,15 @@ void write_row(Report& report, const ReportRun& run) {
   report_end(report, put_chars(at, "</td></tr>\n"));
 }
 
+// The runs a section leaves out, as one row: "1 other name", "2 other
+// names".
+void write_rest_row(Report& report, const ReportRun* runs, std::size_t count) {
+  report_chars(report, "<tr><th scope=\"row\">");
+  write_number(report, static_cast<std::int64_t>(count));
+  report_chars(report, count == 1 ? " other name</th><td>" : " other names</th><td>");
+  write_totals(report, totals_of(runs, count), {"</td><td>", "</td><td>", "</td></tr>\n"});
+}
+
 void write_section_table(Report& report, const Summary& summary, const ReportSection& section) {
   const ReportRun* runs = summary.runs + section.first_run;
   PeriodText period = period_text(summary, runs[0].first);
@@ -846,7 +857,9 @@ void write_section_table(Report& report, const Summary& summary, const ReportSec
   write_html_text(report, period.text, Decoding::cp437);
   report_chars(report, "</h2>\n");
   report_chars(report, TABLE_HEAD);
-  for (std::size_t r = 0; r < section.run_count; ++r) write_row(report, runs[r]);
+  const std::size_t shown = shown_run_count(summary, section);
+  for (std::size_t r = 0; r < shown; ++r) write_row(report, runs[r]);
+  if (shown < section.run_count) write_rest_row(report, runs + shown, section.run_count - shown);
   report_chars(report, "</tbody>\n<tfoot><tr><th scope=\"row\">Total</th><td>");
   write_totals(report, section_totals(summary, section),
                {"</td><td>", "</td><td>", "</td></tr></tfoot>\n</table>\n</section>\n"});

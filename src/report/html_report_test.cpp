@@ -262,6 +262,37 @@ std::vector<Column> columns_of(const std::string& page) {
   return columns;
 }
 
+// With a most of lines, a section's table ends in a row of the names it
+// leaves out, and the combined chart shows the names the table shows.
+TEST(HtmlReport, ACutTableEndsInTheOtherNamesAndTheChartShowsTheLinesWritten) {
+  SummaryFixture fixture;
+  fixture.top = 2;
+  fixture.run("FIRST", "10/11/87", 1, 10800, 0);
+  fixture.run("SECOND", "10/11/87", 1, 5400, 0);
+  fixture.run("LONGEST", "10/11/87", 2, 36000, 1);
+  fixture.run("LAST", "10/11/87", 3, 360, 0);
+  const std::string page = fixture.written(ReportFormat::html);
+  EXPECT_EQ(count_of(page, "<tr><td>"), 2u);
+  EXPECT_EQ(count_of(page,
+                     "<tr><td>SECOND</td><td>1</td><td>1:30:00</td><td>0</td></tr>\n"
+                     "<tr><th scope=\"row\">2 other names</th><td>5</td><td>10:06:00</td>"
+                     "<td>1</td></tr>\n</tbody>"),
+            1u)
+      << page;
+  EXPECT_EQ(count_of(page, "<tfoot><tr><th scope=\"row\">Total</th><td>7</td><td>14:36:00</td>"),
+            1u);
+  EXPECT_EQ(bars_of(page), (std::vector<Bar>{{"FIRST", true, "3.0"}, {"SECOND", true, "1.5"}}));
+  EXPECT_EQ(count_of(page, ">and 2 other names: 10.1 hours</p>"), 1u);
+
+  fixture.top = 3;
+  EXPECT_EQ(count_of(fixture.written(ReportFormat::html),
+                     "<tr><th scope=\"row\">1 other name</th><td>3</td><td>0:06:00</td>"),
+            1u);
+  fixture.top = 4;
+  EXPECT_EQ(fixture.written(ReportFormat::html).find(" other name"), std::string::npos)
+      << "no row where nothing is left out";
+}
+
 TEST(HtmlReport, ByMonthChartsDatedSectionsInTimeOrderAndTheUndatedPastAGap) {
   SummaryFixture fixture;
   fixture.type = SummaryType::ByMonth;

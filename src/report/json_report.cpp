@@ -79,13 +79,26 @@ char* put_number_member(char* at, const char* before, std::int64_t value) {
   return put_number(put_chars(at, before), value, 0);
 }
 
+// "calls": 1, "seconds": 2, "not_logged": 3
+char* put_totals_members(char* at, const RunTotals& totals) {
+  at = put_number_member(at, "\"calls\": ", totals.calls);
+  at = put_number_member(at, ", \"seconds\": ", totals.seconds);
+  return put_number_member(at, ", \"not_logged\": ", totals.not_logged);
+}
+
 // {"calls": 1, "seconds": 2, "not_logged": 3}
 void write_totals(Report& report, const RunTotals& totals) {
   char* at = report_room(report, 3 * NUMBER_ROOM + 64);
-  at = put_number_member(at, "{\"calls\": ", totals.calls);
-  at = put_number_member(at, ", \"seconds\": ", totals.seconds);
-  at = put_number_member(at, ", \"not_logged\": ", totals.not_logged);
+  at = put_totals_members(put_chars(at, "{"), totals);
   report_end(report, put_chars(at, "}"));
+}
+
+// The runs a section leaves out: {"names": 4, "calls": 1, ...}
+void write_rest(Report& report, const ReportRun* runs, std::size_t count) {
+  char* at = report_room(report, 4 * NUMBER_ROOM + 80);
+  at = put_number_member(at, "      \"rest\": {\"names\": ", static_cast<std::int64_t>(count));
+  at = put_totals_members(put_chars(at, ", "), totals_of(runs, count));
+  report_end(report, put_chars(at, "},\n"));
 }
 
 void write_row(Report& report, const ReportRun& run, bool last) {
@@ -159,10 +172,11 @@ void write_section(Report& report, const Summary& summary, const ReportSection& 
   report_chars(report, "    {\n");
   write_period_members(report, summary, runs[0].first);
   report_chars(report, "      \"rows\": [\n");
-  for (std::size_t r = 0; r < section.run_count; ++r) {
-    write_row(report, runs[r], r + 1 == section.run_count);
-  }
-  report_chars(report, "      ],\n      \"totals\": ");
+  const std::size_t shown = shown_run_count(summary, section);
+  for (std::size_t r = 0; r < shown; ++r) write_row(report, runs[r], r + 1 == shown);
+  report_chars(report, "      ],\n");
+  if (summary.top != 0) write_rest(report, runs + shown, section.run_count - shown);
+  report_chars(report, "      \"totals\": ");
   write_totals(report, section_totals(summary, section));
   report_chars(report, "\n    }");
 }

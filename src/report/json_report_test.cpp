@@ -60,6 +60,40 @@ TEST(JsonReport, WritesTheMembersInOrderWithSectionAndGrandTotals) {
       "}\n");
 }
 
+// With a most of lines, each section names what it leaves out after its
+// rows, zeros where it leaves out nothing; the totals stay those of all.
+TEST(JsonReport, ACutSectionNamesTheRestAndKeepsItsTotals) {
+  SummaryFixture fixture;
+  fixture.type = SummaryType::ByYear;
+  fixture.top = 2;
+  fixture.section();
+  fixture.run("A", "12/30/87", 5, 600, 1);
+  fixture.run("B", "12/30/87", 4, 500, 0);
+  fixture.run("C", "12/30/87", 3, -400, 2);
+  fixture.run("D", "12/30/87", 2, 300, 0);
+  fixture.section();
+  fixture.run("A", "01/04/88", 1, 90, 0);
+  const std::string json = fixture.written(ReportFormat::json);
+  EXPECT_EQ(count_of(json, "{\"name\": "), 3u);
+  EXPECT_NE(json.find("\"not_logged\": 0}\n"
+                      "      ],\n"
+                      "      \"rest\": {\"names\": 2, \"calls\": 5, \"seconds\": -100, "
+                      "\"not_logged\": 2},\n"
+                      "      \"totals\": {\"calls\": 14, \"seconds\": 1000, \"not_logged\": 3}\n"),
+            std::string::npos)
+      << json;
+  EXPECT_NE(json.find("      \"rest\": {\"names\": 0, \"calls\": 0, \"seconds\": 0, "
+                      "\"not_logged\": 0},\n"
+                      "      \"totals\": {\"calls\": 1, \"seconds\": 90, \"not_logged\": 0}\n"),
+            std::string::npos)
+      << json;
+  EXPECT_NE(json.find("\n  \"totals\": {\"calls\": 15, \"seconds\": 1090, \"not_logged\": 3}\n"),
+            std::string::npos);
+  fixture.top = 0;
+  EXPECT_EQ(fixture.written(ReportFormat::json).find("\"rest\""), std::string::npos)
+      << "no rest without a most";
+}
+
 struct PeriodCase {
   SummaryType type;
   int first_year;

@@ -156,12 +156,12 @@ void make_room(Gathered& gathered) {
   }
 }
 
-// Nothing gathered yet, for a summary by `rule`.
-void begin_gathered(Gathered& gathered, const Platform& platform, PeriodRule rule) {
+// Nothing gathered yet, for a summary by `rule` in the order of `sort`.
+void begin_gathered(Gathered& gathered, const Platform& platform, PeriodRule rule, RunSort sort) {
   gathered.result = GatherResult::gathered;
   gathered.tally = LogTally{};
   gathered.table_count = 0;
-  gathered.order = make_report_order(platform, rule);
+  gathered.order = make_report_order(platform, rule, sort);
 }
 
 }  // namespace
@@ -175,11 +175,11 @@ int part_count(std::uint64_t bytes, int processors, std::uint64_t smallest_part)
 }
 
 void gather_log(Gathered& gathered, const Platform& platform, PlatformFile* file,
-                EntrySelection selection, SummaryType type, LogSource source) {
+                EntrySelection selection, SummaryType type, LogSource source, RunSort sort) {
   const FileExtent extent = platform.file_extent(platform.state, file);
   const int count = parts_to_read(platform, extent, selection, source);
   const PeriodRule rule{type, selection.first_year};
-  begin_gathered(gathered, platform, rule);
+  begin_gathered(gathered, platform, rule, sort);
   bool read = false;
   if (count > 1) {
     gather_in_parts(gathered, platform, file, selection, rule, extent, count);
@@ -190,7 +190,7 @@ void gather_log(Gathered& gathered, const Platform& platform, PlatformFile* file
     read = gathered.result != GatherResult::out_of_memory;
     if (!read) {
       release_gathered(gathered);
-      begin_gathered(gathered, platform, rule);
+      begin_gathered(gathered, platform, rule, sort);
     }
   }
   if (!read) {

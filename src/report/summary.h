@@ -3,6 +3,7 @@
 // year or month), each with its runs, one per name and number.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -25,6 +26,11 @@ struct ReportSection {
   std::size_t run_count;
 };
 
+// The order of a section's runs: the report's name order, or the most
+// time on line or the most calls first, runs of equal figures in name
+// order.
+enum class RunSort { name, time, calls };
+
 // What chose the summarised entries besides the first year, as the
 // command line gave it: each null where it was not given.
 struct NameMatch;  // calllog/name_match.h
@@ -46,6 +52,8 @@ struct Summary {
   std::size_t run_count;
   const ReportSection* sections;
   std::size_t section_count;
+  RunSort sort;     // the order the runs were put in
+  std::size_t top;  // the most runs a section writes; 0 for every one
 };
 
 // The figures of runs summed.
@@ -63,6 +71,11 @@ inline RunTotals totals_of(const ReportRun* runs, std::size_t count) {
     totals.not_logged += runs[r].not_logged;
   }
   return totals;
+}
+
+// The runs of a section that the report writes, the first of its runs.
+inline std::size_t shown_run_count(const Summary& summary, const ReportSection& section) {
+  return summary.top == 0 ? section.run_count : std::min(section.run_count, summary.top);
 }
 
 inline RunTotals section_totals(const Summary& summary, const ReportSection& section) {

@@ -12,6 +12,7 @@
 #include "report/entry_order.h"
 #include "report/text_report.h"
 #include "report_fixture.h"
+#include "summary_fixture.h"
 #include "test_texts.h"
 
 namespace callsum {
@@ -272,6 +273,25 @@ std::string text_of(CallEntry entry) {
   return std::string(entry.text, static_cast<std::size_t>(text_length(entry.text)));
 }
 
+// The entries read into `parts` tables, in file order a part after the
+// other, each table sorted and, of several, laid out in its order.
+void read_in_parts(GroupTable* tables, const Platform& platform, PeriodRule rule,
+                   const std::vector<TestEntry>& entries, int parts) {
+  const auto part_start = [&](int t) {
+    return entries.size() * static_cast<std::size_t>(t) / static_cast<std::size_t>(parts);
+  };
+  for (int t = 0; t < parts; ++t) {
+    tables[t] = make_group_table(platform, rule);
+    for (std::size_t i = part_start(t); i < part_start(t + 1); ++i) {
+      ASSERT_TRUE(add_entry(tables[t], entries[i].entry()));
+    }
+    sort_groups(tables[t]);
+    if (parts > 1) {
+      ASSERT_TRUE(lay_out_in_order(tables[t]));
+    }
+  }
+}
+
 // The entries are read as one table, or in parts of their own, each a
 // table laid out in its order, the parts in file order: up to the most
 // tables, which the ordering's tournament takes as a whole tree, and
@@ -296,20 +316,7 @@ TEST(GroupTable, GiveTheRunsThatSortingEveryEntryGives) {
         FakeHost fake;
         Platform platform = fake.platform();
         GroupTable tables[MOST_TABLES];
-        for (int t = 0; t < parts; ++t) {
-          tables[t] = make_group_table(platform, rule);
-          for (std::size_t i =
-                   entries.size() * static_cast<std::size_t>(t) / static_cast<std::size_t>(parts);
-               i <
-               entries.size() * static_cast<std::size_t>(t + 1) / static_cast<std::size_t>(parts);
-               ++i) {
-            ASSERT_TRUE(add_entry(tables[t], entries[i].entry()));
-          }
-          sort_groups(tables[t]);
-          if (parts > 1) {
-            ASSERT_TRUE(lay_out_in_order(tables[t]));
-          }
-        }
+        read_in_parts(tables, platform, rule, entries, parts);
         ReportOrder order = make_report_order(platform, rule);
         ASSERT_TRUE(make_room_for_runs(order, tables, parts));
         order_runs(order, tables, parts);
@@ -332,6 +339,67 @@ TEST(GroupTable, GiveTheRunsThatSortingEveryEntryGives) {
         release_report_order(order);
         for (int t = 0; t < parts; ++t) release_group_table(tables[t]);
         EXPECT_EQ(fake.reserved_bytes, 0u);
+      }
+    }
+  }
+}
+
+// Sorted by time or by calls, each section holds the runs of the name
+// order, the most first and equal ones in name order, as a stable sort
+// of them gives, whether the entries were read as one table or in parts.
+TEST(GroupTable, SortsEachSectionsRunsByTheirFigureKeepingEqualOnesInNameOrder) {
+  std::mt19937 random{1989};
+  const PeriodRule rules[] = {
+      {SummaryType::Combined}, {SummaryType::ByMonth}, {SummaryType::ByMonth, 1950}};
+  for (PeriodRule rule : rules) {
+    for (int size : {0, 1, 2, 300, 20000}) {
+      const std::vector<TestEntry> entries = random_entries(random, size);
+      std::vector<bool> opens_section;
+      const std::vector<ReportRun> by_name = runs_of_sorted(entries, rule, opens_section);
+      for (int parts : {1, 3}) {
+        for (RunSort sort : {RunSort::time, RunSort::calls}) {
+          SCOPED_TRACE("type " + std::to_string(static_cast<int>(rule.type)) + " from " +
+                       std::to_string(rule.first_year) + ", " + std::to_string(size) +
+                       " entries in " + std::to_string(parts) + " parts, sort " +
+                       std::to_string(static_cast<int>(sort)));
+          std::vector<ReportRun> expected = by_name;
+          const auto figure = [sort](const ReportRun& run) {
+            return sort == RunSort::time ? run.seconds : run.calls;
+          };
+          for (std::size_t begin = 0; begin < expected.size();) {
+            std::size_t end = begin + 1;
+            while (end < expected.size() && !opens_section[end]) ++end;
+            std::stable_sort(
+                expected.begin() + static_cast<std::ptrdiff_t>(begin),
+                expected.begin() + static_cast<std::ptrdiff_t>(end),
+                [&](const ReportRun& a, const ReportRun& b) { return figure(a) > figure(b); });
+            begin = end;
+          }
+          FakeHost fake;
+          Platform platform = fake.platform();
+          GroupTable tables[MOST_TABLES];
+          read_in_parts(tables, platform, rule, entries, parts);
+          ReportOrder order = make_report_order(platform, rule, sort);
+          ASSERT_TRUE(make_room_for_runs(order, tables, parts));
+          order_runs(order, tables, parts);
+          const Summary summary = summary_of(order, LogSpan{}, "log");
+          EXPECT_EQ(summary.sort, sort);
+          ASSERT_EQ(summary.run_count, expected.size());
+          for (std::size_t i = 0; i < expected.size(); ++i) {
+            ASSERT_EQ(text_of(summary.runs[i].first), text_of(expected[i].first)) << i;
+            ASSERT_EQ(figure(summary.runs[i]), figure(expected[i])) << i;
+          }
+          std::size_t sections = 0;
+          for (std::size_t i = 0; i < expected.size(); ++i) {
+            if (!opens_section[i]) continue;
+            ASSERT_LT(sections, summary.section_count);
+            ASSERT_EQ(summary.sections[sections++].first_run, i);
+          }
+          EXPECT_EQ(sections, summary.section_count);
+          release_report_order(order);
+          for (int t = 0; t < parts; ++t) release_group_table(tables[t]);
+          EXPECT_EQ(fake.reserved_bytes, 0u);
+        }
       }
     }
   }
@@ -528,6 +596,27 @@ TEST(WriteSummary, StartsEverySectionAfterTwoLineBreaks) {
                 COLUMN_HEADS + padded("ALICE", 46) + "      1     0:04:00       0\r\n\r\n\r\n" +
                 heading + "May, 1988\r\n\r\n" + COLUMN_HEADS + padded("ALICE", 46) +
                 "      1     0:01:00       0\r\n");
+}
+
+// With a most of lines, the text report and the CSV stop after that
+// many lines of each section; a section of fewer shows them all.
+TEST(WriteSummary, TheTextAndTheCsvStopAfterTheMostLinesOfEachSection) {
+  SummaryFixture fixture;
+  fixture.type = SummaryType::ByYear;
+  fixture.top = 2;
+  fixture.section();
+  for (const char* name : {"A", "B", "C"}) fixture.run(name, "05/01/87", 1, 60, 0);
+  fixture.section();
+  fixture.run("D", "05/01/88", 2, 120, 1);
+  const std::string line = "      1     0:01:00       0\r\n";
+  const std::string heading = "\r\nSummary of Telvane call log for ";
+  EXPECT_EQ(fixture.written(ReportFormat::text),
+            heading + "1987\r\n\r\n" + COLUMN_HEADS + padded("A", 46) + line + padded("B", 46) +
+                line + "\r\n\r\n" + heading + "1988\r\n\r\n" + COLUMN_HEADS + padded("D", 46) +
+                "      2     0:02:00       1\r\n");
+  EXPECT_EQ(fixture.written(ReportFormat::csv),
+            "year,month,name,calls,seconds,total,not_logged\r\n"
+            "1987,,A,1,60,0:01:00,0\r\n1987,,B,1,60,0:01:00,0\r\n1988,,D,2,120,0:02:00,1\r\n");
 }
 
 TEST(WriteSummary, SumsTheTotalsOfManyLongCallsExactly) {

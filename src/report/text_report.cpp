@@ -58,13 +58,14 @@ void write_total_line(Report& report, const ReportRun& run) {
   report_end(report, put_line_end(at));
 }
 
-// The first section opens the report; a later one follows two line breaks.
+// The first section opens the report; a later one follows two line
+// breaks. A section's lines stop at the most it writes.
 void write_text_report(Report& report, const Summary& summary) {
   for (std::size_t s = 0; s < summary.section_count; ++s) {
     const ReportSection& section = summary.sections[s];
     if (s > 0) report_text(report, "\n\n");
     write_section_header(report, summary, summary.runs[section.first_run].first);
-    for (std::size_t r = 0; r < section.run_count; ++r) {
+    for (std::size_t r = 0, shown = shown_run_count(summary, section); r < shown; ++r) {
       // The runs' texts lie where their groups were read, in no order of
       // the report's: fetch the one eight lines on while this is written,
       // both ends of what is copied, as it may cross into a second cache
