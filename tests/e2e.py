@@ -715,8 +715,9 @@ VERSION = re.search(r"project\(callsum VERSION ([0-9.]+)",
 
 # What --help must show, in turn: the synopsis, every option, the statuses.
 USAGE = ["Usage: callsum [OPTION]... [LOG [TYPE [REPORT]]]\n", "\nOptions:\n      --all ",
-         "\n      --from DATE ", "\n      --to DATE ", "\n      --match TEXT ", "\n      --csv ",
-         "\n      --json ", "\n      --html ", "\n      --quiet ", "\n      --help ", "\n      --version ", "\n      --  ",
+         "\n      --from DATE ", "\n      --to DATE ", "\n      --match TEXT ", "\n      --sort ORDER ",
+         "\n      --top N ", "\n      --csv ", "\n      --json ", "\n      --html ", "\n      --quiet ",
+         "\n      --help ", "\n      --version ", "\n      --  ",
          "\n\nExit status:\n  0  the report was written\n  1  the run failed or was broken off\n"
          "  2  usage error: an unknown option or a refused argument\n"]
 
@@ -1134,6 +1135,108 @@ QUIET = [
 ]
 
 
+# --- Lines by time or calls, and the first N of each section
+
+# (name, number, calls, seconds of each call): by name Anna, Bert, Carl,
+# Dora; by time Carl and Dora (equal, in name order), Bert, Anna; by calls
+# Bert, Carl and Dora, Anna.
+RANKED = [("Anna Berg", "555-2001", 1, 60), ("Bert Lund", "555-2002", 3, 30),
+          ("Carl Dunn", "555-0199", 2, 150), ("Dora Falk", "555-2004", 2, 150)]
+
+
+def ranked_log():
+    """The calls of RANKED in 1988, a name after the other."""
+    lines = [LOG_HEADING]
+    for name, number, calls, seconds in RANKED:
+        for _ in range(calls):
+            lines.append(entry_line(name, number, "03/14/88", "10:00:00",
+                                    "10:%02d:%02d" % (seconds // 60, seconds % 60), "00:00:00"))
+    return "".join(lines).encode("ascii")
+
+
+def ranked_report(heading, order):
+    """The report of ranked_log() with the lines of RANKED's `order`."""
+    return (section_heading(heading) + "".join(
+        total_line(*RANKED[i][:3], RANKED[i][2] * RANKED[i][3], 0) for i in order)).encode("ascii")
+
+
+def ranked_json_problems(folder):
+    """--json --top 1 --sort calls: Bert's row, the rest the other three."""
+    document = json.loads(read_bytes(folder.at("out.json")))
+    section = document["sections"][0]
+    problems = []
+    formats_test.expect(problems, "rows", [row["name"][:9] for row in section["rows"]],
+                        ["Bert Lund"])
+    formats_test.expect(problems, "rest", section["rest"],
+                        {"names": 3, "calls": 5, "seconds": 660, "not_logged": 0})
+    formats_test.expect(problems, "totals", section["totals"],
+                        {"calls": 8, "seconds": 750, "not_logged": 0})
+    formats_test.expect(problems, "members", list(section), ["period", "year", "month", "rows",
+                                                             "rest", "totals"])
+    return problems
+
+
+def ranked(title, arguments, letter, report, output=None):
+    """A run on ranked.log that writes `report` (or, for None, checks
+    standard output against `output`)."""
+    name = "-" if output is not None else report[0]
+    return Scenario(title, arguments, GREETING + given("ranked.log", letter, name) + progress(name),
+                    setup=log_named("ranked.log", ranked_log()),
+                    reports=[report] if output is None else [], report_on_output=output)
+
+
+def refused_value(what, value, option, give):
+    return "callsum: invalid %s '%s' for %s: give %s\nTry 'callsum --help'.\n" % (
+        what, value, option, give)
+
+
+ORDERS = "time, calls or name"
+COUNTS = "a whole number from 1"
+
+RANKED_LINES = [
+    ranked("--sort time --top 2, the report on standard output",
+           ["--sort", "time", "--top", "2", "ranked.log", "c", "-"], "C", None,
+           output=ranked_report("from 03/14/88 to 03/14/88", [2, 3])),
+    ranked("--sort=calls by year, equal ones in name order", ["--sort=calls", "ranked.log", "y",
+                                                              "out.txt"], "Y",
+           ("out.txt", ranked_report("for 1988", [1, 2, 3, 0]))),
+    ranked("the last --sort and --top stand",
+           ["--top", "1", "--sort", "calls", "--sort", "time", "--top=3", "ranked.log", "m",
+            "out.txt"], "M", ("out.txt", ranked_report("for March, 1988", [2, 3, 1]))),
+    ranked("--top alone keeps the name order", ["--top", "2", "ranked.log", "c", "out.txt"], "C",
+           ("out.txt", ranked_report("from 03/14/88 to 03/14/88", [0, 1]))),
+    ranked("--csv --sort time --top 1", ["--csv", "--sort", "time", "--top", "1", "ranked.log",
+                                         "y", "out.csv"], "Y",
+           ("out.csv", b"year,month,name,calls,seconds,total,not_logged\r\n"
+                       b"1988,,Carl Dunn                     555-0199,2,300,0:05:00,0\r\n")),
+    dataclasses.replace(
+        ranked("--json --top 1 --sort calls gives the rest", ["--json", "--top", "1", "--sort",
+                                                              "calls", "ranked.log", "m",
+                                                              "out.json"], "M",
+               ("out.json", None)), check=ranked_json_problems),
+    dataclasses.replace(
+        ranked("--html --top 3 tables the other name", ["--html", "--top", "3", "ranked.log", "c",
+                                                        "out.html"], "C", ("out.html", None)),
+        check=lambda folder: [] if b'<tr><th scope="row">1 other name</th><td>2</td>'
+        b'<td>0:05:00</td><td>0</td></tr>' in read_bytes(folder.at("out.html")) else
+        ["out.html has no row of 1 other name"]),
+    told("another order", ["--sort", "size", "calls.log", "c", "out.txt"], "", 2,
+         refused_value("order", "size", "--sort", ORDERS)),
+    told("an order in capitals", ["--sort=TIME"], "", 2,
+         refused_value("order", "TIME", "--sort", ORDERS)),
+    told("a count of 0, before --help", ["--help", "--top", "0"], "", 2,
+         refused_value("count", "0", "--top", COUNTS)),
+    told("a negative count", ["--top=-5"], "", 2, refused_value("count", "-5", "--top", COUNTS)),
+    told("a count that is no number", ["--top", "five", "calls.log", "c", "out.txt"], "", 2,
+         refused_value("count", "five", "--top", COUNTS)),
+    told("an empty count", ["--top="], "", 2, refused_value("count", "", "--top", COUNTS)),
+    told("a missing order", ["--sort"], "", 2,
+         "callsum: option '--sort' needs time, calls or name\nTry 'callsum --help'.\n"),
+    told("a missing count", ["calls.log", "--top"], "", 2,
+         "callsum: option '--top' needs a count\nTry 'callsum --help'.\n"),
+]
+
+
 # --- JSON and HTML
 
 import formats_test  # noqa: E402  (the JSON's reading, shared with the format tests)
@@ -1416,8 +1519,8 @@ TYPED = [
 ]
 
 SCENARIOS = (DIALOGUE + REFUSED + REASONS + ALL_OR_NONE + BREAKS + GOLDEN + FAULTS + HOSTILE +
-             ODD_NAMES + OPTIONS + SCRIPTS + CSV + STRETCHES + MATCHES + QUIET + FORMATS + YEARS +
-             TYPED)
+             ODD_NAMES + OPTIONS + SCRIPTS + CSV + STRETCHES + MATCHES + QUIET + RANKED_LINES +
+             FORMATS + YEARS + TYPED)
 
 
 # --- The hosts
