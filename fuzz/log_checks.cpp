@@ -1,5 +1,6 @@
 #include "log_checks.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -307,7 +308,8 @@ long long check_csv(const std::string& csv, const Totals& text, long loaded) {
 // The JSON and the page of the log agree with the text report's total
 // lines: a row for each, and the calls of all; both are UTF-8 whatever
 // the log holds, and no name adds markup to the page.
-void check_json_and_html(const Formats& formats, std::size_t rows, long calls) {
+void check_json_and_html(const Formats& formats, std::size_t rows, long calls,
+                         std::size_t rest_rows) {
   const std::string& json = formats.json;
   require(is_utf8(json.data(), json.size()), "the JSON is UTF-8");
   require(json.size() >= 2 && json.compare(json.size() - 2, 2, "}\n") == 0,
@@ -323,9 +325,104 @@ void check_json_and_html(const Formats& formats, std::size_t rows, long calls) {
   require(is_utf8(page.data(), page.size()), "the page is UTF-8");
   require(page.find("<script") == std::string::npos, "no name adds markup to the page");
   const std::size_t tables = count_of(page, "<table>");
-  require(count_of(page, "<tr>") == rows + 2 * tables, "a table row for every total line");
+  require(count_of(page, "<tr>") == rows + rest_rows + 2 * tables,
+          "a table row for every total line and for each section's other names");
+  require(count_of(page, "<tr><th scope=\"row\">") == tables + rest_rows,
+          "a row of the other names where a section left lines out");
   require(rows > 0 || page.find("no call entries") != std::string::npos,
           "a page without entries says so");
+}
+
+// --- Sorted and cut
+
+namespace {
+
+const char* const SORT_WORDS[] = {"time", "calls", "name"};
+
+// What a report sorted and cut must be, worked out from its lines in name
+// order; and what the sections left out.
+struct Cut {
+  std::string text;
+  std::size_t lines = 0;           // the total lines kept
+  long calls = 0;                  // their calls
+  std::vector<std::string> rests;  // each section's JSON rest
+  std::size_t cut_sections = 0;    // sections that left lines out
+};
+
+long long figure_of(const std::string& line, const char* sort) {
+  Totals one;
+  read_total_line(line, one);
+  if (std::strcmp(sort, "time") == 0) return one.lines[0].seconds;
+  if (std::strcmp(sort, "calls") == 0) return one.lines[0].calls;
+  return 0;
+}
+
+void add_section(Cut& cut, std::vector<std::string>& lines, const char* sort, std::size_t top) {
+  std::stable_sort(lines.begin(), lines.end(), [sort](const std::string& a, const std::string& b) {
+    return figure_of(a, sort) > figure_of(b, sort);
+  });
+  Totals kept;
+  Totals left;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    read_total_line(lines[i], i < top ? kept : left);
+    if (i < top) cut.text += lines[i] + "\r\n";
+  }
+  cut.lines += kept.lines.size();
+  cut.calls += kept.calls;
+  cut.cut_sections += left.lines.empty() ? 0 : 1;
+  cut.rests.push_back("\"rest\": {\"names\": " + std::to_string(left.lines.size()) +
+                      ", \"calls\": " + std::to_string(left.calls) +
+                      ", \"seconds\": " + std::to_string(left.seconds) +
+                      ", \"not_logged\": " + std::to_string(left.not_logged) + "}");
+  lines.clear();
+}
+
+Cut sorted_and_cut(const std::string& report, const char* sort, std::size_t top) {
+  Cut cut;
+  std::vector<std::string> section;
+  bool in_section = false;
+  for (const std::string& line : lines_of(report)) {
+    if (in_section && !line.empty()) {
+      section.push_back(line);
+      continue;
+    }
+    if (in_section) add_section(cut, section, sort, top);
+    in_section = line == COLUMN_HEADS;
+    cut.text += line + "\r\n";
+  }
+  if (in_section) add_section(cut, section, sort, top);
+  return cut;
+}
+
+}  // namespace
+
+void check_sorted_and_cut(const std::string& log, const Formats& plain, SummaryType type,
+                          long loaded) {
+  const unsigned char choice = log.empty() ? 0 : static_cast<unsigned char>(log[log.size() / 2]);
+  const char* sort = SORT_WORDS[choice % 3];
+  const std::size_t top = 1 + choice / 3 % 6;
+  const std::string top_text = std::to_string(top);
+  const char letter = TYPE_LETTERS[static_cast<int>(type)];
+  std::string got[4];
+  const char* const format_options[] = {nullptr, "--csv", "--json", "--html"};
+  for (int f = 0; f < 4; ++f) {
+    std::vector<const char*> options{"--sort", sort, "--top", top_text.c_str()};
+    if (format_options[f] != nullptr) options.push_back(format_options[f]);
+    const Run run = run_on(log, letter, WHOLE_FILE, options);
+    require(run.status == 0, "a sorted and cut report is written");
+    got[f] = run.report;
+  }
+  const Cut cut = sorted_and_cut(plain.text, sort, top);
+  require(got[0] == cut.text, "the sorted report holds each section's lines sorted and cut");
+  check_csv(got[1], read_report(got[0], type), cut.calls);
+  const Formats formats{got[0], got[1], got[2], got[3]};
+  check_json_and_html(formats, cut.lines, loaded, cut.cut_sections);
+  std::size_t at = 0;
+  for (const std::string& rest : cut.rests) {
+    at = got[2].find("      ],\n      " + rest + ",\n      \"totals\": ", at);
+    require(at != std::string::npos, "each JSON section's rest holds what was cut, in order");
+  }
+  require(count_of(got[2], "\"rest\": ") == cut.rests.size(), "a rest in every JSON section");
 }
 
 // --- Changes to a log that must not change its report

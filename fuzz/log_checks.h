@@ -79,8 +79,19 @@ Formats formats_of(const std::string& log, SummaryType type);
 long long check_csv(const std::string& csv, const Totals& text, long loaded);
 
 // The JSON and the page agree with the text report's `rows` total lines
-// and its `calls`.
-void check_json_and_html(const Formats& formats, std::size_t rows, long calls);
+// and its `calls`; the page's tables end in `rest_rows` rows of other
+// names in all.
+void check_json_and_html(const Formats& formats, std::size_t rows, long calls,
+                         std::size_t rest_rows = 0);
+
+// The run of `type` with --sort and --top (both chosen by the log's
+// bytes) in every format against the formats in name order, `plain`:
+// each section's total lines stably sorted and cut, the CSV's rows
+// those lines, JSON's rows those lines and its `rest` what was cut, the
+// page's tables those lines and a row for what was cut, and the grand
+// totals those of all `loaded` entries.
+void check_sorted_and_cut(const std::string& log, const Formats& plain, SummaryType type,
+                          long loaded);
 
 // The log with a line too short to be a call before its first line and
 // after every line feed.

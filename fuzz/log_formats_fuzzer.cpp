@@ -3,7 +3,8 @@
 // row for every total line of the text with the same figures, its seconds
 // add up the same in every summary; in the summary that the input's
 // length chooses, the text is the run's report and the JSON and the page
-// agree with the CSV.
+// agree with the CSV, and --sort and --top (chosen by the input's bytes)
+// give in every format the lines sorted and cut.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -34,6 +35,7 @@ void check_log(const std::string& log) {
     const Run run = run_on(log, TYPE_LETTERS[t], WHOLE_FILE);
     require(run.status == 0 && formats.text == run.report, "one load gives the run's text report");
     check_json_and_html(formats, totals.lines.size(), loaded);
+    check_sorted_and_cut(log, formats, type, loaded);
   }
   require(csv_seconds[1] == csv_seconds[0] && csv_seconds[2] == csv_seconds[0],
           "the CSV seconds add up to the same for every kind of summary");
