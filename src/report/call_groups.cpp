@@ -301,26 +301,19 @@ void replay(Tournament& tournament) {
   settle_winner(tournament, winner);
 }
 
-// Whether run a goes before run b in the order of `sort`: its figure is
-// larger. Equal ones keep their places.
-bool goes_before(RunSort sort, const ReportRun& a, const ReportRun& b) {
-  switch (sort) {
-    case RunSort::name:
-      return false;
-    case RunSort::time:
-      return a.seconds > b.seconds;
-    case RunSort::calls:
-      return a.calls > b.calls;
-  }
-  return false;  // not reached: every sort returns above
+// The figure a sort other than by name puts the largest first by.
+std::int64_t ReportRun::*figure_of(RunSort sort) {
+  return sort == RunSort::time ? &ReportRun::seconds : &ReportRun::calls;
 }
 
-// A stable merge sort of `count` runs, bottom up: sorted stretches of
-// one, two, four ... runs are merged in pairs from one array into the
-// other, `scratch` holding as many runs.
-void sort_section_runs(ReportRun* runs, ReportRun* scratch, std::size_t count, RunSort sort) {
-  const auto before = [sort](const ReportRun& a, const ReportRun& b) {
-    return goes_before(sort, a, b);
+// A stable merge sort of `count` runs, the largest `figure` first, bottom
+// up: sorted stretches of one, two, four ... runs are merged in pairs
+// from one array into the other, `scratch` holding as many runs. Runs of
+// equal figures keep their order.
+void sort_section_runs(ReportRun* runs, ReportRun* scratch, std::size_t count,
+                       std::int64_t ReportRun::*figure) {
+  const auto before = [figure](const ReportRun& a, const ReportRun& b) {
+    return a.*figure > b.*figure;
   };
   ReportRun* from = runs;
   ReportRun* into = scratch;
@@ -340,7 +333,7 @@ void sort_sections(ReportOrder& order) {
   auto* scratch = static_cast<ReportRun*>(order.scratch.bytes);
   for (std::size_t s = 0; s < order.section_count; ++s) {
     const ReportSection& section = sections_of(order)[s];
-    sort_section_runs(runs + section.first_run, scratch, section.run_count, order.sort);
+    sort_section_runs(runs + section.first_run, scratch, section.run_count, figure_of(order.sort));
   }
 }
 
