@@ -292,6 +292,27 @@ void read_in_parts(GroupTable* tables, const Platform& platform, PeriodRule rule
   }
 }
 
+// The summary holds the runs expected, in their order, and a section
+// begins wherever one opens.
+void expect_runs(const Summary& summary, const std::vector<ReportRun>& expected,
+                 const std::vector<bool>& opens_section) {
+  ASSERT_EQ(summary.run_count, expected.size());
+  std::size_t section = 0;
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    const ReportRun& got = summary.runs[i];
+    ASSERT_EQ(text_of(got.first), text_of(expected[i].first)) << i;
+    ASSERT_EQ(got.first.date_index, expected[i].first.date_index) << i;
+    ASSERT_EQ(got.calls, expected[i].calls) << i;
+    ASSERT_EQ(got.seconds, expected[i].seconds) << i;
+    ASSERT_EQ(got.not_logged, expected[i].not_logged) << i;
+    if (opens_section[i]) {
+      ASSERT_LT(section, summary.section_count);
+      ASSERT_EQ(summary.sections[section++].first_run, i);
+    }
+  }
+  EXPECT_EQ(section, summary.section_count);
+}
+
 // The entries are read as one table, or in parts of their own, each a
 // table laid out in its order, the parts in file order: up to the most
 // tables, which the ordering's tournament takes as a whole tree, and
@@ -320,22 +341,7 @@ TEST(GroupTable, GiveTheRunsThatSortingEveryEntryGives) {
         ReportOrder order = make_report_order(platform, rule);
         ASSERT_TRUE(make_room_for_runs(order, tables, parts));
         order_runs(order, tables, parts);
-        Summary summary = summary_of(order, LogSpan{}, "log");
-        ASSERT_EQ(summary.run_count, expected.size());
-        std::size_t section = 0;
-        for (std::size_t i = 0; i < expected.size(); ++i) {
-          const ReportRun& got = summary.runs[i];
-          ASSERT_EQ(text_of(got.first), text_of(expected[i].first)) << i;
-          ASSERT_EQ(got.first.date_index, expected[i].first.date_index) << i;
-          ASSERT_EQ(got.calls, expected[i].calls) << i;
-          ASSERT_EQ(got.seconds, expected[i].seconds) << i;
-          ASSERT_EQ(got.not_logged, expected[i].not_logged) << i;
-          if (opens_section[i]) {
-            ASSERT_LT(section, summary.section_count);
-            ASSERT_EQ(summary.sections[section++].first_run, i);
-          }
-        }
-        EXPECT_EQ(section, summary.section_count);
+        expect_runs(summary_of(order, LogSpan{}, "log"), expected, opens_section);
         release_report_order(order);
         for (int t = 0; t < parts; ++t) release_group_table(tables[t]);
         EXPECT_EQ(fake.reserved_bytes, 0u);
@@ -384,18 +390,7 @@ TEST(GroupTable, SortsEachSectionsRunsByTheirFigureKeepingEqualOnesInNameOrder) 
           order_runs(order, tables, parts);
           const Summary summary = summary_of(order, LogSpan{}, "log");
           EXPECT_EQ(summary.sort, sort);
-          ASSERT_EQ(summary.run_count, expected.size());
-          for (std::size_t i = 0; i < expected.size(); ++i) {
-            ASSERT_EQ(text_of(summary.runs[i].first), text_of(expected[i].first)) << i;
-            ASSERT_EQ(figure(summary.runs[i]), figure(expected[i])) << i;
-          }
-          std::size_t sections = 0;
-          for (std::size_t i = 0; i < expected.size(); ++i) {
-            if (!opens_section[i]) continue;
-            ASSERT_LT(sections, summary.section_count);
-            ASSERT_EQ(summary.sections[sections++].first_run, i);
-          }
-          EXPECT_EQ(sections, summary.section_count);
+          expect_runs(summary, expected, opens_section);
           release_report_order(order);
           for (int t = 0; t < parts; ++t) release_group_table(tables[t]);
           EXPECT_EQ(fake.reserved_bytes, 0u);
