@@ -423,6 +423,9 @@ void check_sorted_and_cut(const std::string& log, const Formats& plain, SummaryT
     require(at != std::string::npos, "each JSON section's rest holds what was cut, in order");
   }
   require(count_of(got[2], "\"rest\": ") == cut.rests.size(), "a rest in every JSON section");
+  require(got[2].find(", \"sort\": \"" + std::string(sort) + "\", \"top\": " + top_text + "},\n") !=
+              std::string::npos,
+          "JSON's selection gives --sort and --top as given");
 }
 
 // --- Changes to a log that must not change its report

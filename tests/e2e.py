@@ -1171,6 +1171,8 @@ def ranked_json_problems(folder):
                         {"names": 3, "calls": 5, "seconds": 660, "not_logged": 0})
     formats_test.expect(problems, "totals", section["totals"],
                         {"calls": 8, "seconds": 750, "not_logged": 0})
+    formats_test.expect(problems, "sort and top", [document["selection"][key] for key in
+                                                   ("sort", "top")], ["calls", 1])
     formats_test.expect(problems, "members", list(section), ["period", "year", "month", "rows",
                                                              "rest", "totals"])
     return problems

@@ -127,8 +127,8 @@ def folded(name):
     return "".join(c.upper() if "a" <= c <= "z" else c for c in name)
 
 
-NO_SELECTION = {"keys": ["from", "to", "first_year", "match"], "from": None, "to": None,
-                "first_year": None, "match": []}
+NO_SELECTION = {"keys": ["from", "to", "first_year", "match", "sort", "top"], "from": None,
+                "to": None, "first_year": None, "match": [], "sort": None, "top": None}
 
 
 def json_problems(data, rows, letter, span, selection=NO_SELECTION, unplaced=0):
@@ -258,7 +258,8 @@ def unplaced_problems(program, log, folder):
         expect(problems, letter + " unplaced", document["unplaced"],
                int(told.group(1)) if told else 0)
         expect(problems, letter + " selection", document["selection"],
-               {"from": "1987-11", "to": None, "first_year": None, "match": []})
+               {"from": "1987-11", "to": None, "first_year": None, "match": [], "sort": None,
+                "top": None})
     return problems
 
 

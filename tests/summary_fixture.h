@@ -29,8 +29,6 @@ struct SummaryFixture {
   std::deque<std::string> texts;  // where each run's entry stays put
   std::vector<ReportRun> runs;
   std::vector<ReportSection> sections;
-  RunSort sort = RunSort::name;  // what the runs were put in order by, as added
-  std::size_t top = 0;
 
   // Opens a section; the runs added then belong to it.
   void section() { sections.push_back(ReportSection{runs.size(), 0}); }
@@ -56,9 +54,7 @@ struct SummaryFixture {
               .runs = runs.data(),
               .run_count = runs.size(),
               .sections = sections.data(),
-              .section_count = sections.size(),
-              .sort = sort,
-              .top = top};
+              .section_count = sections.size()};
     std::strncpy(s.span.first_date, first_date, DATE_LENGTH);
     std::strncpy(s.span.last_date, last_date, DATE_LENGTH);
     return s;

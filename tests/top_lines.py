@@ -125,6 +125,8 @@ def json_problems(plain, got, order, top):
     plain, got = json.loads(plain), json.loads(got)
     if got["totals"] != plain["totals"]:
         problems.append("the document's totals changed")
+    if got["selection"] != {**plain["selection"], "sort": order, "top": top}:
+        problems.append("the selection is not the plain one with --sort and --top as given")
     if len(got["sections"]) != len(plain["sections"]):
         return problems + ["the sections changed"]
     for number, (before, after) in enumerate(zip(plain["sections"], got["sections"])):

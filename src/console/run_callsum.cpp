@@ -75,7 +75,6 @@ struct Settings {
   EntrySelection selection{};
   GivenSelection given{};
   RunSort sort = RunSort::name;
-  std::size_t top = 0;  // the most lines of a section; 0 for every one
   LogSource source = LogSource::named;
   char log_name[NAME_LIMIT + 1] = {};
   char output_name[NAME_LIMIT + 1] = {};
@@ -217,9 +216,8 @@ int read_sort_and_write(Dialogue& dialogue, const Settings& settings, PlatformFi
   order_gathered(gathered);
 
   say(dialogue, "Writing results...\n");
-  Summary summary = summary_of(gathered, settings.log_name, settings.given);
-  summary.top = settings.top;
-  int status = write_report(dialogue, settings, stream, summary);
+  int status = write_report(dialogue, settings, stream,
+                            summary_of(gathered, settings.log_name, settings.given));
   release_gathered(gathered);
   return status;
 }
@@ -237,9 +235,9 @@ int summarise(const Platform& platform, const CommandLine& line) {
   settings.selection =
       EntrySelection{line.window, line.all, line.match.count > 0 ? &line.match : nullptr,
                      line.first_year, real_dates};
-  settings.given = GivenSelection{line.from, line.to, settings.selection.names};
+  settings.given =
+      GivenSelection{line.from, line.to, settings.selection.names, line.sort, line.top_count};
   settings.sort = line.run_sort;
-  settings.top = line.top_count;
   if (is_standard_stream(line.log)) settings.source = LogSource::standard_input;
   Answer settled = settle(dialogue, line, settings);
   end_dialogue(dialogue);

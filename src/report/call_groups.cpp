@@ -380,9 +380,7 @@ Summary summary_of(const ReportOrder& order, const LogSpan& span, const char* lo
                  .runs = runs_of(order),
                  .run_count = order.run_count,
                  .sections = sections_of(order),
-                 .section_count = order.section_count,
-                 .sort = order.sort,
-                 .top = 0};
+                 .section_count = order.section_count};
 }
 
 void release_report_order(ReportOrder& order) {

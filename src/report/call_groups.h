@@ -123,9 +123,8 @@ bool make_room_for_runs(ReportOrder& order, const GroupTable* tables, int count)
 // name then orders each section's runs by their figures, a stable sort.
 void order_runs(ReportOrder& order, const GroupTable* tables, int count);
 
-// The report's content once ordered, every run of a section written;
-// `span` and `log_name` as given, nothing unplaced and no selection
-// given.
+// The report's content once ordered; `span` and `log_name` as given,
+// nothing unplaced and no selection given, so every run is written.
 Summary summary_of(const ReportOrder& order, const LogSpan& span, const char* log_name);
 
 void release_report_order(ReportOrder& order);

@@ -266,7 +266,7 @@ std::vector<Column> columns_of(const std::string& page) {
 // leaves out, and the combined chart shows the names the table shows.
 TEST(HtmlReport, ACutTableEndsInTheOtherNamesAndTheChartShowsTheLinesWritten) {
   SummaryFixture fixture;
-  fixture.top = 2;
+  fixture.given.top = 2;
   fixture.run("FIRST", "10/11/87", 1, 10800, 0);
   fixture.run("SECOND", "10/11/87", 1, 5400, 0);
   fixture.run("LONGEST", "10/11/87", 2, 36000, 1);
@@ -284,11 +284,11 @@ TEST(HtmlReport, ACutTableEndsInTheOtherNamesAndTheChartShowsTheLinesWritten) {
   EXPECT_EQ(bars_of(page), (std::vector<Bar>{{"FIRST", true, "3.0"}, {"SECOND", true, "1.5"}}));
   EXPECT_EQ(count_of(page, ">and 2 other names: 10.1 hours</p>"), 1u);
 
-  fixture.top = 3;
+  fixture.given.top = 3;
   EXPECT_EQ(count_of(fixture.written(ReportFormat::html),
                      "<tr><th scope=\"row\">1 other name</th><td>3</td><td>0:06:00</td>"),
             1u);
-  fixture.top = 4;
+  fixture.given.top = 4;
   EXPECT_EQ(fixture.written(ReportFormat::html).find(" other name"), std::string::npos)
       << "no row where nothing is left out";
 }

@@ -175,14 +175,14 @@ void write_section(Report& report, const Summary& summary, const ReportSection& 
   const std::size_t shown = shown_run_count(summary, section);
   for (std::size_t r = 0; r < shown; ++r) write_row(report, runs[r], r + 1 == shown);
   report_chars(report, "      ],\n");
-  if (summary.top != 0) write_rest(report, runs + shown, section.run_count - shown);
+  if (summary.given.top != 0) write_rest(report, runs + shown, section.run_count - shown);
   report_chars(report, "      \"totals\": ");
   write_totals(report, section_totals(summary, section));
   report_chars(report, "\n    }");
 }
 
 // The earliest and latest real dates, the entries that could not be
-// placed, and what chose the entries.
+// placed, what chose the entries and the lines of each section.
 void write_span_and_selection(Report& report, const Summary& summary) {
   const bool dated = has_real_dates(summary.span);
   write_text_member(report, "  \"earliest\": ", dated ? iso_date(summary.span.earliest).text : "",
@@ -204,7 +204,14 @@ void write_span_and_selection(Report& report, const Summary& summary) {
     if (t > 0) report_chars(report, ", ");
     write_given_text(report, given.match->texts[t].text);
   }
-  report_chars(report, "]},\n");
+  write_text_member(report, "], \"sort\": ", given.sort ? given.sort : "", ", \"top\": ");
+  if (given.top == 0) {
+    report_chars(report, "null");
+  } else {
+    const auto top = static_cast<std::int64_t>(given.top);
+    report_end(report, put_number(report_room(report, NUMBER_ROOM), top, 0));
+  }
+  report_chars(report, "},\n");
 }
 
 }  // namespace

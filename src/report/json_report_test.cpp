@@ -20,44 +20,44 @@ TEST(JsonReport, WritesTheMembersInOrderWithSectionAndGrandTotals) {
   fixture.section();
   fixture.run("ALPHA BOOKS                   555-0101", "01/04/88", 2, -3661, 1);
   fixture.run("CARL  ", "01/06/88", 3, 2899512000, 0);
-  EXPECT_EQ(
-      fixture.written(ReportFormat::json),
-      "{\n"
-      "  \"summary\": \"month\",\n"
-      "  \"first_date\": \"10/11/87\",\n"
-      "  \"last_date\": \"02/29/88\",\n"
-      "  \"earliest\": \"1987-10-11\",\n"
-      "  \"latest\": \"1988-02-29\",\n"
-      "  \"unplaced\": 0,\n"
-      "  \"selection\": {\"from\": null, \"to\": null, \"first_year\": null, \"match\": []},\n"
-      "  \"sections\": [\n"
-      "    {\n"
-      "      \"period\": \"1987-12\",\n"
-      "      \"year\": \"1987\",\n"
-      "      \"month\": \"12\",\n"
-      "      \"rows\": [\n"
-      "        {\"name\": \"ALPHA BOOKS                   555-0101\", "
-      "\"key\": \"ALPHA BOOKS                   555-0101\", \"calls\": 1, "
-      "\"seconds\": 90, \"total\": \"0:01:30\", \"not_logged\": 0}\n"
-      "      ],\n"
-      "      \"totals\": {\"calls\": 1, \"seconds\": 90, \"not_logged\": 0}\n"
-      "    },\n"
-      "    {\n"
-      "      \"period\": \"1988-01\",\n"
-      "      \"year\": \"1988\",\n"
-      "      \"month\": \"01\",\n"
-      "      \"rows\": [\n"
-      "        {\"name\": \"ALPHA BOOKS                   555-0101\", "
-      "\"key\": \"ALPHA BOOKS                   555-0101\", \"calls\": 2, "
-      "\"seconds\": -3661, \"total\": \"-1:-1:-1\", \"not_logged\": 1},\n"
-      "        {\"name\": \"CARL\", \"key\": \"CARL\", \"calls\": 3, "
-      "\"seconds\": 2899512000, \"total\": \"805420:00:00\", \"not_logged\": 0}\n"
-      "      ],\n"
-      "      \"totals\": {\"calls\": 5, \"seconds\": 2899508339, \"not_logged\": 1}\n"
-      "    }\n"
-      "  ],\n"
-      "  \"totals\": {\"calls\": 6, \"seconds\": 2899508429, \"not_logged\": 1}\n"
-      "}\n");
+  EXPECT_EQ(fixture.written(ReportFormat::json),
+            "{\n"
+            "  \"summary\": \"month\",\n"
+            "  \"first_date\": \"10/11/87\",\n"
+            "  \"last_date\": \"02/29/88\",\n"
+            "  \"earliest\": \"1987-10-11\",\n"
+            "  \"latest\": \"1988-02-29\",\n"
+            "  \"unplaced\": 0,\n"
+            "  \"selection\": {\"from\": null, \"to\": null, \"first_year\": null, \"match\": [], "
+            "\"sort\": null, \"top\": null},\n"
+            "  \"sections\": [\n"
+            "    {\n"
+            "      \"period\": \"1987-12\",\n"
+            "      \"year\": \"1987\",\n"
+            "      \"month\": \"12\",\n"
+            "      \"rows\": [\n"
+            "        {\"name\": \"ALPHA BOOKS                   555-0101\", "
+            "\"key\": \"ALPHA BOOKS                   555-0101\", \"calls\": 1, "
+            "\"seconds\": 90, \"total\": \"0:01:30\", \"not_logged\": 0}\n"
+            "      ],\n"
+            "      \"totals\": {\"calls\": 1, \"seconds\": 90, \"not_logged\": 0}\n"
+            "    },\n"
+            "    {\n"
+            "      \"period\": \"1988-01\",\n"
+            "      \"year\": \"1988\",\n"
+            "      \"month\": \"01\",\n"
+            "      \"rows\": [\n"
+            "        {\"name\": \"ALPHA BOOKS                   555-0101\", "
+            "\"key\": \"ALPHA BOOKS                   555-0101\", \"calls\": 2, "
+            "\"seconds\": -3661, \"total\": \"-1:-1:-1\", \"not_logged\": 1},\n"
+            "        {\"name\": \"CARL\", \"key\": \"CARL\", \"calls\": 3, "
+            "\"seconds\": 2899512000, \"total\": \"805420:00:00\", \"not_logged\": 0}\n"
+            "      ],\n"
+            "      \"totals\": {\"calls\": 5, \"seconds\": 2899508339, \"not_logged\": 1}\n"
+            "    }\n"
+            "  ],\n"
+            "  \"totals\": {\"calls\": 6, \"seconds\": 2899508429, \"not_logged\": 1}\n"
+            "}\n");
 }
 
 // With a most of lines, each section names what it leaves out after its
@@ -65,7 +65,7 @@ TEST(JsonReport, WritesTheMembersInOrderWithSectionAndGrandTotals) {
 TEST(JsonReport, ACutSectionNamesTheRestAndKeepsItsTotals) {
   SummaryFixture fixture;
   fixture.type = SummaryType::ByYear;
-  fixture.top = 2;
+  fixture.given.top = 2;
   fixture.section();
   fixture.run("A", "12/30/87", 5, 600, 1);
   fixture.run("B", "12/30/87", 4, 500, 0);
@@ -89,7 +89,7 @@ TEST(JsonReport, ACutSectionNamesTheRestAndKeepsItsTotals) {
       << json;
   EXPECT_NE(json.find("\n  \"totals\": {\"calls\": 15, \"seconds\": 1090, \"not_logged\": 3}\n"),
             std::string::npos);
-  fixture.top = 0;
+  fixture.given.top = 0;
   EXPECT_EQ(fixture.written(ReportFormat::json).find("\"rest\""), std::string::npos)
       << "no rest without a most";
 }
@@ -136,7 +136,8 @@ TEST(JsonReport, GivesThePeriodOnlyWhereTheSummaryHasOne) {
 }
 
 // The span of real dates, the entries that could not be placed, and
-// what chose the entries, as given.
+// what chose the entries and the lines, as given: a --sort of the name
+// order is told from none.
 TEST(JsonReport, SaysWhatChoseTheEntriesAndTheirSpan) {
   SummaryFixture fixture;
   fixture.run("A", "02/29/00", 1, 1, 0);
@@ -151,7 +152,7 @@ TEST(JsonReport, SaysWhatChoseTheEntriesAndTheirSpan) {
   for (const char* text : {"Night \"Owl\"", "caf\xC3\xA9", "caf\x82", long_text.c_str()}) {
     ASSERT_TRUE(add_match_text(match, text));
   }
-  fixture.given = {"2000-02", nullptr, &match};
+  fixture.given = {"2000-02", nullptr, &match, "calls", 5};
   EXPECT_NE(fixture.written(ReportFormat::json)
                 .find("  \"last_date\": \"02/29/88\",\n"
                       "  \"earliest\": \"2000-02-29\",\n"
@@ -161,18 +162,18 @@ TEST(JsonReport, SaysWhatChoseTheEntriesAndTheirSpan) {
                       "\"first_year\": 1980, \"match\": [\"Night \\\"Owl\\\"\", "
                       "\"caf\xC3\xA9\", \"caf\xC3\xA9\", \"" +
                       long_text +
-                      "\"]},\n"
+                      "\"], \"sort\": \"calls\", \"top\": 5},\n"
                       "  \"sections\": [\n"),
             std::string::npos);
   fixture.earliest = fixture.latest = {0, 0, 0};
   fixture.first_year = NO_FIRST_YEAR;
-  fixture.given = {nullptr, "1999"};
+  fixture.given = {nullptr, "1999", nullptr, "name"};
   EXPECT_NE(fixture.written(ReportFormat::json)
                 .find("  \"earliest\": null,\n"
                       "  \"latest\": null,\n"
                       "  \"unplaced\": 3,\n"
                       "  \"selection\": {\"from\": null, \"to\": \"1999\", \"first_year\": null, "
-                      "\"match\": []},\n"),
+                      "\"match\": [], \"sort\": \"name\", \"top\": null},\n"),
             std::string::npos);
 }
 
@@ -209,7 +210,8 @@ TEST(JsonReport, ALogWithoutEntriesHasNoSectionsAndZeroTotals) {
                                      "\",\n  \"first_date\": \"\",\n  \"last_date\": \"\",\n"
                                      "  \"earliest\": null,\n  \"latest\": null,\n"
                                      "  \"unplaced\": 0,\n  \"selection\": {\"from\": null, "
-                                     "\"to\": null, \"first_year\": null, \"match\": []},\n"
+                                     "\"to\": null, \"first_year\": null, \"match\": [], "
+                                     "\"sort\": null, \"top\": null},\n"
                                      "  \"sections\": [],\n"
                                      "  \"totals\": {\"calls\": 0, \"seconds\": 0, "
                                      "\"not_logged\": 0}\n}\n");

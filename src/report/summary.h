@@ -31,14 +31,17 @@ struct ReportSection {
 // order.
 enum class RunSort { name, time, calls };
 
-// What chose the summarised entries besides the first year, as the
-// command line gave it: each null where it was not given.
+// What chose the summarised entries besides the first year, and the
+// order and number of each section's lines, as the command line gave
+// them: each null (for top, 0) where it was not given.
 struct NameMatch;  // calllog/name_match.h
 
 struct GivenSelection {
   const char* from = nullptr;
   const char* to = nullptr;
   const NameMatch* match = nullptr;  // none when no --match was given
+  const char* sort = nullptr;        // the word of --sort
+  std::size_t top = 0;               // the count of --top: the most runs a section writes
 };
 
 struct Summary {
@@ -52,8 +55,6 @@ struct Summary {
   std::size_t run_count;
   const ReportSection* sections;
   std::size_t section_count;
-  RunSort sort;     // the order the runs were put in
-  std::size_t top;  // the most runs a section writes; 0 for every one
 };
 
 // The figures of runs summed.
@@ -75,7 +76,8 @@ inline RunTotals totals_of(const ReportRun* runs, std::size_t count) {
 
 // The runs of a section that the report writes, the first of its runs.
 inline std::size_t shown_run_count(const Summary& summary, const ReportSection& section) {
-  return summary.top == 0 ? section.run_count : std::min(section.run_count, summary.top);
+  const std::size_t top = summary.given.top;
+  return top == 0 ? section.run_count : std::min(section.run_count, top);
 }
 
 inline RunTotals section_totals(const Summary& summary, const ReportSection& section) {

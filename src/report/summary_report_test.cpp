@@ -388,9 +388,7 @@ TEST(GroupTable, SortsEachSectionsRunsByTheirFigureKeepingEqualOnesInNameOrder) 
           ReportOrder order = make_report_order(platform, rule, sort);
           ASSERT_TRUE(make_room_for_runs(order, tables, parts));
           order_runs(order, tables, parts);
-          const Summary summary = summary_of(order, LogSpan{}, "log");
-          EXPECT_EQ(summary.sort, sort);
-          expect_runs(summary, expected, opens_section);
+          expect_runs(summary_of(order, LogSpan{}, "log"), expected, opens_section);
           release_report_order(order);
           for (int t = 0; t < parts; ++t) release_group_table(tables[t]);
           EXPECT_EQ(fake.reserved_bytes, 0u);
@@ -598,7 +596,7 @@ TEST(WriteSummary, StartsEverySectionAfterTwoLineBreaks) {
 TEST(WriteSummary, TheTextAndTheCsvStopAfterTheMostLinesOfEachSection) {
   SummaryFixture fixture;
   fixture.type = SummaryType::ByYear;
-  fixture.top = 2;
+  fixture.given.top = 2;
   fixture.section();
   for (const char* name : {"A", "B", "C"}) fixture.run(name, "05/01/87", 1, 60, 0);
   fixture.section();
