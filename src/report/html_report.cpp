@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <utility>
 
@@ -426,9 +427,45 @@ void write_others(Report& report, std::size_t names, std::int64_t seconds) {
   report_end(report, put_chars(at, " hours</p>\n"));
 }
 
+// The chart's caption, title and description. The bars are every name,
+// or the 20 with the most; where --top left names out of the table, the
+// names it writes, or the 20 of them with the most.
+struct LeaderWords {
+  char caption[96];
+  char title[96];
+  char description[256];
+};
+
+LeaderWords leader_words(std::size_t bars, std::size_t written, std::size_t names) {
+  LeaderWords words{};
+  const bool cut = written < names;
+  char subject[64] = "the name";
+  if (bars > 1) {
+    std::snprintf(subject, sizeof subject, "the %d names%s%s", static_cast<int>(bars),
+                  !cut || bars < written ? " with the most" : "", cut ? " in the table" : "");
+  } else if (cut) {
+    std::snprintf(subject, sizeof subject, "the name in the table");
+  }
+  std::snprintf(words.caption, sizeof words.caption, "Hours on line %s%s",
+                bars < names ? "of " : "by name", bars < names ? subject : "");
+  std::snprintf(words.title, sizeof words.title, "Hours on line of %s",
+                cut ? subject : "the names with the most");
+  if (bars == names) {
+    std::snprintf(words.description, sizeof words.description,
+                  "A bar for the hours on line of each name, largest first, with its figure; "
+                  "the table below holds every figure.");
+  } else {
+    std::snprintf(words.description, sizeof words.description,
+                  "A bar for the hours on line of %s%s%s, with its figure; the line below adds "
+                  "up the other names, and the table below holds every figure.",
+                  bars > 1 ? "each of " : "", subject, bars > 1 ? ", largest first" : "");
+  }
+  return words;
+}
+
 // Of the names the table writes, those with the most time on line as
-// bars scaled among themselves, and the rest of the section as a line
-// below them.
+// bars scaled among themselves; every other name of the section, written
+// or not, adds up to a line below them.
 void write_leaders_chart(Report& report, const Summary& summary) {
   Leaders leaders{{}, 0};
   const std::size_t written = shown_run_count(summary, summary.sections[0]);
@@ -443,8 +480,9 @@ void write_leaders_chart(Report& report, const Summary& summary) {
     longest = std::max(longest, run.seconds);
   }
   const std::size_t others = summary.run_count - static_cast<std::size_t>(leaders.count);
-  open_figure(report,
-              others > 0 ? "Hours on line of the 20 names with the most" : "Hours on line by name");
+  const LeaderWords words =
+      leader_words(static_cast<std::size_t>(leaders.count), written, summary.run_count);
+  open_figure(report, words.caption);
   report_chars(report,
                "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"bars\" role=\"img\" "
                "viewBox=\"0 0 ");
@@ -452,13 +490,7 @@ void write_leaders_chart(Report& report, const Summary& summary) {
   report_chars(report, " ");
   write_number(report, leaders.count * BAR_STEP);
   report_chars(report, "\">\n");
-  write_picture_text(report, "Hours on line of the names with the most",
-                     others > 0
-                         ? "A bar for the hours on line of each of the 20 names with the most, "
-                           "largest first, with its figure; the line below adds up the other "
-                           "names, and the table below holds every figure."
-                         : "A bar for the hours on line of each name, largest first, with its "
-                           "figure; the table below holds every figure.");
+  write_picture_text(report, words.title, words.description);
   for (int b = 0; b < leaders.count; ++b) write_bar(report, bars[b], b, longest);
   report_chars(report, "</svg>\n");
   if (others > 0) {

@@ -293,6 +293,62 @@ TEST(HtmlReport, ACutTableEndsInTheOtherNamesAndTheChartShowsTheLinesWritten) {
       << "no row where nothing is left out";
 }
 
+// With --top, the bars are the names the table writes, at most the 20
+// of them with the most time, and the line below adds up every other
+// name, written or not; the caption and the description say how many
+// bars there are.
+TEST(HtmlReport, ACutCombinedChartBarsTheNamesWrittenAndAddsUpEveryOther) {
+  struct Case {
+    std::size_t top;
+    std::vector<int> bars;  // the names' numbers, largest first
+    std::string others;
+    std::string subject;  // of the caption and the description
+  };
+  const auto from_to = [](int first, int last) {
+    std::vector<int> names;
+    for (int i = first; i >= last; --i) names.push_back(i);
+    return names;
+  };
+  // Name i has i + 1 hours: the names written first, in name order, have
+  // the least. 325 hours in all.
+  const Case cases[] = {
+      {0, from_to(24, 5), ">and 5 other names: 15.0 hours</p>", "the 20 names with the most"},
+      {25, from_to(24, 5), ">and 5 other names: 15.0 hours</p>", "the 20 names with the most"},
+      {1, {0}, ">and 24 other names: 324.0 hours</p>", "the name in the table"},
+      {5, from_to(4, 0), ">and 20 other names: 310.0 hours</p>", "the 5 names in the table"},
+      {22, from_to(21, 2), ">and 5 other names: 75.0 hours</p>",
+       "the 20 names with the most in the table"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("--top " + std::to_string(c.top));
+    SummaryFixture fixture;
+    fixture.given.top = c.top;
+    for (int i = 0; i < 25; ++i) {
+      fixture.run("NAME " + std::string(i < 10 ? "0" : "") + std::to_string(i), "10/11/87", 1,
+                  3600 * (i + 1), 0);
+    }
+    const std::string page = fixture.written(ReportFormat::html);
+    std::vector<int> bars;
+    for (const Bar& bar : bars_of(page)) bars.push_back(std::stoi(bar.label.substr(5)));
+    EXPECT_EQ(bars, c.bars);
+    EXPECT_EQ(count_of(page, c.others), 1u);
+    EXPECT_EQ(count_of(page, "<figcaption>Hours on line of " + c.subject + "</figcaption>"), 1u);
+    const std::string each = c.bars.size() > 1 ? "each of " : "";
+    const std::string largest = c.bars.size() > 1 ? ", largest first" : "";
+    EXPECT_EQ(count_of(page, "<desc>A bar for the hours on line of " + each + c.subject + largest +
+                                 ", with its figure; the line below adds up the "
+                                 "other names"),
+              1u);
+  }
+  SummaryFixture few;
+  few.given.top = 5;
+  for (const char* name : {"A", "B", "C"}) few.run(name, "10/11/87", 1, 60, 0);
+  EXPECT_EQ(
+      count_of(few.written(ReportFormat::html), "<figcaption>Hours on line by name</figcaption>"),
+      1u)
+      << "a --top that leaves nothing out";
+}
+
 TEST(HtmlReport, ByMonthChartsDatedSectionsInTimeOrderAndTheUndatedPastAGap) {
   SummaryFixture fixture;
   fixture.type = SummaryType::ByMonth;
