@@ -313,6 +313,24 @@ void expect_runs(const Summary& summary, const std::vector<ReportRun>& expected,
   EXPECT_EQ(section, summary.section_count);
 }
 
+// The entries read into `parts` tables and their runs ordered by `rule`
+// and `sort` are the runs expected; everything reserved is given back.
+void expect_ordered_runs(PeriodRule rule, RunSort sort, const std::vector<TestEntry>& entries,
+                         int parts, const std::vector<ReportRun>& expected,
+                         const std::vector<bool>& opens_section) {
+  FakeHost fake;
+  Platform platform = fake.platform();
+  GroupTable tables[MOST_TABLES];
+  read_in_parts(tables, platform, rule, entries, parts);
+  ReportOrder order = make_report_order(platform, rule, sort);
+  ASSERT_TRUE(make_room_for_runs(order, tables, parts));
+  order_runs(order, tables, parts);
+  expect_runs(summary_of(order, LogSpan{}, "log"), expected, opens_section);
+  release_report_order(order);
+  for (int t = 0; t < parts; ++t) release_group_table(tables[t]);
+  EXPECT_EQ(fake.reserved_bytes, 0u);
+}
+
 // The entries are read as one table, or in parts of their own, each a
 // table laid out in its order, the parts in file order: up to the most
 // tables, which the ordering's tournament takes as a whole tree, and
@@ -334,17 +352,7 @@ TEST(GroupTable, GiveTheRunsThatSortingEveryEntryGives) {
         const std::vector<TestEntry> entries = random_entries(random, size);
         std::vector<bool> opens_section;
         const std::vector<ReportRun> expected = runs_of_sorted(entries, rule, opens_section);
-        FakeHost fake;
-        Platform platform = fake.platform();
-        GroupTable tables[MOST_TABLES];
-        read_in_parts(tables, platform, rule, entries, parts);
-        ReportOrder order = make_report_order(platform, rule);
-        ASSERT_TRUE(make_room_for_runs(order, tables, parts));
-        order_runs(order, tables, parts);
-        expect_runs(summary_of(order, LogSpan{}, "log"), expected, opens_section);
-        release_report_order(order);
-        for (int t = 0; t < parts; ++t) release_group_table(tables[t]);
-        EXPECT_EQ(fake.reserved_bytes, 0u);
+        expect_ordered_runs(rule, RunSort::name, entries, parts, expected, opens_section);
       }
     }
   }
@@ -381,17 +389,7 @@ TEST(GroupTable, SortsEachSectionsRunsByTheirFigureKeepingEqualOnesInNameOrder) 
                 [&](const ReportRun& a, const ReportRun& b) { return figure(a) > figure(b); });
             begin = end;
           }
-          FakeHost fake;
-          Platform platform = fake.platform();
-          GroupTable tables[MOST_TABLES];
-          read_in_parts(tables, platform, rule, entries, parts);
-          ReportOrder order = make_report_order(platform, rule, sort);
-          ASSERT_TRUE(make_room_for_runs(order, tables, parts));
-          order_runs(order, tables, parts);
-          expect_runs(summary_of(order, LogSpan{}, "log"), expected, opens_section);
-          release_report_order(order);
-          for (int t = 0; t < parts; ++t) release_group_table(tables[t]);
-          EXPECT_EQ(fake.reserved_bytes, 0u);
+          expect_ordered_runs(rule, sort, entries, parts, expected, opens_section);
         }
       }
     }
