@@ -405,13 +405,13 @@ ALL_OR_NONE = [
 
 
 def broken_off(title, arguments, answers, shown, asked=None):
-    """A run that piped input breaks off: status 1, no file changed. Where
-    the input ends before an answer (what was `asked`), the prompt's line is
-    closed and standard error says what was asked for; a break says nothing."""
-    if asked is None:
-        return Scenario(title, arguments, GREETING + shown, status=1, answers=answers)
+    """A run that piped input breaks off: status 1, no file changed, the
+    prompt's line closed. Where the input ends before an answer (what was
+    `asked`), standard error says what was asked for; a break says nothing."""
+    errors = "" if asked is None else (
+        "callsum: standard input ended before the %s was given\n" % asked)
     return Scenario(title, arguments, GREETING + shown + "\n", status=1, answers=answers,
-                    errors="callsum: standard input ended before the %s was given\n" % asked)
+                    errors=errors)
 
 
 BREAKS = [
@@ -1456,6 +1456,13 @@ def key_at_the_log_prompt(key, sequence, typed_text, hosts=BOTH):
         setup=lambda folder: write_bytes(folder.at(log), dialogue_log()), hosts=hosts)
 
 
+def broken_at_keys(title, arguments, steps, tail):
+    """A run at a terminal that Esc or Ctrl-C ends: the open line is ended,
+    so that the shell's prompt starts at the left margin, and the status
+    is 1."""
+    return typed(title, arguments, steps, tail + "\n")
+
+
 TYPED = [
     # Backspace on the empty line writes nothing; the erase key (127) takes
     # back the x; F12 means nothing at a prompt.
@@ -1502,22 +1509,22 @@ TYPED = [
           "out.txt\n" + progress("out.txt"), status=0, report=dialogue_report_as("out.txt", "M")),
     Scenario("- as the log and no report at a terminal", ["-", "c"],
              "callsum: " + WITH_BOTH_GIVEN + "\n", status=2, keys=[]),
-    typed("a lone Esc after a name", [], [(LOG_PROMPT, b"calls\x1b")], "calls"),
-    typed("Ctrl-C at the log prompt", [], [(LOG_PROMPT, b"calls\x03")], "calls"),
-    typed("Ctrl-C after the 80th key was ignored", [],
-          [(LOG_PROMPT, b"a" * 80 + b"\x7fb\r\x03")],
-          "a" * 79 + "\b \bb" + NOT_FOUND + LOG_PROMPT),
-    typed("Ctrl-C at the menu", ["calls.log"], [(FROM_ARGUMENT, b"\x03")], ""),
-    typed("Ctrl-C at the menu after a typed name", [],
-          [(LOG_PROMPT, b"calls.log\r"), ("calls.log" + MENU, b"\x03")], ""),
-    typed("a lone Esc at the menu", ["calls.log"], [(FROM_ARGUMENT, b"\x1b")], ""),
-    typed("a lone Esc at the output prompt", ["calls.log", "c"],
-          [(FROM_ARGUMENT + "C\n" + OUTPUT_PROMPT, b"out.txt\x1b")], "out.txt"),
-    typed("Esc at the output prompt after typed answers", [],
-          [(LOG_PROMPT, b"calls.log\r"), ("calls.log" + MENU, b"y"),
-           ("Y\n" + OUTPUT_PROMPT, b"out\x1b")], "out"),
-    typed("Ctrl-C at the output prompt", ["calls.log", "c"],
-          [(FROM_ARGUMENT + "C\n" + OUTPUT_PROMPT, b"out.txt\x03")], "out.txt"),
+    broken_at_keys("a lone Esc after a name", [], [(LOG_PROMPT, b"calls\x1b")], "calls"),
+    broken_at_keys("Ctrl-C at the log prompt", [], [(LOG_PROMPT, b"calls\x03")], "calls"),
+    broken_at_keys("Ctrl-C after the 80th key was ignored", [],
+                   [(LOG_PROMPT, b"a" * 80 + b"\x7fb\r\x03")],
+                   "a" * 79 + "\b \bb" + NOT_FOUND + LOG_PROMPT),
+    broken_at_keys("Ctrl-C at the menu", ["calls.log"], [(FROM_ARGUMENT, b"\x03")], ""),
+    broken_at_keys("Ctrl-C at the menu after a typed name", [],
+                   [(LOG_PROMPT, b"calls.log\r"), ("calls.log" + MENU, b"\x03")], ""),
+    broken_at_keys("a lone Esc at the menu", ["calls.log"], [(FROM_ARGUMENT, b"\x1b")], ""),
+    broken_at_keys("a lone Esc at the output prompt", ["calls.log", "c"],
+                   [(FROM_ARGUMENT + "C\n" + OUTPUT_PROMPT, b"out.txt\x1b")], "out.txt"),
+    broken_at_keys("Esc at the output prompt after typed answers", [],
+                   [(LOG_PROMPT, b"calls.log\r"), ("calls.log" + MENU, b"y"),
+                    ("Y\n" + OUTPUT_PROMPT, b"out\x1b")], "out"),
+    broken_at_keys("Ctrl-C at the output prompt", ["calls.log", "c"],
+                   [(FROM_ARGUMENT + "C\n" + OUTPUT_PROMPT, b"out.txt\x03")], "out.txt"),
 ]
 
 SCENARIOS = (DIALOGUE + REFUSED + REASONS + ALL_OR_NONE + BREAKS + GOLDEN + FAULTS + HOSTILE +

@@ -90,11 +90,14 @@ Answer refuse_at_open_prompt(Dialogue& dialogue, const char* reason) {
   return Answer::refused;
 }
 
-// What a question that was not answered ends with. From a pipe or a file
-// no one is at the keys to see that the input has ended: standard error
-// says what was asked for (`asked`).
+// What a question that was not answered ends with. A break ends the open
+// line, so that what comes next starts at the left margin. From a pipe
+// or a file no one is at the keys to see that the input has ended:
+// standard error says what was asked for (`asked`).
 Answer unanswered(Dialogue& dialogue, Answer answer, const char* asked) {
-  if (answer == Answer::input_ended && asks_once(dialogue)) {
+  if (answer == Answer::broken_off) {
+    say(dialogue, "\n");
+  } else if (answer == Answer::input_ended && asks_once(dialogue)) {
     tell_at_open_prompt(dialogue, "standard input ended before the ", asked, " was given");
   }
   return answer;
@@ -235,10 +238,10 @@ TypeChoice choose_summary_type(Dialogue& dialogue, const TypeArgument& argument)
     bool from_keyboard = pending < 0;
     int key = from_keyboard ? folded(next_key(dialogue.keys)) : pending;
     pending = -1;
-    if (key == KEY_END) {
-      return {unanswered(dialogue, Answer::input_ended, "summary type"), SummaryType::Combined};
+    if (key == KEY_END || breaks_off(key)) {
+      Answer answer = key == KEY_END ? Answer::input_ended : Answer::broken_off;
+      return {unanswered(dialogue, answer, "summary type"), SummaryType::Combined};
     }
-    if (breaks_off(key)) return {Answer::broken_off, SummaryType::Combined};
     bool enter = key == KEY_ENTER;
     std::optional<SummaryType> type = enter ? SummaryType::Combined : type_of_letter(key);
     // A line that chooses nothing is refused, and the next is left unread:

@@ -49,6 +49,7 @@ void say_error(const Platform& platform, const char* text, const char* more = ""
 
 // How a question was settled. From a pipe or a file nothing is asked
 // twice: what would be asked again is refused, and the run ends. The
+// user can break off, after which a line break closes the prompt. The
 // input can end before an answer was given: from a pipe or a file, that
 // is told on standard error, after a line break that closes the prompt.
 enum class Answer { given, broken_off, refused, input_ended };

@@ -86,13 +86,13 @@ TEST(ChooseSummaryType, TakesTheArgumentThenKeys) {
       {"Enter chooses Combined", nullptr, "\r", Answer::given, SummaryType::Combined, "C\n"},
       {"other keys are ignored", nullptr, "q 0y", Answer::given, SummaryType::ByYear, "Y\n"},
       {"Right arrow chooses M", nullptr, "\x1b[C", Answer::given, SummaryType::ByMonth, "M\n"},
-      {"Ctrl-C breaks off", nullptr,
+      {"Ctrl-C breaks off, ending the line", nullptr,
        "\x03"
        "c",
-       Answer::broken_off, SummaryType::Combined, ""},
-      {"Esc breaks off", nullptr, "\x1b", Answer::broken_off, SummaryType::Combined, ""},
+       Answer::broken_off, SummaryType::Combined, "\n"},
+      {"Esc breaks off", nullptr, "\x1b", Answer::broken_off, SummaryType::Combined, "\n"},
       {"an Esc argument breaks off like the key", "\x1b", "y", Answer::broken_off,
-       SummaryType::Combined, ""},
+       SummaryType::Combined, "\n"},
       {"the input ends", nullptr, "", Answer::input_ended, SummaryType::Combined, ""},
   };
   for (const MenuCase& c : cases) {
@@ -196,7 +196,8 @@ TEST(ChooseOutputName, TakesTheArgumentTheKeysOrTheDefault) {
       {"blanks are a name", nullptr, " \r", true, " ", OUTPUT_PROMPT + " \n"},
       {"an argument too long is asked again", long_name.c_str(), "short\r", true, "short",
        OUTPUT_PROMPT + long_name + " --- name too long\n\n" + OUTPUT_PROMPT + "short\n"},
-      {"a break at the prompt", nullptr, "ab\x03", false, "", OUTPUT_PROMPT + "ab"},
+      {"a break at the prompt ends its line", nullptr, "ab\x03", false, "", OUTPUT_PROMPT + "ab\n"},
+      {"Esc at the prompt", nullptr, "\x1b", false, "", OUTPUT_PROMPT + "\n"},
   };
   for (const OutputCase& c : cases) {
     SCOPED_TRACE(c.what);

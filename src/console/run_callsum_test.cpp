@@ -85,7 +85,7 @@ TEST(RunCallsum, AMissingDefaultLogIsAskedForAgain) {
   run.at_terminal().keys("\r\x1b").start({});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.fake.console,
-            GREETING + LOG_PROMPT + "TELVANE.FON --- file not found\n\n" + LOG_PROMPT);
+            GREETING + LOG_PROMPT + "TELVANE.FON --- file not found\n\n" + LOG_PROMPT + "\n");
 }
 
 TEST(RunCallsum, ADirectoryIsNoLog) {
@@ -444,7 +444,7 @@ TEST(RunCallsum, AQuietRunTellsOnlyErrorsAndWarningsAndTheQuestionsAsked) {
        0,
        OUTPUT_PROMPT + too_long + " --- name too long\n\n" + OUTPUT_PROMPT + "out.txt\n",
        true},
-      {"a break at a terminal", {"calls.log"}, true, "\x03", 1, MENU, false},
+      {"a break at a terminal", {"calls.log"}, true, "\x03", 1, MENU + "\n", false},
   };
   for (const QuietCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -663,7 +663,8 @@ struct EndCase {
 
 // The end of piped input before an answer fails the run (status 1): the
 // prompt's line is closed, and standard error says what was asked. A
-// break from the pipe says nothing more, as a break at the keys.
+// break from the pipe closes the line and says nothing more, as a break
+// at the keys.
 TEST(RunCallsum, APipeThatEndsTooSoonIsTold) {
   const EndCase cases[] = {
       {"at the log prompt", "cal", LOG_PROMPT + "cal\n",
@@ -673,7 +674,7 @@ TEST(RunCallsum, APipeThatEndsTooSoonIsTold) {
       {"at the output prompt", "calls.log\nm\n",
        LOG_PROMPT + "calls.log" + MENU + "M\n" + OUTPUT_PROMPT + "\n",
        "callsum: standard input ended before the report name was given\n"},
-      {"Ctrl-C at the menu", "calls.log\n\x03m\n", LOG_PROMPT + "calls.log" + MENU, ""},
+      {"Ctrl-C at the menu", "calls.log\n\x03m\n", LOG_PROMPT + "calls.log" + MENU + "\n", ""},
   };
   for (const EndCase& c : cases) {
     SCOPED_TRACE(c.what);
