@@ -139,10 +139,11 @@ void warn_left_out(Dialogue& dialogue, const LogTally& tally) {
     warn(dialogue, "\n");
   }
   if (tally.left_out > 0) {
+    const bool one = tally.left_out == 1;
     std::snprintf(line, sizeof line,
-                  "Only the first %d call entries are summarised: %lld more were left out"
+                  "Only the first %d call entries are summarised: %lld more %s left out"
                   " (--all summarises every one).\n",
-                  MAX_ENTRIES, static_cast<long long>(tally.left_out));
+                  MAX_ENTRIES, static_cast<long long>(tally.left_out), one ? "was" : "were");
     warn(dialogue, line);
   }
 }
@@ -232,8 +233,11 @@ int summarise(const Platform& platform, const CommandLine& line) {
   Settings settings;
   settings.format = line.format;
   const bool real_dates = line.format == ReportFormat::json || line.format == ReportFormat::html;
+  // The text report keeps its form of old, the first 8000 entries, unless
+  // --all is given; CSV, JSON and HTML summarise every call.
+  const bool every_entry = line.all || line.format != ReportFormat::text;
   settings.selection =
-      EntrySelection{line.window, line.all, line.match.count > 0 ? &line.match : nullptr,
+      EntrySelection{line.window, every_entry, line.match.count > 0 ? &line.match : nullptr,
                      line.first_year, real_dates};
   settings.given =
       GivenSelection{line.from, line.to, settings.selection.names, line.sort, line.top_count};

@@ -311,27 +311,44 @@ TEST(RunCallsum, AReportThatDoesNotEndWholeIsToldWhatTheNameHolds) {
   }
 }
 
-TEST(RunCallsum, WarnsWhenEntriesAreLeftOut) {
-  ProgramRun run;
-  std::string log;
-  for (int i = 0; i < MAX_ENTRIES + 3; ++i) log += ALICE + "\r\n";
-  run.fake.files["calls.log"] = log;
-  run.start({"calls.log", "c", "out.txt"});
-  EXPECT_EQ(run.status, 0);
-  EXPECT_NE(
-      run.fake.console.find("\nReading ...\n"
-                            "Only the first 8000 call entries are summarised: 3 more were left out"
-                            " (--all summarises every one).\n"
-                            "Sorting entries ...\n"),
-      std::string::npos);
-  EXPECT_NE(run.fake.files["out.txt"].find("   8000 "), std::string::npos);
+struct LimitCase {
+  const char* what;
+  int entries;
+  std::vector<const char*> options;
+  std::string warning;  // empty: none
+  std::string count;    // how the report shows ALICE's calls
+};
 
-  ProgramRun every;
-  every.fake.files["calls.log"] = log;
-  every.start({"--all", "calls.log", "c", "out.txt"});
-  EXPECT_EQ(every.status, 0);
-  EXPECT_EQ(every.fake.console.find("left out"), std::string::npos);
-  EXPECT_NE(every.fake.files["out.txt"].find("   8003 "), std::string::npos);
+// The text report keeps the first 8000 entries unless --all is given, and
+// says how many it left out; CSV, JSON and HTML hold every call.
+TEST(RunCallsum, TheTextReportKeeps8000EntriesAndWarnsOfTheRest) {
+  const std::string warned = "Only the first 8000 call entries are summarised: ";
+  const LimitCase cases[] = {
+      {"three more", MAX_ENTRIES + 3, {}, "3 more were left out", "   8000 "},
+      {"one more", MAX_ENTRIES + 1, {}, "1 more was left out", "   8000 "},
+      {"none more", MAX_ENTRIES, {}, "", "   8000 "},
+      {"--all", MAX_ENTRIES + 3, {"--all"}, "", "   8003 "},
+      {"CSV", MAX_ENTRIES + 3, {"--csv"}, "", ",8003,"},
+      {"JSON", MAX_ENTRIES + 1, {"--json"}, "", "\"calls\": 8001,"},
+      {"HTML", MAX_ENTRIES + 3, {"--html"}, "", "<td>8003</td>"},
+      {"CSV with --all as before", MAX_ENTRIES + 3, {"--all", "--csv"}, "", ",8003,"},
+  };
+  for (const LimitCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    ProgramRun run;
+    std::string log;
+    for (int i = 0; i < c.entries; ++i) log += ALICE + "\r\n";
+    run.fake.files["calls.log"] = log;
+    std::vector<const char*> arguments = c.options;
+    arguments.insert(arguments.end(), {"calls.log", "c", "out.txt"});
+    run.start(arguments);
+    EXPECT_EQ(run.status, 0);
+    const std::string told =
+        c.warning.empty() ? "" : warned + c.warning + " (--all summarises every one).\n";
+    EXPECT_NE(run.fake.console.find("\nReading ...\n" + told + "Sorting entries ...\n"),
+              std::string::npos);
+    EXPECT_NE(run.fake.files["out.txt"].find(c.count), std::string::npos);
+  }
 }
 
 struct EarlyYearsCase {
