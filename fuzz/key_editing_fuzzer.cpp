@@ -115,8 +115,10 @@ void check_menu(Dialogue& dialogue, FakeHost& feed) {
                 "\ncallsum: a menu answer must begin with C, Y or M (an empty line is C); D, W and "
                 "Q are given as TYPE\n",
             "a piped answer that chooses nothing closes the menu's line and is told");
+  } else if (choice.answer == Answer::broken_off) {
+    require(answer == "\n", "a break ends the menu's line");
   } else {
-    require(answer.empty(), "a break shows nothing");
+    require(answer.empty(), "the end of input at a terminal shows nothing");
   }
 }
 
