@@ -623,8 +623,8 @@ def full_table_line(name_part):
 
 
 def left_out(count):
-    return ("Only the first 8000 call entries are summarised: %d more were left out"
-            " (--all summarises every one).\n" % count)
+    return ("Only the first 8000 call entries are summarised: %d more %s left out"
+            " (--all summarises every one).\n" % (count, "was" if count == 1 else "were"))
 
 
 def hostile(title, log, warning, report):
@@ -1432,6 +1432,61 @@ YEARS = [first_year_run(first_year, letter, option, suffix)
 ]
 
 
+# --- Every call in CSV, JSON and HTML; the text report keeps 8000
+
+def every_call_log(calls):
+    """Calls to seven names over two years, by month."""
+    return "".join(call_line("Name %d  555-01%02d" % (i % 7, i % 7),
+                             "%02d/%02d/%02d" % (1 + i % 12, 1 + i % 28, 88 + i * 2 // calls),
+                             "10:00:00", "10:00:%02d" % (i % 60)) for i in range(calls)
+                   ).encode("ascii")
+
+
+def warned(report, left):
+    """The console of a text report past 8000 entries after the output
+    name's line."""
+    return ("\nReading ...\n" + left_out(left) + "Sorting entries ...\nWriting results...\n" +
+            "Writing " + report + "\n")
+
+
+def every_call_problems(folder, calls):
+    """The CSV against the text report of every call, the JSON and the
+    page against the CSV, and the text report without --all holding the
+    first 8000."""
+    data = read_bytes(folder.at("out.csv"))
+    problems = csv_problems(data, read_bytes(folder.at("all.txt")), "M")
+    rows = formats_test.csv_rows(data)
+    expect_equal(problems, "calls in the CSV", sum(row[3] for row in rows), calls)
+    log = every_call_log(calls).split(b"\r\n")
+    first, last = log[0][47:55].decode("ascii"), log[calls - 1][47:55].decode("ascii")
+    problems += formats_test.json_problems(read_bytes(folder.at("out.json")), rows, "M",
+                                           (first, last))
+    page = read_bytes(folder.at("out.html")).decode("utf-8")
+    expect_equal(problems, "rows of the page", page.count("<tr><td>"), len(rows))
+    expect_equal(problems, "calls of the page", '<p class="totals">%d calls, ' % calls in page,
+                 True)
+    kept = sum(total[2] for total in text_totals(read_bytes(folder.at("out.txt"))))
+    expect_equal(problems, "calls of the text report", kept, 8000)
+    return problems
+
+
+def every_call(calls):
+    formats = [("--csv", "out.csv"), ("--json", "out.json"), ("--html", "out.html"),
+               ("", "out.txt"), ("--all", "all.txt")]
+    console = "".join(GREETING + given("big.log", "M", report) +
+                      (warned(report, calls - 8000) if report == "out.txt" else
+                       progress(report)) for _, report in formats)
+    return Scenario("CSV, JSON and HTML hold every one of %d calls, the text report 8000" % calls,
+                    [], console,
+                    script=" && ".join('"$@" %s big.log m %s' % format for format in formats),
+                    setup=lambda folder: write_bytes(folder.at("big.log"), every_call_log(calls)),
+                    reports=[(report, None) for _, report in formats],
+                    check=lambda folder: every_call_problems(folder, calls))
+
+
+EVERY_CALL = [every_call(8001), every_call(100000)]
+
+
 # --- At a terminal
 
 def typed(title, arguments, steps, tail, status=1, report=None):
@@ -1528,8 +1583,8 @@ TYPED = [
 ]
 
 SCENARIOS = (DIALOGUE + REFUSED + REASONS + ALL_OR_NONE + BREAKS + GOLDEN + FAULTS + HOSTILE +
-             ODD_NAMES + OPTIONS + SCRIPTS + CSV + STRETCHES + MATCHES + QUIET + RANKED_LINES +
-             FORMATS + YEARS + TYPED)
+             ODD_NAMES + OPTIONS + SCRIPTS + CSV + STRETCHES + EVERY_CALL + MATCHES + QUIET +
+             RANKED_LINES + FORMATS + YEARS + TYPED)
 
 
 # --- The hosts
