@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 #include <optional>
+#include <utility>
 
 #include "calllog/call_log.h"
 #include "console/run_callsum.h"
@@ -482,8 +483,9 @@ long long unplaced_of(const std::string& console) {
 }
 
 // The log repeated until it holds more than 8000 entries: without --all
-// the first 8000 are summarised, with it every one, as many times as the
-// log's own summary by month.
+// the text report summarises the first 8000, with it every one, as many
+// times as the log's own summary by month; CSV, JSON and the page hold
+// every one without --all.
 void check_past_the_limit(const std::string& log, std::size_t entries, HostShape shape) {
   if (entries == 0 || entries > MAX_ENTRIES) return;
   // Some thousand times the log makes a run slower than a hundred others:
@@ -505,7 +507,19 @@ void check_past_the_limit(const std::string& log, std::size_t entries, HostShape
               all.seconds == once.seconds * static_cast<long long>(times),
           "--all summarises every copy");
   require(read_report(first.report, SummaryType::ByMonth).calls == MAX_ENTRIES,
-          "without --all the first 8000 entries are summarised");
+          "without --all the first 8000 entries of the text report are summarised");
+  // CSV, JSON and the page hold every call without --all.
+  Formats formats{every.report, "", "", ""};
+  const std::pair<const char*, std::string*> kinds[] = {
+      {"--csv", &formats.csv}, {"--json", &formats.json}, {"--html", &formats.html}};
+  for (const auto& [option, into] : kinds) {
+    const Run run = run_on(repeated, 'M', WHOLE_FILE, {option}, shape);
+    require(run.status == 0 && run.console.find("Only the first") == std::string::npos,
+            "a repeated log is summarised in every format without a warning");
+    *into = run.report;
+  }
+  check_csv(formats.csv, all, all.calls);
+  check_json_and_html(formats, all.lines.size(), all.calls);
 }
 
 // --to the year and --from the next one part the entries between them,

@@ -112,7 +112,8 @@ void require_same(const Reports& a, const Reports& b, const char* property);
 long long unplaced_of(const std::string& console);
 
 // The log of `entries` entries repeated past 8000 entries gives every
-// call with --all and the first 8000 without (for one input in 256).
+// call with --all and the first 8000 without in the text report, and
+// every call in CSV, JSON and the page (for one input in 256).
 void check_past_the_limit(const std::string& log, std::size_t entries, HostShape shape);
 
 // --to a year and --from the next one part the entries between them in

@@ -4,7 +4,8 @@
 // the log, summarised in the kind that its length chooses. Read in parts
 // wherever their ends fall, the report must be that of one pass; a
 // window split at a year loses no entry; and the log repeated past 8000
-// entries keeps every call with --all and the first 8000 without.
+// entries keeps every call with --all and the first 8000 without in the
+// text report, and every call in CSV, JSON and the page.
 #include <cstddef>
 #include <cstdint>
 #include <string>
