@@ -152,7 +152,7 @@ void BM_WriteMonthlySummary(benchmark::State& state) {
   const Summary summary = summary_of(log.gathered, "log", {});
   for (auto _ : state) {
     PlatformFile* report = log.fake.create_file("report");
-    write_summary(log.platform, report, summary, ReportFormat::text);
+    write_summary(log.platform, report, summary, ReportFormat::text, LogText::as_it_stands);
     benchmark::DoNotOptimize(log.fake.files["report"].size());
   }
 }

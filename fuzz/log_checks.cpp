@@ -16,6 +16,7 @@
 #include "report/cp437.h"
 #include "report/log_gathering.h"
 #include "report/summary_report.h"
+#include "report_fixture.h"
 #include "test_texts.h"
 
 namespace callsum {
@@ -240,6 +241,29 @@ Totals read_report(const std::string& report, SummaryType type, int first_year) 
 
 // --- The CSV form
 
+namespace {
+
+// The text report and CSV with the log's text in UTF-8 are the characters
+// of the bytes of those without, one for one; JSON and the page are
+// UTF-8 either way.
+void check_utf8(const Platform& platform, FakeHost& fake, const Summary& summary,
+                const Formats& formats) {
+  const std::pair<ReportFormat, const std::string*> kinds[] = {{ReportFormat::text, &formats.text},
+                                                               {ReportFormat::csv, &formats.csv},
+                                                               {ReportFormat::json, &formats.json},
+                                                               {ReportFormat::html, &formats.html}};
+  for (const auto& [format, bytes] : kinds) {
+    require(write_summary(platform, fake.create_file(REPORT_NAME), summary, format, LogText::utf8),
+            "a report in UTF-8 is written");
+    const std::string& utf8 = fake.files[REPORT_NAME];
+    const bool transcoded = format == ReportFormat::text || format == ReportFormat::csv;
+    require(utf8 == (transcoded ? cp437_characters(*bytes) : *bytes),
+            "in UTF-8 each byte of the log's text is its character");
+  }
+}
+
+}  // namespace
+
 Formats formats_of(const std::string& log, SummaryType type) {
   FakeHost fake;
   fake.files[LOG_NAME] = log;
@@ -255,10 +279,12 @@ Formats formats_of(const std::string& log, SummaryType type) {
   const ReportFormat kinds[] = {ReportFormat::text, ReportFormat::csv, ReportFormat::json,
                                 ReportFormat::html};
   for (int f = 0; f < 4; ++f) {
-    require(write_summary(platform, fake.create_file(REPORT_NAME), summary, kinds[f]),
+    require(write_summary(platform, fake.create_file(REPORT_NAME), summary, kinds[f],
+                          LogText::as_it_stands),
             "a report in memory is written");
     *into[f] = fake.files[REPORT_NAME];
   }
+  check_utf8(platform, fake, summary, formats);
   release_gathered(gathered);
   require(fake.reserved_bytes == 0 && fake.open_files == 0, "the load leaves nothing behind");
   return formats;

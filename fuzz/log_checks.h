@@ -64,7 +64,9 @@ struct Totals {
 // Checks a text report's shape line by line and adds up its total lines.
 Totals read_report(const std::string& report, SummaryType type, int first_year = NO_FIRST_YEAR);
 
-// The four formats of the log's report, written from one load.
+// The four formats of the log's report, written from one load; with the
+// log's text in UTF-8 the text and the CSV must be their bytes'
+// characters, and the JSON and the page the same.
 struct Formats {
   std::string text;
   std::string csv;

@@ -4,7 +4,9 @@
 // add up the same in every summary; in the summary that the input's
 // length chooses, the text is the run's report and the JSON and the page
 // agree with the CSV, and --sort and --top (chosen by the input's bytes)
-// give in every format the lines sorted and cut.
+// give in every format the lines sorted and cut. With the log's text in
+// UTF-8 the text and the CSV are their bytes' characters, and the JSON
+// and the page are the same.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>

@@ -2,7 +2,8 @@
 // in all three ways through the in-memory platform: every report must
 // keep its layout and account for every entry read, and the three kinds
 // must add up to the same totals. --all gives the same reports as long
-// as the log holds no more than 8000 entries.
+// as the log holds no more than 8000 entries, and --utf8 writes the
+// report's bytes as their characters.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "calllog/call_log.h"
 #include "log_checks.h"
+#include "report_fixture.h"
 
 namespace callsum {
 namespace {
@@ -97,6 +99,10 @@ void check_log(const std::string& log) {
     require_same(reports, reports_of(log, WHOLE_FILE, {"--all"}),
                  "--all changes nothing up to 8000 entries");
   }
+  const Run utf8 = run_on(log, 'M', WHOLE_FILE, {"--utf8"});
+  require(utf8.status == 0 && utf8.console == reports.runs[2].console &&
+              utf8.report == cp437_characters(reports.runs[2].report),
+          "--utf8 writes the report's bytes as their characters");
 }
 
 }  // namespace

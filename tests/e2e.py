@@ -716,8 +716,8 @@ VERSION = re.search(r"project\(callsum VERSION ([0-9.]+)",
 # What --help must show, in turn: the synopsis, every option, the statuses.
 USAGE = ["Usage: callsum [OPTION]... [LOG [TYPE [REPORT]]]\n", "\nOptions:\n      --all ",
          "\n      --from DATE ", "\n      --to DATE ", "\n      --match TEXT ", "\n      --sort ORDER ",
-         "\n      --top N ", "\n      --csv ", "\n      --json ", "\n      --html ", "\n      --quiet ",
-         "\n      --help ", "\n      --version ", "\n      --  ",
+         "\n      --top N ", "\n      --csv ", "\n      --json ", "\n      --html ", "\n      --utf8 ",
+         "\n      --quiet ", "\n      --help ", "\n      --version ", "\n      --  ",
          "\n\nExit status:\n  0  the report was written\n  1  the run failed or was broken off\n"
          "  2  usage error: an unknown option or a refused argument\n"]
 
@@ -1487,6 +1487,61 @@ def every_call(calls):
 EVERY_CALL = [every_call(8001), every_call(100000)]
 
 
+# --- The log's text in UTF-8
+
+def upper_names():
+    """Name parts of every byte from 128 to 255, beside a quote, a comma
+    and control characters, one of them running past the name column."""
+    names = [bytes(range(128 + 32 * k, 160 + 32 * k)) + b" 555-01%02d" % k for k in range(4)]
+    return names + [b'\x01\x7f "Caf\x82", M\x81ller'.ljust(44) + b"\x82\x83\x84"]
+
+
+def upper_log():
+    return b"".join(name.ljust(46) + b" %02d/11/88 10:00:00 10:01:00 00:01:00\r\n" % (1 + n % 2)
+                    for n, name in enumerate(upper_names() * 2))
+
+
+def line_up_problems(report, decoding, names_decoding, what):
+    """Every total line of the report, decoded, names its name part in the
+    46 characters of the name column, then its figures."""
+    problems = []
+    shown = [name[:46].decode(names_decoding).ljust(46) for name in upper_names()]
+    lines = [line for line in report.decode(decoding).split("\r\n") if line[:46] in shown]
+    expect_equal(problems, what + " total lines", len(lines), 2 * len(shown))
+    for line in lines:
+        expect_equal(problems, what + " line " + repr(line),
+                     (line[:46] in shown, line[46:48], len(line)), (True, "  ", 73))
+    return problems
+
+
+def utf8_problems(folder):
+    problems = []
+    for plain, utf8 in [("plain.txt", "out.txt"), ("plain.csv", "out.csv")]:
+        expect_equal(problems, utf8 + " as the code page's characters", read_bytes(folder.at(utf8)),
+                     read_bytes(folder.at(plain)).decode("cp437").encode("utf-8"))
+    problems += line_up_problems(read_bytes(folder.at("plain.txt")), "latin-1", "latin-1", "bytes")
+    problems += line_up_problems(read_bytes(folder.at("out.txt")), "utf-8", "cp437", "UTF-8")
+    rows = list(csv.reader(io.StringIO(read_bytes(folder.at("out.csv")).decode("utf-8"),
+                                       newline="")))
+    document = json.loads(read_bytes(folder.at("out.json")).decode("utf-8"))
+    expect_equal(problems, "the CSV's names are the JSON's", [unguarded(row[2]) for row in rows[1:]],
+                 [row["name"] for section in document["sections"] for row in section["rows"]])
+    return problems
+
+
+UTF8_RUNS = [("--utf8", "out.txt"), ("", "plain.txt"), ("--csv --utf8", "out.csv"),
+             ("--csv", "plain.csv"), ("--utf8 --json", "out.json")]
+
+UTF8 = [
+    Scenario("names of every upper byte with and without --utf8", [],
+             "".join(GREETING + given("upper.log", "M", report) + progress(report)
+                     for _, report in UTF8_RUNS),
+             script=" && ".join('"$@" %s upper.log m %s' % run for run in UTF8_RUNS),
+             setup=lambda folder: write_bytes(folder.at("upper.log"), upper_log()),
+             reports=[(report, None) for _, report in UTF8_RUNS], check=utf8_problems),
+]
+
+
 # --- At a terminal
 
 def typed(title, arguments, steps, tail, status=1, report=None):
@@ -1583,7 +1638,7 @@ TYPED = [
 ]
 
 SCENARIOS = (DIALOGUE + REFUSED + REASONS + ALL_OR_NONE + BREAKS + GOLDEN + FAULTS + HOSTILE +
-             ODD_NAMES + OPTIONS + SCRIPTS + CSV + STRETCHES + EVERY_CALL + MATCHES + QUIET +
+             ODD_NAMES + OPTIONS + SCRIPTS + CSV + STRETCHES + EVERY_CALL + UTF8 + MATCHES + QUIET +
              RANKED_LINES + FORMATS + YEARS + TYPED)
 
 

@@ -1,5 +1,6 @@
 #include "report_fixture.h"
 
+#include "report/cp437.h"
 #include "report/log_gathering.h"
 #include "report/summary_report.h"
 
@@ -26,8 +27,17 @@ int reserves_of_gathering(FakeHost& fake, const std::string& log, SummaryType ty
   return fake.reserve_calls;
 }
 
+std::string cp437_characters(const std::string& bytes) {
+  std::string utf8;
+  for (char byte : bytes) {
+    char character[UTF8_ROOM];
+    utf8.append(character, put_utf8(character, cp437_character(static_cast<unsigned char>(byte))));
+  }
+  return utf8;
+}
+
 Summarised summarise_log(FakeHost& fake, const std::string& log, SummaryType type,
-                         ReportFormat format, EntrySelection selection) {
+                         ReportFormat format, EntrySelection selection, LogText log_text) {
   Platform platform = fake.platform();
   Gathered gathered;
   gather_from_fake(gathered, platform, fake, log, type, selection);
@@ -37,7 +47,7 @@ Summarised summarise_log(FakeHost& fake, const std::string& log, SummaryType typ
   if (summarised.read) {
     order_gathered(gathered);
     summarised.written = write_summary(platform, fake.create_file("out"),
-                                       summary_of(gathered, "calls.log", {}), format);
+                                       summary_of(gathered, "calls.log", {}), format, log_text);
     summarised.report = fake.files["out"];
   }
   release_gathered(gathered);

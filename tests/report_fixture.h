@@ -30,6 +30,10 @@ struct ReportFixture {
   ~ReportFixture() { platform.close_file(platform.state, report.file); }
 };
 
+// The bytes as their characters of code page 437 in UTF-8, put one at a
+// time: what a report with the log's text in UTF-8 holds.
+std::string cp437_characters(const std::string& bytes);
+
 // The run of one report: its bytes as the fake's file "out", and how
 // reading, ordering and writing went.
 struct Summarised {
@@ -40,10 +44,12 @@ struct Summarised {
 };
 
 // Reads `log` as the fake's file "calls.log", gathers what `selection`
-// hands out and writes the report in `format`; every block is released.
+// hands out and writes the report in `format` with the log's text as
+// `log_text` says; every block is released.
 Summarised summarise_log(FakeHost& fake, const std::string& log, SummaryType type,
                          ReportFormat format = ReportFormat::text,
-                         EntrySelection selection = EntrySelection{});
+                         EntrySelection selection = EntrySelection{},
+                         LogText log_text = LogText::as_it_stands);
 
 // Gathers `log` as summarise_log does, for runs in the order of `sort`,
 // releases what was gathered and gives how many reserves that made.

@@ -33,11 +33,12 @@ struct SummaryFixture {
   // Opens a section; the runs added then belong to it.
   void section() { sections.push_back(ReportSection{runs.size(), 0}); }
 
-  // A run of `name_part` on `date`, its entry's name part padded to 46.
+  // A run of `name_part` on `date`, its entry's name part padded to
+  // `width` (46, or as few as 43 where the date stands in the name column).
   void run(const std::string& name_part, const char* date, std::int64_t calls, std::int64_t seconds,
-           std::int64_t not_logged) {
+           std::int64_t not_logged, std::size_t width = 46) {
     if (sections.empty()) section();
-    std::string part = padded(name_part, 46);
+    std::string part = padded(name_part, width);
     texts.push_back(part + " " + date + " 09:00:00 09:10:00 00:10:00\r\n");
     runs.push_back(ReportRun{CallEntry{texts.back().c_str(), static_cast<int>(part.size()) + 1},
                              calls, seconds, not_logged});
@@ -61,10 +62,10 @@ struct SummaryFixture {
   }
 
   // The report in `format`, written onto a file of the fake.
-  std::string written(ReportFormat format) const {
+  std::string written(ReportFormat format, LogText log_text = LogText::as_it_stands) const {
     FakeHost fake;
     Platform platform = fake.platform();
-    bool ok = write_summary(platform, fake.create_file("out"), summary(), format);
+    bool ok = write_summary(platform, fake.create_file("out"), summary(), format, log_text);
     return ok ? fake.files["out"] : "(not written)";
   }
 };

@@ -53,6 +53,8 @@ const char USAGE_TEXT[] =
     "      --csv        write the totals as CSV instead of the text report\n"
     "      --json       write the totals as one JSON document instead\n"
     "      --html       write the totals as one HTML page with a chart instead\n"
+    "      --utf8       write the log's text in the text report and CSV as UTF-8,\n"
+    "                   read as code page 437 (JSON and HTML are UTF-8 always)\n"
     "      --quiet      tell only errors and warnings, on standard error; a question\n"
     "                   asked at a terminal is still shown\n"
     "      --help       display this help and exit\n"
@@ -92,9 +94,8 @@ struct FlagOption {
 };
 
 const FlagOption FLAG_OPTIONS[] = {
-    {"--help", &CommandLine::help},
-    {"--version", &CommandLine::version},
-    {"--all", &CommandLine::all},
+    {"--help", &CommandLine::help},   {"--version", &CommandLine::version},
+    {"--all", &CommandLine::all},     {"--utf8", &CommandLine::utf8},
     {"--quiet", &CommandLine::quiet},
 };
 

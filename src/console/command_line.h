@@ -31,6 +31,7 @@ struct CommandLine {
   bool version = false;
   bool all = false;
   bool quiet = false;
+  bool utf8 = false;  // the text report and CSV in UTF-8
   // The format of --csv, --json or --html, of which one may be given;
   // text when none is.
   ReportFormat format = ReportFormat::text;

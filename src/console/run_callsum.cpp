@@ -72,6 +72,7 @@ struct Settings {
   PlatformFile* log_file = nullptr;
   SummaryType type = SummaryType::Combined;
   ReportFormat format = ReportFormat::text;
+  LogText log_text = LogText::as_it_stands;
   EntrySelection selection{};
   GivenSelection given{};
   RunSort sort = RunSort::name;
@@ -184,7 +185,7 @@ int write_report(Dialogue& dialogue, const Settings& settings, PlatformFile* str
   say(dialogue, "Writing ");
   show_name(dialogue, output_name);
   say(dialogue, "\n");
-  bool written = write_summary(platform, file, summary, settings.format);
+  bool written = write_summary(platform, file, summary, settings.format, settings.log_text);
   FinishedReport finished{written ? ReportEnd::written : ReportEnd::discarded, nullptr};
   if (named) finished = platform.finish_report(platform.state, output_name, written);
   if (finished.end == ReportEnd::written) return STATUS_WRITTEN;
@@ -232,6 +233,7 @@ int summarise(const Platform& platform, const CommandLine& line) {
 
   Settings settings;
   settings.format = line.format;
+  settings.log_text = line.utf8 ? LogText::utf8 : LogText::as_it_stands;
   const bool real_dates = line.format == ReportFormat::json || line.format == ReportFormat::html;
   // The text report keeps its form of old, the first 8000 entries, unless
   // --all is given; CSV, JSON and HTML summarise every call.

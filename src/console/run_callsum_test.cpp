@@ -507,6 +507,43 @@ TEST(RunCallsum, AQuietRunTellsWarningsAndFailures) {
   EXPECT_EQ(failed.fake.errors, "Unable to create file out.txt\n");
 }
 
+struct Utf8Case {
+  std::vector<const char*> options;
+  std::string name;  // as the report shows it
+};
+
+// --utf8 writes the text report and CSV in UTF-8; JSON is so with it or
+// without.
+TEST(RunCallsum, Utf8WritesTheLogsTextInUtf8) {
+  const std::string log =
+      call_line("CAF\x82 M\x81LLER  555-0100", "03/14/87", "09:15:02", "09:47:30") + "\r\n";
+  const std::string bytes = "CAF\x82 M\x81LLER  555-0100";
+  const std::string utf8 = "CAF\xC3\xA9 M\xC3\xBCLLER  555-0100";
+  const Utf8Case cases[] = {
+      {{}, padded(bytes, 46) + "      1 "},
+      {{"--utf8"}, padded(utf8, 46 + 2) + "      1 "},
+      {{"--csv"}, "\r\n,," + bytes + ",1,"},
+      {{"--csv", "--utf8"}, "\r\n,," + utf8 + ",1,"},
+      {{"--json"}, "\"name\": \"" + utf8 + "\""},
+      {{"--utf8", "--json"}, "\"name\": \"" + utf8 + "\""},
+  };
+  std::string json;
+  for (const Utf8Case& c : cases) {
+    ProgramRun run;
+    run.fake.files["calls.log"] = log;
+    std::vector<const char*> arguments = c.options;
+    arguments.insert(arguments.end(), {"calls.log", "c", "out.txt"});
+    run.start(arguments);
+    EXPECT_EQ(run.status, 0);
+    const std::string& report = run.fake.files["out.txt"];
+    EXPECT_NE(report.find(c.name), std::string::npos) << report;
+    if (!c.options.empty() && c.options.back() == std::string("--json")) {
+      if (json.empty()) json = report;
+      EXPECT_EQ(report, json);
+    }
+  }
+}
+
 // The window's report is that of the log with the entries outside it
 // removed, its heading's dates those of the first and last inside.
 TEST(RunCallsum, AWindowSummarisesTheEntriesInsideIt) {

@@ -1,5 +1,8 @@
 #include "report/cp437.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace callsum {
 
 namespace {
@@ -43,6 +46,26 @@ std::size_t sequence_size(unsigned char lead) {
 
 char32_t cp437_character(unsigned char byte) {
   return byte < 0x80 ? char32_t{byte} : char32_t{UPPER_HALF[byte - 0x80]};
+}
+
+char* put_cp437_character(char* at, unsigned char byte) {
+  return put_utf8(at, cp437_character(byte));
+}
+
+// A log's names are mostly ASCII: eight bytes are copied at once while
+// none of them has its top bit set.
+char* put_cp437_text(char* at, const char* bytes, std::size_t size) {
+  constexpr std::uint64_t TOP_BITS = 0x8080808080808080;
+  std::size_t i = 0;
+  for (; size - i >= sizeof(std::uint64_t); i += sizeof(std::uint64_t)) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, bytes + i, sizeof word);
+    if ((word & TOP_BITS) != 0) break;
+    std::memcpy(at, bytes + i, sizeof word);
+    at += sizeof word;
+  }
+  for (; i < size; ++i) at = put_cp437_character(at, static_cast<unsigned char>(bytes[i]));
+  return at;
 }
 
 char* put_utf8(char* at, char32_t character) {

@@ -12,6 +12,17 @@ namespace callsum {
 // drawing.
 char32_t cp437_character(unsigned char byte);
 
+// The most bytes a character of code page 437 takes in UTF-8.
+constexpr std::size_t CP437_UTF8_ROOM = 3;
+
+// Puts the character of a byte of code page 437 as UTF-8 and gives the
+// end.
+char* put_cp437_character(char* at, unsigned char byte);
+
+// Puts the bytes of code page 437 as UTF-8, each its character, and gives
+// the end: bytes below 128 as they are, up to CP437_UTF8_ROOM for others.
+char* put_cp437_text(char* at, const char* bytes, std::size_t size);
+
 // The most bytes put_utf8 puts.
 constexpr std::size_t UTF8_ROOM = 4;
 

@@ -1,12 +1,16 @@
 // The DOS code page's table and the UTF-8 it is written in: every byte
-// a log's name can hold comes back through the table, and malformed
-// UTF-8 is told from well-formed.
+// a log's name can hold comes back through the table, malformed UTF-8 is
+// told from well-formed, and the text report and CSV in UTF-8 are their
+// bytes' characters.
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
 
 #include "report/cp437.h"
+#include "report_fixture.h"
+#include "summary_fixture.h"
+#include "test_texts.h"
 
 namespace callsum {
 namespace {
@@ -57,6 +61,32 @@ TEST(Cp437, KeepsAsciiAndControlsAndReadsTheUpperHalfAsTheCodePage) {
   for (auto [byte, character] : cases) EXPECT_EQ(cp437_character(byte), character) << int{byte};
 }
 
+std::string cp437_text_of(const std::string& bytes) {
+  std::string utf8(CP437_UTF8_ROOM * bytes.size(), '\0');
+  utf8.resize(static_cast<std::size_t>(put_cp437_text(utf8.data(), bytes.data(), bytes.size()) -
+                                       utf8.data()));
+  return utf8;
+}
+
+// Texts are put eight ASCII bytes at a time: an upper byte anywhere in a
+// text of any length, and every byte in turn, give each byte's character.
+TEST(Cp437, PutsATextAsTheCharactersOfItsBytes) {
+  std::string every_byte;
+  for (int byte = 0; byte < 256; ++byte) every_byte += static_cast<char>(byte);
+  EXPECT_EQ(cp437_text_of(every_byte), cp437_characters(every_byte));
+  for (std::size_t size = 0; size <= 20; ++size) {
+    const std::string ascii(size, 'a');
+    EXPECT_EQ(cp437_text_of(ascii), ascii);
+    for (std::size_t at = 0; at < size; ++at) {
+      for (char upper : {'\x80', '\xE9', '\xFF'}) {
+        std::string text = ascii;
+        text[at] = upper;
+        ASSERT_EQ(cp437_text_of(text), cp437_characters(text)) << size << " " << at;
+      }
+    }
+  }
+}
+
 TEST(Utf8, PutsAndReadsTheEndsOfEachLength) {
   const std::pair<char32_t, std::string> cases[] = {
       {0x7F, "\x7F"},
@@ -96,6 +126,60 @@ TEST(Utf8, TellsMalformedBytes) {
   const std::string good = "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x93\x9E \x01";
   EXPECT_TRUE(is_utf8(good.data(), good.size()));
   EXPECT_TRUE(is_utf8("", 0));
+}
+
+// --- The text report and CSV in UTF-8
+
+// A summary whose names, years, months and dates hold every byte from
+// 128 to 255, beside control characters, quotes and commas, and a name
+// whose upper bytes stand past the name column or that ends before it.
+SummaryFixture every_upper_byte(SummaryType type) {
+  SummaryFixture fixture;
+  fixture.type = type;
+  fixture.first_date = "\x80\xFF/11/8\xE9";
+  fixture.last_date = "02/29/\x9A\x9B";
+  const char* const dates[] = {"1\x82/11/8\xE9", "\x83\x84/12/9\xEA", "13/01/\xB0\xB1", "05/05/87"};
+  for (int part = 0; part < 4; ++part) {
+    std::string name;
+    for (int byte = 128 + 32 * part; byte < 160 + 32 * part; ++byte)
+      name += static_cast<char>(byte);
+    fixture.section();
+    fixture.run(name, dates[part], 1, 60, 0);
+    fixture.run(name.substr(0, 5) + " 555-0101", dates[part], 2, 90, 1);
+    fixture.run(name.substr(0, 20), dates[part], 1, 0, 1, 43);
+  }
+  fixture.run(padded("\x01\x7F \"Caf\x82\", M\x81ller", 44) + "\x82\x83\x84\x85", dates[3], 3, 5,
+              0);
+  return fixture;
+}
+
+const SummaryType ALL_TYPES[] = {SummaryType::Combined, SummaryType::ByYear, SummaryType::ByMonth};
+
+// In UTF-8 every byte of the log's text is its character, one for one,
+// so the text report's columns keep their width in characters; every
+// other byte stays as it was.
+TEST(Utf8Report, TheTextReportAndCsvAreTheCharactersOfTheirBytes) {
+  for (SummaryType type : ALL_TYPES) {
+    for (ReportFormat format : {ReportFormat::text, ReportFormat::csv}) {
+      SCOPED_TRACE(std::to_string(static_cast<int>(type)) + " " +
+                   std::to_string(static_cast<int>(format)));
+      const SummaryFixture fixture = every_upper_byte(type);
+      const std::string bytes = fixture.written(format);
+      const std::string utf8 = fixture.written(format, LogText::utf8);
+      ASSERT_NE(utf8, bytes) << "the log's text is in the report";
+      EXPECT_EQ(utf8, cp437_characters(bytes));
+      EXPECT_TRUE(is_utf8(utf8.data(), utf8.size()));
+    }
+  }
+}
+
+TEST(Utf8Report, JsonAndHtmlAreUtf8Always) {
+  for (SummaryType type : ALL_TYPES) {
+    for (ReportFormat format : {ReportFormat::json, ReportFormat::html}) {
+      const SummaryFixture fixture = every_upper_byte(type);
+      EXPECT_EQ(fixture.written(format, LogText::utf8), fixture.written(format));
+    }
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "calllog/entry_layout.h"
+#include "report/cp437.h"
 #include "report/shown_text.h"
 
 namespace callsum {
@@ -12,17 +13,18 @@ namespace {
 
 const char CSV_HEADER[] = "year,month,name,calls,seconds,total,not_logged\n";
 
-// Room for a CSV row: every byte of the name part doubled at most, and
-// the other fields.
+// Room for a CSV row: every byte of the name part doubled or written in
+// UTF-8 at most, and the other fields.
 constexpr std::size_t CSV_ROW_ROOM =
-    2 * PIECE_BUFFER_SIZE + 3 * NUMBER_ROOM + 2 * DURATION_ROOM + 32;
+    CP437_UTF8_ROOM * PIECE_BUFFER_SIZE + 3 * NUMBER_ROOM + 2 * DURATION_ROOM + 32;
 
 // A CSV field as RFC 4180 writes it: in double quotes when it holds a
 // comma or a double quote or begins with a blank, every double quote
-// inside doubled; every other byte as it is. A `guarded` field that
-// begins the way a spreadsheet formula does is quoted too, with an
-// apostrophe put before it, so that a spreadsheet shows it as text.
-char* put_csv_field(char* at, const char* bytes, std::size_t size, bool guarded) {
+// inside doubled; every other byte as it is, or in UTF-8 as `log_text`
+// says. A `guarded` field that begins the way a spreadsheet formula does
+// is quoted too, with an apostrophe put before it, so that a spreadsheet
+// shows it as text.
+char* put_csv_field(char* at, const char* bytes, std::size_t size, bool guarded, LogText log_text) {
   const char FORMULA_STARTS[] = "=+-@\t'";
   bool formula = guarded && size > 0 &&
                  std::memchr(FORMULA_STARTS, bytes[0], sizeof FORMULA_STARTS - 1) != nullptr;
@@ -31,9 +33,15 @@ char* put_csv_field(char* at, const char* bytes, std::size_t size, bool guarded)
                 std::memchr(bytes, '"', size) != nullptr;
   if (quoted) *at++ = '"';
   if (formula) *at++ = '\'';
+  const bool utf8 = log_text == LogText::utf8;
   for (std::size_t i = 0; i < size; ++i) {
-    if (bytes[i] == '"') *at++ = '"';
-    *at++ = bytes[i];
+    const auto byte = static_cast<unsigned char>(bytes[i]);
+    if (byte == '"') *at++ = '"';
+    if (utf8 && byte >= 0x80) {
+      at = put_cp437_character(at, byte);
+    } else {
+      *at++ = bytes[i];
+    }
   }
   if (quoted) *at++ = '"';
   return at;
@@ -41,18 +49,18 @@ char* put_csv_field(char* at, const char* bytes, std::size_t size, bool guarded)
 
 // The period's fields: the year where the summary has one, the month
 // where it is by month.
-char* put_period_fields(char* at, PeriodRule rule, CallEntry first) {
+char* put_period_fields(char* at, PeriodRule rule, CallEntry first, LogText log_text) {
   const YearText year = year_text(first, rule.first_year);
   switch (rule.type) {
     case SummaryType::Combined:
       return std::fill_n(at, 2, ',');
     case SummaryType::ByYear:
-      at = put_csv_field(at, year.text, 4, false);
+      at = put_csv_field(at, year.text, 4, false, log_text);
       return std::fill_n(at, 2, ',');
     case SummaryType::ByMonth:
-      at = put_csv_field(at, year.text, 4, false);
+      at = put_csv_field(at, year.text, 4, false, log_text);
       *at++ = ',';
-      at = put_csv_field(at, month_of(first.text, first.date_index), 2, true);
+      at = put_csv_field(at, month_of(first.text, first.date_index), 2, true, log_text);
       *at++ = ',';
       return at;
   }
@@ -65,8 +73,8 @@ char* put_period_fields(char* at, PeriodRule rule, CallEntry first) {
 // without its padding.
 void write_csv_row(Report& report, PeriodRule rule, const ReportRun& run) {
   char* at = report_room(report, CSV_ROW_ROOM);
-  at = put_period_fields(at, rule, run.first);
-  at = put_csv_field(at, run.first.text, shown_name_size(run.first), true);
+  at = put_period_fields(at, rule, run.first, report.log_text);
+  at = put_csv_field(at, run.first.text, shown_name_size(run.first), true, report.log_text);
   *at++ = ',';
   at = put_number(at, run.calls, 0);
   *at++ = ',';
@@ -74,7 +82,8 @@ void write_csv_row(Report& report, PeriodRule rule, const ReportRun& run) {
   *at++ = ',';
   char total[DURATION_ROOM];
   const char* total_end = put_duration(total, run.seconds, 0);
-  at = put_csv_field(at, total, static_cast<std::size_t>(total_end - total), true);
+  at = put_csv_field(at, total, static_cast<std::size_t>(total_end - total), true,
+                     LogText::as_it_stands);
   *at++ = ',';
   at = put_number(at, run.not_logged, 0);
   report_end(report, put_line_end(at));

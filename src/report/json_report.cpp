@@ -37,7 +37,7 @@ char* put_json_chars(char* at, const char* bytes, std::size_t size, bool utf8) {
     } else if (byte < 0x80 || utf8) {
       *at++ = static_cast<char>(byte);
     } else {
-      at = put_utf8(at, cp437_character(byte));
+      at = put_cp437_character(at, byte);
     }
   }
   return at;

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cstring>
 
+#include "report/cp437.h"
+
 namespace callsum {
 
 namespace {
@@ -52,6 +54,15 @@ void report_bytes(Report& report, const char* bytes, std::size_t count) {
     bytes += part;
     count -= part;
   }
+}
+
+void report_log_text(Report& report, const char* bytes, std::size_t count) {
+  if (report.log_text == LogText::as_it_stands) {
+    report_bytes(report, bytes, count);
+    return;
+  }
+  char* at = report_room(report, CP437_UTF8_ROOM * count);
+  report_end(report, put_cp437_text(at, bytes, count));
 }
 
 void report_chars(Report& report, const char* text) {

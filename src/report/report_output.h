@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "platform/platform.h"
+#include "report/report_format.h"
 
 namespace callsum {
 
@@ -16,6 +17,7 @@ struct Report {
   char buffer[32768];
   std::size_t used;
   bool failed;
+  LogText log_text;  // how the text report and CSV write the log's text
 };
 
 // Room for `size` more bytes at the end of the buffer, which is written
@@ -32,6 +34,10 @@ void report_chars(Report& report, const char* text);
 
 // Writes the bytes as they are.
 void report_bytes(Report& report, const char* bytes, std::size_t count);
+
+// Writes a text of the log's bytes, no longer than a line, as the
+// report's log_text says.
+void report_log_text(Report& report, const char* bytes, std::size_t count);
 
 // Writes out what the buffer holds.
 void flush_report(Report& report);

@@ -8,8 +8,13 @@
 namespace callsum {
 
 bool write_summary(const Platform& platform, PlatformFile* file, const Summary& summary,
-                   ReportFormat format) {
-  Report report{.platform = &platform, .file = file, .buffer = {}, .used = 0, .failed = false};
+                   ReportFormat format, LogText log_text) {
+  Report report{.platform = &platform,
+                .file = file,
+                .buffer = {},
+                .used = 0,
+                .failed = false,
+                .log_text = log_text};
   switch (format) {
     case ReportFormat::text:
       write_text_report(report, summary);

@@ -7,10 +7,10 @@
 
 namespace callsum {
 
-// Writes the summary into `file`, a report open for writing, in `format`,
-// and closes it. False when a write or the closing failed: what was
-// written is then no whole report.
+// Writes the summary into `file`, a report open for writing, in `format`
+// with the log's text as `log_text` says, and closes it. False when a
+// write or the closing failed: what was written is then no whole report.
 bool write_summary(const Platform& platform, PlatformFile* file, const Summary& summary,
-                   ReportFormat format);
+                   ReportFormat format, LogText log_text);
 
 }  // namespace callsum

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "calllog/entry_layout.h"
+#include "report/cp437.h"
 #include "report/shown_text.h"
 
 namespace callsum {
@@ -12,8 +13,10 @@ namespace {
 
 constexpr int NAME_COLUMN = 46;
 
-// Room for a total line: the name column and the widest figures.
-constexpr std::size_t TOTAL_LINE_ROOM = NAME_COLUMN + 2 + 2 * NUMBER_ROOM + DURATION_ROOM + 16;
+// Room for a total line: the name column, in UTF-8 too, and the widest
+// figures.
+constexpr std::size_t TOTAL_LINE_ROOM =
+    CP437_UTF8_ROOM * NAME_COLUMN + 2 + 2 * NUMBER_ROOM + DURATION_ROOM + 16;
 
 const char COLUMN_HEADS[] =
     "\nNAME                                 NUMBER"
@@ -36,21 +39,35 @@ const char* period_word(SummaryType type) {
 void write_section_header(Report& report, const Summary& summary, CallEntry first) {
   report_text(report, "\nSummary of Telvane call log ");
   report_text(report, period_word(summary.type));
-  report_text(report, period_text(summary, first).text);
+  const PeriodText period = period_text(summary, first);
+  report_log_text(report, period.text, std::strlen(period.text));
   report_text(report, "\n");
   report_text(report, COLUMN_HEADS);
 }
 
-// The name column is copied whole, which every entry fills, and the
-// blanks put over what follows a shorter name part.
-void write_total_line(Report& report, const ReportRun& run) {
-  char* at = report_room(report, TOTAL_LINE_ROOM);
-  std::memcpy(at, run.first.text, NAME_COLUMN);
-  for (int i = std::clamp(name_length(run.first.date_index), 0, NAME_COLUMN); i < NAME_COLUMN + 2;
-       ++i) {
-    at[i] = ' ';
+namespace {
+
+// The name column and the two blanks after it. As the bytes stand, the
+// column is copied whole, which every entry fills, and the blanks put
+// over what follows a shorter name part. In UTF-8 each byte of the name
+// part is one character of the column, so that it keeps its width on a
+// terminal.
+char* put_name_column(const Report& report, char* at, CallEntry first) {
+  const int shown = std::clamp(name_length(first.date_index), 0, NAME_COLUMN);
+  if (report.log_text == LogText::utf8) {
+    at = put_cp437_text(at, first.text, static_cast<std::size_t>(shown));
+    return std::fill_n(at, NAME_COLUMN + 2 - shown, ' ');
   }
-  at = put_number(at + NAME_COLUMN + 2, run.calls, 5);
+  std::memcpy(at, first.text, NAME_COLUMN);
+  std::fill(at + shown, at + NAME_COLUMN + 2, ' ');
+  return at + NAME_COLUMN + 2;
+}
+
+}  // namespace
+
+void write_total_line(Report& report, const ReportRun& run) {
+  char* at = put_name_column(report, report_room(report, TOTAL_LINE_ROOM), run.first);
+  at = put_number(at, run.calls, 5);
   at = std::fill_n(at, 3, ' ');
   at = put_duration(at, run.seconds, 3);
   at = std::fill_n(at, 3, ' ');
