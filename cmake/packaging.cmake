@@ -93,7 +93,8 @@ set(CPACK_PACKAGE_DESCRIPTION
   "callsum reads the call log of the Telvane communications program, one line
 per call, and writes a report of the number of calls, the total time on line
 and the calls whose times were not logged, for every name and number: for the
-whole log, by year or by month, as a byte-exact text report or as CSV.")
+whole log, by year or by month, as a byte-exact text report, as CSV, as a
+JSON document or as an HTML page with a chart.")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
 if(WIN32)
