@@ -64,7 +64,14 @@ char* put_cp437_text(char* at, const char* bytes, std::size_t size) {
     std::memcpy(at, bytes + i, sizeof word);
     at += sizeof word;
   }
-  for (; i < size; ++i) at = put_cp437_character(at, static_cast<unsigned char>(bytes[i]));
+  for (; i < size; ++i) {
+    const auto byte = static_cast<unsigned char>(bytes[i]);
+    if (byte < 0x80) {
+      *at++ = bytes[i];
+    } else {
+      at = put_cp437_character(at, byte);
+    }
+  }
   return at;
 }
 

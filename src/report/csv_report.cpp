@@ -20,9 +20,8 @@ constexpr std::size_t CSV_ROW_ROOM =
 
 // A CSV field as RFC 4180 writes it: in double quotes when it holds a
 // comma or a double quote or begins with a blank, every double quote
-// inside doubled; every other byte as it is, or in UTF-8 as `log_text`
-// says. A `guarded` field that begins the way a spreadsheet formula does
-// is quoted too, with an apostrophe put before it, so that a spreadsheet
+// inside doubled; every other byte as put_log_text puts it. A `guarded` field that begins the way a
+// spreadsheet formula does is quoted too, with an apostrophe put before it, so that a spreadsheet
 // shows it as text.
 char* put_csv_field(char* at, const char* bytes, std::size_t size, bool guarded, LogText log_text) {
   const char FORMULA_STARTS[] = "=+-@\t'";
@@ -33,15 +32,14 @@ char* put_csv_field(char* at, const char* bytes, std::size_t size, bool guarded,
                 std::memchr(bytes, '"', size) != nullptr;
   if (quoted) *at++ = '"';
   if (formula) *at++ = '\'';
-  const bool utf8 = log_text == LogText::utf8;
-  for (std::size_t i = 0; i < size; ++i) {
-    const auto byte = static_cast<unsigned char>(bytes[i]);
-    if (byte == '"') *at++ = '"';
-    if (utf8 && byte >= 0x80) {
-      at = put_cp437_character(at, byte);
-    } else {
-      *at++ = bytes[i];
-    }
+  // Each double quote ends a stretch of the text, and a second follows it.
+  for (const char* end = bytes + size; bytes < end;) {
+    const auto* quote =
+        static_cast<const char*>(std::memchr(bytes, '"', static_cast<std::size_t>(end - bytes)));
+    const char* stop = quote == nullptr ? end : quote + 1;
+    at = put_log_text(at, bytes, static_cast<std::size_t>(stop - bytes), log_text);
+    if (quote != nullptr) *at++ = '"';
+    bytes = stop;
   }
   if (quoted) *at++ = '"';
   return at;

@@ -56,13 +56,15 @@ void report_bytes(Report& report, const char* bytes, std::size_t count) {
   }
 }
 
+char* put_log_text(char* at, const char* bytes, std::size_t count, LogText log_text) {
+  if (log_text == LogText::utf8) return put_cp437_text(at, bytes, count);
+  std::memcpy(at, bytes, count);
+  return at + count;
+}
+
 void report_log_text(Report& report, const char* bytes, std::size_t count) {
-  if (report.log_text == LogText::as_it_stands) {
-    report_bytes(report, bytes, count);
-    return;
-  }
   char* at = report_room(report, CP437_UTF8_ROOM * count);
-  report_end(report, put_cp437_text(at, bytes, count));
+  report_end(report, put_log_text(at, bytes, count, report.log_text));
 }
 
 void report_chars(Report& report, const char* text) {

@@ -39,6 +39,10 @@ void report_bytes(Report& report, const char* bytes, std::size_t count);
 // report's log_text says.
 void report_log_text(Report& report, const char* bytes, std::size_t count);
 
+// Puts a text of the log's bytes as `log_text` says: as they stand, or in
+// UTF-8, up to CP437_UTF8_ROOM bytes for each. Gives the end.
+char* put_log_text(char* at, const char* bytes, std::size_t count, LogText log_text);
+
 // Writes out what the buffer holds.
 void flush_report(Report& report);
 
