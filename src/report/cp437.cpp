@@ -1,5 +1,6 @@
 #include "report/cp437.h"
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 
@@ -27,6 +28,32 @@ constexpr char16_t UPPER_HALF[128] = {
     u'°', u'∙', u'·', u'√', u'ⁿ', u'²', u'■', u'\u00A0',  // 0xF8: the last is the no-break space
 };
 
+// The UTF-8 of each character of the upper half: two bytes, or three
+// from U+0800 on (none lies past U+FFFF).
+struct UpperForm {
+  char bytes[CP437_UTF8_ROOM];
+  std::size_t size;
+};
+
+constexpr char utf8_byte(char32_t bits) { return static_cast<char>(bits); }
+
+constexpr std::array<UpperForm, 128> upper_forms() {
+  std::array<UpperForm, 128> forms{};
+  for (std::size_t i = 0; i < forms.size(); ++i) {
+    const char32_t c = UPPER_HALF[i];
+    if (c < 0x800) {
+      forms[i] = {{utf8_byte(0xC0 | (c >> 6)), utf8_byte(0x80 | (c & 0x3F)), 0}, 2};
+    } else {
+      forms[i] = {{utf8_byte(0xE0 | (c >> 12)), utf8_byte(0x80 | ((c >> 6) & 0x3F)),
+                   utf8_byte(0x80 | (c & 0x3F))},
+                  3};
+    }
+  }
+  return forms;
+}
+
+constexpr std::array<UpperForm, 128> UPPER_FORMS = upper_forms();
+
 // The bits a lead byte of a sequence of `size` bytes leaves to the
 // character, and the least character such a sequence may hold.
 constexpr unsigned char LEAD_BITS[5] = {0, 0x7F, 0x1F, 0x0F, 0x07};
@@ -48,30 +75,37 @@ char32_t cp437_character(unsigned char byte) {
   return byte < 0x80 ? char32_t{byte} : char32_t{UPPER_HALF[byte - 0x80]};
 }
 
+// An upper byte's form is copied whole, the unused third byte too.
 char* put_cp437_character(char* at, unsigned char byte) {
-  return put_utf8(at, cp437_character(byte));
+  if (byte < 0x80) {
+    *at = static_cast<char>(byte);
+    return at + 1;
+  }
+  const UpperForm& form = UPPER_FORMS[byte - 0x80];
+  std::memcpy(at, form.bytes, CP437_UTF8_ROOM);
+  return at + form.size;
 }
 
-// A log's names are mostly ASCII: eight bytes are copied at once while
-// none of them has its top bit set.
+// A log's names are mostly ASCII: eight bytes with no top bit set are
+// copied at once, and the others one at a time.
 char* put_cp437_text(char* at, const char* bytes, std::size_t size) {
   constexpr std::uint64_t TOP_BITS = 0x8080808080808080;
+  constexpr std::size_t WORD = sizeof(std::uint64_t);
   std::size_t i = 0;
-  for (; size - i >= sizeof(std::uint64_t); i += sizeof(std::uint64_t)) {
+  while (size - i >= WORD) {
     std::uint64_t word = 0;
-    std::memcpy(&word, bytes + i, sizeof word);
-    if ((word & TOP_BITS) != 0) break;
-    std::memcpy(at, bytes + i, sizeof word);
-    at += sizeof word;
-  }
-  for (; i < size; ++i) {
-    const auto byte = static_cast<unsigned char>(bytes[i]);
-    if (byte < 0x80) {
-      *at++ = bytes[i];
-    } else {
-      at = put_cp437_character(at, byte);
+    std::memcpy(&word, bytes + i, WORD);
+    if ((word & TOP_BITS) == 0) {
+      std::memcpy(at, bytes + i, WORD);
+      at += WORD;
+      i += WORD;
+      continue;
+    }
+    for (const std::size_t end = i + WORD; i < end; ++i) {
+      at = put_cp437_character(at, static_cast<unsigned char>(bytes[i]));
     }
   }
+  for (; i < size; ++i) at = put_cp437_character(at, static_cast<unsigned char>(bytes[i]));
   return at;
 }
 

@@ -16,7 +16,7 @@ char32_t cp437_character(unsigned char byte);
 constexpr std::size_t CP437_UTF8_ROOM = 3;
 
 // Puts the character of a byte of code page 437 as UTF-8 and gives the
-// end.
+// end; `at` must have room for CP437_UTF8_ROOM bytes.
 char* put_cp437_character(char* at, unsigned char byte);
 
 // Puts the bytes of code page 437 as UTF-8, each its character, and gives
