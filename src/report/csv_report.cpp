@@ -20,9 +20,10 @@ constexpr std::size_t CSV_ROW_ROOM =
 
 // A CSV field as RFC 4180 writes it: in double quotes when it holds a
 // comma or a double quote or begins with a blank, every double quote
-// inside doubled; every other byte as put_log_text puts it. A `guarded` field that begins the way a
-// spreadsheet formula does is quoted too, with an apostrophe put before it, so that a spreadsheet
-// shows it as text.
+// inside doubled; every other byte as put_log_text puts it. A `guarded`
+// field that begins the way a spreadsheet formula does is quoted too,
+// with an apostrophe put before it, so that a spreadsheet shows it as
+// text.
 char* put_csv_field(char* at, const char* bytes, std::size_t size, bool guarded, LogText log_text) {
   const char FORMULA_STARTS[] = "=+-@\t'";
   bool formula = guarded && size > 0 &&
