@@ -38,6 +38,23 @@ int days_in_month(int year, int month);  // month 1 to 12
 // Month 1 to 12 and a day that month has in that year.
 bool is_real_date(DatePoint date);
 
+// The calendar of real dates, as the summaries by day, week and quarter
+// place them: the day of the year, 1 to 366; the day of the week, 0 for
+// Monday to 6 for Sunday; the ISO 8601 week, numbered in the year its
+// Thursday lies in (which may be the year before or after the date's);
+// the Monday of that week; the quarter, 1 to 4.
+int day_of_year(DatePoint date);
+int day_of_week(DatePoint date);
+
+struct IsoWeek {
+  int year;
+  int week;  // 1 to 53
+};
+
+IsoWeek iso_week(DatePoint date);
+DatePoint monday_of(DatePoint date);
+inline int quarter_of(DatePoint date) { return (date.month - 1) / 3 + 1; }
+
 // A log date read as numbers, the year in full; `digits` is false unless
 // its six places of digits are all digits (its month and day unchecked).
 struct LogDate {
