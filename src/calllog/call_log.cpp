@@ -68,10 +68,18 @@ bool select_entry(LogReader& reader, CallEntry entry) {
   const EntrySelection& selection = reader.selection;
   LogTally& tally = reader.tally;
   if (selection.names != nullptr && !matches_name(*selection.names, entry)) return false;
+  const bool dated =
+      is_bounded(selection.window) || selection.real_dates_only || selection.real_dates;
+  const LogDate date = dated ? log_date_of(entry, selection) : LogDate{};
   if (is_bounded(selection.window)) {
-    Placing placing = place_date(selection.window, log_date_of(entry, selection));
+    Placing placing = place_date(selection.window, date);
     if (placing == Placing::unplaced) ++tally.unplaced;
     if (placing != Placing::inside) return false;
+  }
+  const bool real = date.digits && is_real_date(date.point);
+  if (selection.real_dates_only && !real) {
+    ++tally.unplaced;
+    return false;
   }
   if (!selection.every_entry && tally.taken == MAX_ENTRIES) {
     ++tally.left_out;
@@ -79,10 +87,7 @@ bool select_entry(LogReader& reader, CallEntry entry) {
   }
   if (tally.taken == 0) copy_date(tally.span.first_date, entry);
   copy_date(tally.span.last_date, entry);
-  if (selection.real_dates) {
-    const LogDate date = log_date_of(entry, selection);
-    if (date.digits && is_real_date(date.point)) widen_to(tally.span, date.point);
-  }
+  if (selection.real_dates && real) widen_to(tally.span, date.point);
   ++tally.taken;
   return true;
 }

@@ -89,16 +89,18 @@ std::int16_t text_length(const char* text);
 struct NameMatch;  // name_match.h
 
 // Which entries a reader hands out: those of the names matched, inside
-// the window and, unless every one is asked for, only the first
-// MAX_ENTRIES of them; how their two-digit years are read (log_date.h);
-// and whether the span of their real dates is wanted, which the text
-// report and CSV do not show.
+// the window, of a real calendar date where only those are asked for,
+// and, unless every one is asked for, only the first MAX_ENTRIES of
+// them; how their two-digit years are read (log_date.h); and whether the
+// span of their real dates is wanted, which the text report and CSV do
+// not show.
 struct EntrySelection {
   DateWindow window;
   bool every_entry;
   const NameMatch* names = nullptr;  // null: every name; else kept while entries are read
   int first_year = NO_FIRST_YEAR;
   bool real_dates = false;
+  bool real_dates_only = false;
 };
 
 // What a reader has met so far, of the names matched. Counts are 64 bits
@@ -106,7 +108,8 @@ struct EntrySelection {
 struct LogTally {
   std::int64_t taken;     // entries handed out
   std::int64_t left_out;  // inside the window, after the first MAX_ENTRIES
-  std::int64_t unplaced;  // left out by a window: their dates cannot be placed
+  std::int64_t unplaced;  // left out by a window or for want of a real date: their dates cannot
+                          // be placed
   LogSpan span;           // the dates of the entries handed out
 };
 

@@ -18,7 +18,8 @@ const char USAGE_TEXT[] =
     "\n"
     "  LOG     the call log (default TELVANE.FON); - reads it from standard input\n"
     "  TYPE    the kind of summary, by its first character in any case:\n"
-    "          C combined, Y by year, M by month\n"
+    "          C combined, Y by year, M by month, which the menu offers, and\n"
+    "          D by day, W by week (Monday to Sunday), Q by quarter\n"
     "  REPORT  the report file (default LOG.ALL), created or replaced;\n"
     "          - writes the report to standard output\n"
     "\n"
@@ -339,23 +340,27 @@ void settle_names(CommandLine& line, const Arguments& given) {
   line.report = given.names[2];
 }
 
-// The letter that chooses each summary type.
+// The letter that chooses each summary type, and whether the menu
+// offers it: the menu keeps its three, the others are given as TYPE.
 struct TypeLetter {
   char letter;
   SummaryType type;
+  bool on_menu;
 };
 
 const TypeLetter TYPE_LETTERS[] = {
-    {'C', SummaryType::Combined},
-    {'Y', SummaryType::ByYear},
-    {'M', SummaryType::ByMonth},
+    {'C', SummaryType::Combined, true}, {'Y', SummaryType::ByYear, true},
+    {'M', SummaryType::ByMonth, true},  {'D', SummaryType::ByDay, false},
+    {'W', SummaryType::ByWeek, false},  {'Q', SummaryType::ByQuarter, false},
 };
 
 }  // namespace
 
-std::optional<SummaryType> type_of_letter(int letter) {
+std::optional<SummaryType> type_of_letter(int letter, LetterFrom from) {
   for (const TypeLetter& entry : TYPE_LETTERS) {
-    if (entry.letter == letter) return entry.type;
+    if (entry.letter == letter && (entry.on_menu || from == LetterFrom::argument)) {
+      return entry.type;
+    }
   }
   return std::nullopt;
 }
@@ -368,9 +373,11 @@ char letter_of(SummaryType type) {
 }
 
 TypeArgument type_argument(const char* argument) {
-  std::optional<SummaryType> type = type_of_letter(folded(static_cast<unsigned char>(argument[0])));
+  std::optional<SummaryType> type =
+      type_of_letter(folded(static_cast<unsigned char>(argument[0])), LetterFrom::argument);
   if (!type) {
-    return {TypeGiven::refused, SummaryType::Combined, argument, "summary type must be C, Y or M"};
+    return {TypeGiven::refused, SummaryType::Combined, argument,
+            "summary type must be C, Y, M, D, W or Q (the menu offers C, Y and M)"};
   }
   return {TypeGiven::chosen, *type, argument, nullptr};
 }

@@ -69,8 +69,10 @@ CommandLine read_command_line(int argc, const char* const* argv);
 TypeArgument type_argument(const char* argument);
 
 // The summary type a letter (in upper case) chooses, as TYPE or at the
-// menu, and the letter of each type.
-std::optional<SummaryType> type_of_letter(int letter);
+// menu, which offers C, Y and M alone; and the letter of each type.
+enum class LetterFrom { argument, menu };
+
+std::optional<SummaryType> type_of_letter(int letter, LetterFrom from);
 char letter_of(SummaryType type);
 
 // "-" as a name on the command line stands for standard input as the log

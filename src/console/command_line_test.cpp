@@ -57,7 +57,7 @@ struct TypeCase {
   const char* text;  // null: not given
 };
 
-const char TYPE_REFUSAL[] = "summary type must be C, Y or M";
+const char TYPE_REFUSAL[] = "summary type must be C, Y, M, D, W or Q (the menu offers C, Y and M)";
 
 // TYPE is judged where it is read: the dialogue and the checks before it
 // take the judgement, and a refused argument keeps its text.
@@ -71,6 +71,9 @@ TEST(ReadCommandLine, SettlesTheSummaryType) {
        SummaryType::ByYear,
        "year"},
       {"in any case", {"calls.log", "m"}, TypeGiven::chosen, SummaryType::ByMonth, "m"},
+      {"by day", {"calls.log", "d", "-"}, TypeGiven::chosen, SummaryType::ByDay, "d"},
+      {"by week", {"calls.log", "Weeks"}, TypeGiven::chosen, SummaryType::ByWeek, "Weeks"},
+      {"by quarter", {"calls.log", "q"}, TypeGiven::chosen, SummaryType::ByQuarter, "q"},
       {"among options",
        {"--csv", "calls.log", "--all", "Combined"},
        TypeGiven::chosen,

@@ -243,7 +243,8 @@ TypeChoice choose_summary_type(Dialogue& dialogue, const TypeArgument& argument)
       return {unanswered(dialogue, answer, "summary type"), SummaryType::Combined};
     }
     bool enter = key == KEY_ENTER;
-    std::optional<SummaryType> type = enter ? SummaryType::Combined : type_of_letter(key);
+    std::optional<SummaryType> type =
+        enter ? SummaryType::Combined : type_of_letter(key, LetterFrom::menu);
     // A line that chooses nothing is refused, and the next is left unread:
     // it is no answer to the menu.
     if (!type && asks_once(dialogue)) {

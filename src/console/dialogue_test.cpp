@@ -80,6 +80,9 @@ TEST(ChooseSummaryType, TakesTheArgumentThenKeys) {
   const MenuCase cases[] = {
       {"the argument's first letter", "year", "", Answer::given, SummaryType::ByYear, "Y\n"},
       {"in any case", "m", "", Answer::given, SummaryType::ByMonth, "M\n"},
+      {"a day, a week or a quarter as the argument", "week", "", Answer::given, SummaryType::ByWeek,
+       "W\n"},
+      {"but not at the menu", nullptr, "dwQm", Answer::given, SummaryType::ByMonth, "M\n"},
       {"an invalid argument is used up", "x", "c", Answer::given, SummaryType::Combined, "C\n"},
       {"an empty argument leaves it to the keys", "", "y", Answer::given, SummaryType::ByYear,
        "Y\n"},
@@ -129,7 +132,8 @@ TEST(ChooseSummaryType, APipeRefusesAnArgumentThatChoosesNothing) {
     Dialogue dialogue = make_dialogue(platform);
     EXPECT_EQ(choose_summary_type(dialogue, type_given(argument)).answer, Answer::refused);
     EXPECT_EQ(fake.console, MENU + "\n");
-    EXPECT_EQ(fake.errors, "callsum: summary type must be C, Y or M\n");
+    EXPECT_EQ(fake.errors,
+              "callsum: summary type must be C, Y, M, D, W or Q (the menu offers C, Y and M)\n");
     EXPECT_EQ(fake.input_reads, 0);
   }
 }
@@ -158,7 +162,8 @@ struct PipedMenuCase {
 // taken for the answer, is left unread.
 TEST(ChooseSummaryType, APipeRefusesAnAnswerThatChoosesNothing) {
   const PipedMenuCase cases[] = {
-      {"x\nY\nout.txt\n", 1}, {"q", 1},          {" c\n", 1}, {"0m\n", 1},
+      {"x\nY\nout.txt\n", 1}, {"q", 1},          {"D\n", 1},
+      {"week\n", 1},          {" c\n", 1},       {"0m\n", 1},
       {"\x1b[Cm\n", 3},       {"\xc3\x89\n", 1},
   };
   for (const PipedMenuCase& c : cases) {

@@ -357,6 +357,9 @@ struct EarlyYearsCase {
   const char* year;                    // of the second call
   const char* type;
   bool warned;
+  // Two calls of one name as long as the ordering looks, which share a
+  // key where their periods agree: their dates, when given.
+  std::vector<const char*> long_name_dates = {};
 };
 
 // A report by period that reads years 00 to 79 as 1900 to 1979 says so
@@ -370,6 +373,11 @@ TEST(RunCallsum, SaysWhenYearsBefore1980AreReadAs19yy) {
       {"combined", {}, "03", "c", false},
       {"with a first year", {"--first-year", "1980"}, "03", "y", false},
       {"even one that reads 19yy", {"--first-year=1900"}, "03", "m", false},
+      {"by day", {}, "03", "d", true},
+      {"by quarter with a first year", {"--first-year", "1980"}, "03", "q", false},
+      // The week's first call in the log is of 1980, its second of 1979.
+      {"by a week of 1979 and 1980", {"--json"}, "80", "w", true, {"01/01/80", "12/31/79"}},
+      {"by a week of 1980 and 1981", {}, "80", "w", false, {"01/01/81", "12/31/80"}},
   };
   const std::string line =
       "Years 00 to 79 were read as 1900 to 1979; --first-year 1980 reads them as 2000 to 2079.\n";
@@ -378,6 +386,10 @@ TEST(RunCallsum, SaysWhenYearsBefore1980AreReadAs19yy) {
     ProgramRun run;
     run.fake.files["calls.log"] =
         LOG + call_line("CAROL", std::string("01/02/") + c.year, "10:00:00", "10:20:00") + "\r\n";
+    for (const char* date : c.long_name_dates) {
+      run.fake.files["calls.log"] +=
+          call_line(std::string(50, 'L'), date, "10:00:00", "10:20:00") + "\r\n";
+    }
     std::vector<const char*> arguments = c.arguments;
     arguments.insert(arguments.end(), {"calls.log", c.type, "out.txt"});
     run.start(arguments);
@@ -634,7 +646,7 @@ TEST(RunCallsum, APipeEndsTheRunAtTheFirstRefusal) {
        {"calls.log", "x", "out.txt"},
        "m\n",
        from_argument + "\n",
-       "callsum: summary type must be C, Y or M\n",
+       "callsum: summary type must be C, Y, M, D, W or Q (the menu offers C, Y and M)\n",
        0},
       {"an empty report argument",
        {"calls.log", "y", ""},
@@ -999,8 +1011,10 @@ TEST(RunCallsum, TheLogOnStandardInputNeedsTheOtherArguments) {
   const StreamRefusal cases[] = {
       {{"-"}, missing.c_str()},
       {{"-", "c"}, missing.c_str()},
-      {{"-", "x", "out.txt"}, "callsum: summary type must be C, Y or M\n"},
-      {{"-", "", "out.txt"}, "callsum: summary type must be C, Y or M\n"},
+      {{"-", "x", "out.txt"},
+       "callsum: summary type must be C, Y, M, D, W or Q (the menu offers C, Y and M)\n"},
+      {{"-", "", "out.txt"},
+       "callsum: summary type must be C, Y, M, D, W or Q (the menu offers C, Y and M)\n"},
       {{"-", "c", ""}, "callsum: report name must not be empty\n"},
       {{"-", "c", too_long.c_str()}, "callsum: report name is longer than 79 characters\n"},
   };

@@ -11,7 +11,10 @@ namespace callsum {
 
 namespace {
 
+// The summaries by year and month name their periods by the year and
+// the month; those by day, week and quarter by one ISO 8601 period.
 const char CSV_HEADER[] = "year,month,name,calls,seconds,total,not_logged\n";
+const char CALENDAR_CSV_HEADER[] = "period,name,calls,seconds,total,not_logged\n";
 
 // Room for a CSV row: every byte of the name part doubled or written in
 // UTF-8 at most, and the other fields.
@@ -47,7 +50,7 @@ char* put_csv_field(char* at, const char* bytes, std::size_t size, bool guarded,
 }
 
 // The period's fields: the year where the summary has one, the month
-// where it is by month.
+// where it is by month; the period by day, week or quarter.
 char* put_period_fields(char* at, PeriodRule rule, CallEntry first, LogText log_text) {
   const YearText year = year_text(first, rule.first_year);
   switch (rule.type) {
@@ -62,6 +65,10 @@ char* put_period_fields(char* at, PeriodRule rule, CallEntry first, LogText log_
       at = put_csv_field(at, month_of(first.text, first.date_index), 2, true, log_text);
       *at++ = ',';
       return at;
+    case SummaryType::ByDay:
+    case SummaryType::ByWeek:
+    case SummaryType::ByQuarter:
+      return put_chars(put_chars(at, iso_period(rule, first).text), ",");
   }
   return at;  // not reached: every type returns above
 }
@@ -90,7 +97,7 @@ void write_csv_row(Report& report, PeriodRule rule, const ReportRun& run) {
 
 // A row for each total line of the text report.
 void write_csv_report(Report& report, const Summary& summary) {
-  report_text(report, CSV_HEADER);
+  report_text(report, places_by_real_date(summary.type) ? CALENDAR_CSV_HEADER : CSV_HEADER);
   for (std::size_t s = 0; s < summary.section_count; ++s) {
     const ReportSection& section = summary.sections[s];
     for (std::size_t r = 0, shown = shown_run_count(summary, section); r < shown; ++r) {

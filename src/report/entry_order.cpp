@@ -50,7 +50,32 @@ std::uint64_t year_bits(const char* year, int first_year) {
   return std::uint64_t{100 + rank} << 16;
 }
 
-// The period's characters as the high half of the key's first word.
+// A day, week or quarter as a full year in the high 16 bits and its
+// number in that year in the low: the day of the year, the ISO week
+// (in the week's own year) or the quarter. An entry without a real date,
+// which the reader leaves out of these summaries, orders after them all.
+std::uint64_t calendar_bits(int year, int number) {
+  return static_cast<std::uint64_t>(year) << 16 | static_cast<std::uint64_t>(number);
+}
+
+std::uint64_t day_bits(DatePoint date) { return calendar_bits(date.year, day_of_year(date)); }
+
+std::uint64_t week_bits(DatePoint date) {
+  const IsoWeek week = iso_week(date);
+  return calendar_bits(week.year, week.week);
+}
+
+std::uint64_t quarter_bits(DatePoint date) { return calendar_bits(date.year, quarter_of(date)); }
+
+constexpr std::uint64_t NO_DATE_BITS = 0xffffffffu;
+
+std::uint64_t date_bits(CallEntry entry, int first_year, std::uint64_t (*bits)(DatePoint)) {
+  const RealDate date = real_date_of(entry, first_year);
+  return date.real ? bits(date.point) : NO_DATE_BITS;
+}
+
+// The period's characters, or its place in the calendar, as the high
+// half of the key's first word.
 std::uint64_t period_bits(CallEntry entry, PeriodRule rule) {
   switch (rule.type) {
     case SummaryType::Combined:
@@ -60,6 +85,12 @@ std::uint64_t period_bits(CallEntry entry, PeriodRule rule) {
     case SummaryType::ByMonth:
       return year_bits(year_of(entry.text, entry.date_index), rule.first_year) |
              pair_bits(month_of(entry.text, entry.date_index)) >> 16;
+    case SummaryType::ByDay:
+      return date_bits(entry, rule.first_year, day_bits);
+    case SummaryType::ByWeek:
+      return date_bits(entry, rule.first_year, week_bits);
+    case SummaryType::ByQuarter:
+      return date_bits(entry, rule.first_year, quarter_bits);
   }
   return 0;  // not reached: every type returns above
 }
@@ -84,6 +115,11 @@ bool same_key_bytes(const SortKey& a, const SortKey& b, int from, int to) {
 }
 
 }  // namespace
+
+RealDate real_date_of(CallEntry entry, int first_year) {
+  const LogDate date = read_log_date(date_of(entry.text, entry.date_index), first_year);
+  return {date.digits && is_real_date(date.point), date.point};
+}
 
 // The key's words are put together in registers: each takes the last
 // half of one folded word of the text and the first half of the next.

@@ -15,9 +15,10 @@ namespace callsum {
 constexpr int ORDER_LENGTH = 50;
 
 // The order of an entry: the period's characters as they stand (the year,
-// then in month summaries the month; none for the Combined summary),
-// then the first ORDER_LENGTH characters folded, compared byte by byte
-// as unsigned values. The key holds the period's characters first and
+// then in month summaries the month; none for the Combined summary), or
+// for a day, week or quarter its full year and its number in that year
+// as two numbers of 16 bits; then the first ORDER_LENGTH characters
+// folded, compared byte by byte as unsigned values. The key holds the period's characters first and
 // the folded ones after them, the bytes after both 0, as whole words that
 // order as numbers the way their bytes do. With a first year, the year's
 // two characters stand in the key as a number of 16 bits that orders the
@@ -31,6 +32,15 @@ struct SortKey {
 };
 
 SortKey sort_key_of(CallEntry entry, PeriodRule rule);
+
+// An entry's date as a real calendar date, its year read from
+// `first_year`: the only dates of a summary by day, week or quarter.
+struct RealDate {
+  bool real;  // false: the date is none, and `point` is not read
+  DatePoint point;
+};
+
+RealDate real_date_of(CallEntry entry, int first_year);
 
 // Negative, zero or positive as key a orders before, with or after b.
 // Here, so that the sort and the grouping have them inlined.

@@ -177,6 +177,12 @@ const char* kind_of(SummaryType type) {
       return "summary by year";
     case SummaryType::ByMonth:
       return "summary by month";
+    case SummaryType::ByDay:
+      return "summary by day";
+    case SummaryType::ByWeek:
+      return "summary by week";
+    case SummaryType::ByQuarter:
+      return "summary by quarter";
   }
   return "";  // not reached: every type returns above
 }
@@ -511,6 +517,15 @@ struct AxisPlace {
 
 bool two_digits(const char* chars) { return digits_value(chars, 2) >= 0; }
 
+// A day, week or quarter is marked by the year its ISO 8601 name begins
+// with: the week's own year.
+AxisPlace calendar_axis_place(const Summary& summary, CallEntry first) {
+  const IsoPeriod period = iso_period({summary.type, summary.first_year}, first);
+  AxisPlace place{period.text[0] != '\0', {}};
+  std::copy_n(period.text, 4, place.year.text);
+  return place;
+}
+
 AxisPlace axis_place(const Summary& summary, CallEntry first) {
   const bool year_dated = two_digits(year_of(first.text, first.date_index));
   switch (summary.type) {
@@ -522,6 +537,10 @@ AxisPlace axis_place(const Summary& summary, CallEntry first) {
       const int month = digits_value(month_of(first.text, first.date_index), 2);
       return {year_dated && month >= 1 && month <= 12, year_text(first, summary.first_year)};
     }
+    case SummaryType::ByDay:
+    case SummaryType::ByWeek:
+    case SummaryType::ByQuarter:
+      return calendar_axis_place(summary, first);
   }
   return {false, {}};  // not reached: every type returns above
 }
@@ -534,6 +553,12 @@ const char* period_chart_caption(SummaryType type) {
       return "Hours on line by year";
     case SummaryType::ByMonth:
       return "Hours on line by month";
+    case SummaryType::ByDay:
+      return "Hours on line by day";
+    case SummaryType::ByWeek:
+      return "Hours on line by week";
+    case SummaryType::ByQuarter:
+      return "Hours on line by quarter";
   }
   return "";  // not reached: every type returns above
 }
@@ -849,6 +874,9 @@ void write_chart(Report& report, const Summary& summary) {
       break;
     case SummaryType::ByYear:
     case SummaryType::ByMonth:
+    case SummaryType::ByDay:
+    case SummaryType::ByWeek:
+    case SummaryType::ByQuarter:
       write_period_chart(report, summary);
       break;
   }

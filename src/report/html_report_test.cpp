@@ -392,6 +392,27 @@ TEST(HtmlReport, ByMonthChartsDatedSectionsInTimeOrderAndTheUndatedPastAGap) {
   EXPECT_EQ(count_of(page, "<table>"), 6u);
 }
 
+// A week is marked by its own year: the week of December 29, 1986 is the
+// first of 1987.
+TEST(HtmlReport, ByWeekChartsEachWeekMarkedByTheWeeksOwnYear) {
+  SummaryFixture fixture;
+  fixture.type = SummaryType::ByWeek;
+  for (const char* date : {"12/22/86", "01/04/87", "01/05/87"}) {
+    fixture.section();
+    fixture.run("A", date, 1, 3600, 0);
+  }
+  const std::string page = fixture.written(ReportFormat::html);
+  std::vector<Column> columns = columns_of(page);
+  ASSERT_EQ(columns.size(), 3u);
+  EXPECT_EQ(columns[1].title, "the week of December 29, 1986: 1.0 hours");
+  EXPECT_NEAR(columns[2].x - columns[1].x, columns[1].x - columns[0].x, 0.002);
+  EXPECT_EQ(texts_of(page, "year"), (std::vector<std::string>{"1986", "1987"}));
+  EXPECT_EQ(count_of(page, "<line class=\"year\""), 2u);
+  EXPECT_EQ(count_of(page, "<figcaption>Hours on line by week</figcaption>"), 1u);
+  EXPECT_EQ(count_of(page, "<h2>the week of January 5, 1987</h2>"), 1u);
+  EXPECT_EQ(count_of(page, "<title>calls.log: summary by week, from "), 1u);
+}
+
 TEST(HtmlReport, ByYearMarksEachYearAndNamesThoseThatFindRoom) {
   SummaryFixture fixture;
   fixture.type = SummaryType::ByYear;

@@ -129,6 +129,12 @@ const char* summary_name(SummaryType type) {
       return "year";
     case SummaryType::ByMonth:
       return "month";
+    case SummaryType::ByDay:
+      return "day";
+    case SummaryType::ByWeek:
+      return "week";
+    case SummaryType::ByQuarter:
+      return "quarter";
   }
   return "";  // not reached: every type returns above
 }
@@ -147,12 +153,17 @@ void write_text_member(Report& report, const char* before, const char* text, con
 }
 
 // The section's period: its ISO 8601 name, its year as the heading shows
-// it, its month's two characters; null where the summary has none.
+// it, its month's two characters; null where the summary has none, as
+// one by day, week or quarter has neither.
 void write_period_members(Report& report, const Summary& summary, CallEntry first) {
   const YearText year = year_text(first, summary.first_year);
-  write_text_member(report, "      \"period\": ", iso_period(summary, first).text, ",\n");
+  write_text_member(report, "      \"period\": ",
+                    iso_period({summary.type, summary.first_year}, first).text, ",\n");
   switch (summary.type) {
     case SummaryType::Combined:
+    case SummaryType::ByDay:
+    case SummaryType::ByWeek:
+    case SummaryType::ByQuarter:
       report_chars(report, "      \"year\": null,\n      \"month\": null,\n");
       break;
     case SummaryType::ByYear:

@@ -121,6 +121,14 @@ TEST(JsonReport, GivesThePeriodOnlyWhereTheSummaryHasOne) {
        "\"period\": null,\n      \"year\": \"1949\",\n      \"month\": \"00\",\n"},
       {SummaryType::Combined, 1980, "10/11/03",
        "\"period\": null,\n      \"year\": null,\n      \"month\": null,\n"},
+      {SummaryType::ByDay, 1980, "03/05/03",
+       "\"period\": \"2003-03-05\",\n      \"year\": null,\n      \"month\": null,\n"},
+      {SummaryType::ByWeek, NO_FIRST_YEAR, "01/02/87",
+       "\"period\": \"1987-W01\",\n      \"year\": null,\n      \"month\": null,\n"},
+      {SummaryType::ByWeek, 1980, "01/01/00",
+       "\"period\": \"1999-W52\",\n      \"year\": null,\n      \"month\": null,\n"},
+      {SummaryType::ByQuarter, NO_FIRST_YEAR, "12/31/49",
+       "\"period\": \"1949-Q4\",\n      \"year\": null,\n      \"month\": null,\n"},
   };
   for (const PeriodCase& c : cases) {
     SCOPED_TRACE(c.date);

@@ -176,6 +176,12 @@ int part_count(std::uint64_t bytes, int processors, std::uint64_t smallest_part)
 
 void gather_log(Gathered& gathered, const Platform& platform, PlatformFile* file,
                 EntrySelection selection, SummaryType type, LogSource source, RunSort sort) {
+  // A summary by day, week or quarter places the entries by their real
+  // dates, which give its earliest year too (has_year_before).
+  if (places_by_real_date(type)) {
+    selection.real_dates_only = true;
+    selection.real_dates = true;
+  }
   const FileExtent extent = platform.file_extent(platform.state, file);
   const int count = parts_to_read(platform, extent, selection, source);
   const PeriodRule rule{type, selection.first_year};
@@ -214,9 +220,14 @@ Summary summary_of(const Gathered& gathered, const char* log_name, const GivenSe
   return summary;
 }
 
-// Each group of a summary by period lies in one period, and so in one
-// year: its first entry tells it.
+// Each group of a summary by year or month lies in one period, and so in
+// one year: its first entry tells it. A week may hold days of two years:
+// the entries placed by their real dates tell their earliest.
 bool has_year_before(const Gathered& gathered, int year) {
+  if (places_by_real_date(gathered.order.rule.type)) {
+    const LogSpan& span = gathered.tally.span;
+    return has_real_dates(span) && span.earliest.year < year;
+  }
   for (int t = 0; t < gathered.table_count; ++t) {
     const GroupTable& table = gathered.tables[t];
     for (std::size_t g = 0; g < table.group_count; ++g) {

@@ -34,10 +34,11 @@ struct Gathered {
 enum class LogSource { named, standard_input };
 
 // Gathers the entries of the open log `file` that `selection` hands out
-// for a summary of `type` whose sections' runs go in the order of
-// `sort`, its years read as the selection reads them, closes the log and
-// reserves the room the ordering needs. The report is the same whatever
-// the number of parts. release_gathered frees what it holds in any case.
+// for a summary of `type` (of a real date alone, for a day, a week or a
+// quarter) whose sections' runs go in the order of `sort`, its years
+// read as the selection reads them, closes the log and reserves the room
+// the ordering needs. The report is the same whatever the number of
+// parts. release_gathered frees what it holds in any case.
 void gather_log(Gathered& gathered, const Platform& platform, PlatformFile* file,
                 EntrySelection selection, SummaryType type, LogSource source,
                 RunSort sort = RunSort::name);

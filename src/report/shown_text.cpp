@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <initializer_list>
 
 #include "calllog/entry_layout.h"
 #include "calllog/text_words.h"
 #include "report/call_time.h"
+#include "report/entry_order.h"
 #include "report/report_output.h"
 
 namespace callsum {
@@ -30,6 +32,75 @@ char* put_digits(char* at, int value, int count) {
   return at + count;
 }
 
+char* put_iso_date(char* at, DatePoint date) {
+  at = put_chars(put_digits(at, date.year, 4), "-");
+  return put_digits(put_chars(put_digits(at, date.month, 2), "-"), date.day, 2);
+}
+
+// The ISO 8601 names of a day, its week and its quarter.
+char* put_iso_week(char* at, DatePoint date) {
+  const IsoWeek week = iso_week(date);
+  return put_digits(put_chars(put_digits(at, week.year, 4), "-W"), week.week, 2);
+}
+
+char* put_iso_quarter(char* at, DatePoint date) {
+  return put_digits(put_chars(put_digits(at, date.year, 4), "-Q"), quarter_of(date), 1);
+}
+
+// A section by day, week or quarter named from the real date of its first
+// entry; none where that is no date, which the reader leaves out of these
+// summaries.
+IsoPeriod calendar_iso_period(CallEntry first, int first_year, char* (*put)(char*, DatePoint)) {
+  IsoPeriod period{};
+  const RealDate date = real_date_of(first, first_year);
+  if (date.real) put(period.text, date.point);
+  return period;
+}
+
+// "March 5, 1987".
+void add_date(PeriodText& period, std::size_t& used, DatePoint date) {
+  char day[4] = {};
+  char year[8] = {};
+  put_digits(day, date.day, date.day < 10 ? 1 : 2);
+  put_digits(year, date.year, 4);
+  for (const char* piece :
+       std::initializer_list<const char*>{MONTH_NAMES[date.month], " ", day, ", ", year}) {
+    add_to_period(period, used, piece);
+  }
+}
+
+// The headings of a day, of its week, which is named by its Monday, and
+// of its quarter, by its months.
+void add_week(PeriodText& period, std::size_t& used, DatePoint date) {
+  add_to_period(period, used, "the week of ");
+  add_date(period, used, monday_of(date));
+}
+
+void add_quarter(PeriodText& period, std::size_t& used, DatePoint date) {
+  const int quarter = quarter_of(date);
+  char year[8] = {};
+  put_digits(year, date.year, 4);
+  for (const char* piece : std::initializer_list<const char*>{
+           MONTH_NAMES[3 * quarter - 2], " to ", MONTH_NAMES[3 * quarter], ", ", year}) {
+    add_to_period(period, used, piece);
+  }
+}
+
+// The heading of a section by day, week or quarter, from the real date of
+// its first entry; a date that is none, which the reader leaves out of
+// these summaries, as it stands.
+void add_calendar_period(PeriodText& period, std::size_t& used, CallEntry first, int first_year,
+                         void (*add)(PeriodText&, std::size_t&, DatePoint)) {
+  const RealDate date = real_date_of(first, first_year);
+  if (date.real) {
+    add(period, used, date.point);
+    return;
+  }
+  char as_it_stands[DATE_LENGTH + 1] = {};
+  std::copy_n(date_of(first.text, first.date_index), DATE_LENGTH, as_it_stands);
+  add_to_period(period, used, as_it_stands);
+}
+
 }  // namespace
 
 YearText year_text(CallEntry first, int first_year) {
@@ -40,11 +111,11 @@ YearText year_text(CallEntry first, int first_year) {
   return text;
 }
 
-IsoPeriod iso_period(const Summary& summary, CallEntry first) {
+IsoPeriod iso_period(PeriodRule rule, CallEntry first) {
   IsoPeriod period{};
-  const int year = full_year(year_of(first.text, first.date_index), summary.first_year);
+  const int year = full_year(year_of(first.text, first.date_index), rule.first_year);
   const int month = digits_value(month_of(first.text, first.date_index), 2);
-  switch (summary.type) {
+  switch (rule.type) {
     case SummaryType::Combined:
       break;
     case SummaryType::ByYear:
@@ -55,14 +126,19 @@ IsoPeriod iso_period(const Summary& summary, CallEntry first) {
         put_digits(put_chars(put_digits(period.text, year, 4), "-"), month, 2);
       }
       break;
+    case SummaryType::ByDay:
+      return calendar_iso_period(first, rule.first_year, put_iso_date);
+    case SummaryType::ByWeek:
+      return calendar_iso_period(first, rule.first_year, put_iso_week);
+    case SummaryType::ByQuarter:
+      return calendar_iso_period(first, rule.first_year, put_iso_quarter);
   }
   return period;
 }
 
 IsoDate iso_date(DatePoint date) {
   IsoDate text{};
-  char* at = put_chars(put_digits(text.text, date.year, 4), "-");
-  put_digits(put_chars(put_digits(at, date.month, 2), "-"), date.day, 2);
+  put_iso_date(text.text, date);
   return text;
 }
 
@@ -99,6 +175,15 @@ PeriodText period_text(const Summary& summary, CallEntry first) {
       add_to_period(period, used, year.text);
       break;
     }
+    case SummaryType::ByDay:
+      add_calendar_period(period, used, first, summary.first_year, add_date);
+      break;
+    case SummaryType::ByWeek:
+      add_calendar_period(period, used, first, summary.first_year, add_week);
+      break;
+    case SummaryType::ByQuarter:
+      add_calendar_period(period, used, first, summary.first_year, add_quarter);
+      break;
   }
   return period;
 }

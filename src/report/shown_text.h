@@ -10,8 +10,10 @@
 namespace callsum {
 
 // A section's period as its heading names it after "for " or, in the
-// Combined summary, after "from ": "1987", "December, 1987", or the
-// log's span "12/30/87 to 01/04/88". Bytes of the log, as they stand.
+// Combined summary, after "from ": "1987", "December, 1987", "March 5,
+// 1987", "the week of March 2, 1987" (its Monday), "January to March,
+// 1987", or the log's span "12/30/87 to 01/04/88". Bytes of the log, as
+// they stand.
 struct PeriodText {
   char text[64];
 };
@@ -28,13 +30,15 @@ struct YearText {
 YearText year_text(CallEntry first, int first_year);
 
 // A section's period as machine-read formats name it, ISO 8601: "1987" by
-// year, "1987-10" by month; empty for the Combined summary and where
-// the year is not of two digits or the month not 1 to 12.
+// year, "1987-10" by month, "1987-03-05" by day, "1987-W01" by week (in
+// the week's own year), "1987-Q1" by quarter; empty for the Combined
+// summary and where the year is not of two digits or the month not 1 to
+// 12.
 struct IsoPeriod {
   char text[16];
 };
 
-IsoPeriod iso_period(const Summary& summary, CallEntry first);
+IsoPeriod iso_period(PeriodRule rule, CallEntry first);
 
 // A date as YYYY-MM-DD.
 struct IsoDate {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
@@ -82,6 +83,13 @@ TestEntry entry_of(const std::string& name, const std::string& date) {
   return TestEntry{call_line(name, date, "09:00:00", "09:10:00") + "\n", D};
 }
 
+// The same for a name part of any length, the date after it.
+TestEntry entry_after(const std::string& name, const std::string& date) {
+  const std::string part = padded(name, 46);
+  return TestEntry{call_line(part, date, "09:00:00", "09:10:00") + "\n",
+                   static_cast<int>(part.size()) + 1};
+}
+
 int sign(int value) { return (value > 0) - (value < 0); }
 
 struct OrderCase {
@@ -125,11 +133,67 @@ TEST(CompareEntries, OrdersByPeriodThenByNameIgnoringCase) {
        entry_of("BOB", "01/01/87"), -1},
       {"days are no key", SummaryType::ByMonth, entry_of("BOB", "02/01/87"),
        entry_of("ALICE", "02/28/87"), 1},
+      {"days in date order", SummaryType::ByDay, entry_of("ZOE", "12/31/86"),
+       entry_of("ALICE", "01/01/87"), -1},
+      {"a day is one key", SummaryType::ByDay, entry_of("bob", "02/29/88"),
+       entry_of("BOB", "02/29/88"), 0},
+      {"a week's days are one key, across the year", SummaryType::ByWeek,
+       entry_after(long_name, "12/29/86"), entry_after(long_name, "01/04/87"), 0},
+      {"then names within the week", SummaryType::ByWeek, entry_of("ZOE", "12/29/86"),
+       entry_of("ALICE", "01/04/87"), 1},
+      {"a Sunday ends its week", SummaryType::ByWeek, entry_of("ZOE", "12/28/86"),
+       entry_of("ALICE", "12/29/86"), -1},
+      {"a year's last week before the next's first", SummaryType::ByWeek,
+       entry_of("ZOE", "01/01/88"), entry_of("ALICE", "01/04/88"), -1},
+      {"a quarter's months are one key", SummaryType::ByQuarter, entry_of("ZOE", "01/01/87"),
+       entry_of("ALICE", "03/31/87"), 1},
+      {"quarters in date order", SummaryType::ByQuarter, entry_of("ALICE", "04/01/87"),
+       entry_of("ZOE", "03/31/87"), 1},
+      {"a quarter of the year 00 before 87", SummaryType::ByQuarter, entry_of("ZOE", "10/01/00"),
+       entry_of("ALICE", "01/01/87"), -1},
   };
   for (const OrderCase& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(sign(compare_entries(c.a.entry(), c.b.entry(), {c.type})), c.order);
     EXPECT_EQ(sign(compare_entries(c.b.entry(), c.a.entry(), {c.type})), -c.order);
+  }
+}
+
+// Day by day from a first year's first day to its hundredth year's last,
+// the keys of a day, a week and a quarter rise, and stay where the
+// period does: a new week begins on a Monday, a new quarter on the first
+// of January, April, July or October. The name part is as long as the
+// ordering looks, so that the key holds none of the date's characters.
+TEST(CompareEntries, OrdersDaysWeeksAndQuartersByDateFromAFirstYear) {
+  const std::string name(ORDER_LENGTH, 'Z');
+  for (int first_year : {NO_FIRST_YEAR, 1980, 2000}) {
+    SCOPED_TRACE(first_year);
+    DatePoint date{years_start(first_year), 1, 1};
+    std::string previous;
+    while (date.year < years_start(first_year) + 100) {
+      char text[16];
+      std::snprintf(text, sizeof text, "%02d/%02d/%02d", date.month, date.day, date.year % 100);
+      const TestEntry entry = entry_after(name, text);
+      if (!previous.empty()) {
+        const TestEntry before = entry_after(name, previous);
+        SCOPED_TRACE(text);
+        const bool new_week = day_of_week(date) == 0;
+        const bool new_quarter = date.day == 1 && date.month % 3 == 1;
+        ASSERT_LT(compare_entries(before.entry(), entry.entry(), {SummaryType::ByDay, first_year}),
+                  0);
+        ASSERT_EQ(
+            sign(compare_entries(before.entry(), entry.entry(), {SummaryType::ByWeek, first_year})),
+            new_week ? -1 : 0);
+        ASSERT_EQ(sign(compare_entries(before.entry(), entry.entry(),
+                                       {SummaryType::ByQuarter, first_year})),
+                  new_quarter ? -1 : 0);
+      }
+      previous = text;
+      if (++date.day > days_in_month(date.year, date.month)) {
+        date.day = 1;
+        if (++date.month > 12) date = {date.year + 1, 1, 1};
+      }
+    }
   }
 }
 
@@ -342,6 +406,7 @@ TEST(GroupTable, GiveTheRunsThatSortingEveryEntryGives) {
   const PeriodRule rules[] = {
       {SummaryType::Combined},     {SummaryType::ByYear},        {SummaryType::ByMonth},
       {SummaryType::ByYear, 1987}, {SummaryType::ByMonth, 1950}, {SummaryType::ByMonth, 2000},
+      {SummaryType::ByDay},        {SummaryType::ByWeek, 1980},  {SummaryType::ByQuarter},
   };
   for (PeriodRule rule : rules) {
     for (int size : sizes) {
@@ -528,6 +593,14 @@ TEST(WriteSectionHeader, NamesTheSectionsPeriod) {
       {"a month 00 has no name", SummaryType::ByMonth, "00/06/87", "for , 1987"},
       {"a month 13 shows as it stands", SummaryType::ByMonth, "13/06/87", "for 13, 1987"},
       {"a month -1 shows as it stands", SummaryType::ByMonth, "-1/06/87", "for -1, 1987"},
+      {"a day", SummaryType::ByDay, "03/05/87", "for March 5, 1987"},
+      {"a day of two digits", SummaryType::ByDay, "12/31/00", "for December 31, 1900"},
+      {"a week by its Monday", SummaryType::ByWeek, "03/05/87", "for the week of March 2, 1987"},
+      {"a Monday in the year before", SummaryType::ByWeek, "01/04/87",
+       "for the week of December 29, 1986"},
+      {"a leap day's week", SummaryType::ByWeek, "03/06/88", "for the week of February 29, 1988"},
+      {"a quarter", SummaryType::ByQuarter, "03/31/87", "for January to March, 1987"},
+      {"the last quarter", SummaryType::ByQuarter, "10/01/87", "for October to December, 1987"},
   };
   for (const HeaderCase& c : cases) {
     SCOPED_TRACE(c.what);

@@ -29,6 +29,9 @@ const char* period_word(SummaryType type) {
       return "from ";
     case SummaryType::ByYear:
     case SummaryType::ByMonth:
+    case SummaryType::ByDay:
+    case SummaryType::ByWeek:
+    case SummaryType::ByQuarter:
       return "for ";
   }
   return "";  // not reached: every type returns above
