@@ -5,9 +5,9 @@
 //
 // DATED sections of one day each from January 1, 1987 on, in date
 // order, then UNDATED sections whose month is 13. The summary is built
-// section by section as a report by month, so each day is headed by its
-// month; the chart reads no more of a section than its year and whether
-// its period is a date. Each section holds one to three names with a
+// section by section as a report by day, which a log could not give the
+// undated ones: the reader leaves out a date that is none, and the page
+// shows it as it stands. Each section holds one to three names with a
 // drawn total of up to three hours each.
 #include <cstdio>
 #include <cstdlib>
@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
   const long dated = std::strtol(argv[1], nullptr, 10);
   const long undated = std::strtol(argv[2], nullptr, 10);
   callsum::SummaryFixture fixture;
-  fixture.type = callsum::SummaryType::ByMonth;
+  fixture.type = callsum::SummaryType::ByDay;
   fixture.log_name = "days.log";
   callsum::Random random{1987};
   Day date{87, 1, 1};

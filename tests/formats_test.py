@@ -402,6 +402,7 @@ def check_html(program):
 # --- The chart
 
 WINDOW = 1280
+PERIODS = {"Y": "year", "M": "month", "D": "day", "W": "week", "Q": "quarter"}
 MONTHS = ["January", "February", "March", "April", "May", "June", "July", "August",
           "September", "October", "November", "December"]
 
@@ -421,8 +422,19 @@ def hours_text(seconds):
 
 
 def heading_is_dated(heading):
-    """Whether a heading names a year or a month of one as a date does."""
-    return re.fullmatch("((%s), )?19[0-9][0-9]" % "|".join(MONTHS), heading) is not None
+    """Whether a heading names a year, a month of one or a day as a date
+    does."""
+    return re.fullmatch("((%s)( [1-9][0-9]?)?, )?19[0-9][0-9]" % "|".join(MONTHS),
+                        heading) is not None
+
+
+def marked_year(heading):
+    """The year a dated section is marked by: a week's is the year of its
+    Thursday, as ISO 8601 numbers it; any other's its heading's."""
+    if not heading.startswith("the week of "):
+        return heading[-4:]
+    monday = datetime.datetime.strptime(heading[len("the week of "):], "%B %d, %Y").date()
+    return str((monday + datetime.timedelta(days=3)).year)
 
 
 def period_is_dated(year, month):
@@ -495,7 +507,7 @@ def period_problems(chart, sections, caption, dated_flags):
            [heading for heading, _ in undated])
     first_of_year = {}
     for column, (heading, _) in zip(columns, dated):
-        first_of_year.setdefault(heading[-4:], column["left"])
+        first_of_year.setdefault(marked_year(heading), column["left"])
     expect(problems, "years marked", [year["text"] for year in chart["years"]], list(first_of_year))
     for year in chart["years"]:
         if abs(year["left"] - first_of_year.get(year["text"], year["left"])) > 6:
@@ -580,10 +592,15 @@ def chart_pages(program, make_log, chart_page, folder):
             program, "--all --csv", path, letter, folder)))]
         yield ("%s by %s" % (name, letter), report(program, "--all --html", path, letter, folder),
                letter, [period_is_dated(*period) for period in periods])
+    # By week and quarter every section is dated: the reader leaves out
+    # the entries that are not.
+    for letter in "WQ":
+        yield ("the long-kept log by %s" % letter,
+               report(program, "--all --html", log, letter, folder), letter, True)
     for dated, undated in ((1, 0), (2600, 0), (2600, 3), (400, 2)):
         page = subprocess.run([chart_page, str(dated), str(undated)], stdout=subprocess.PIPE,
                               check=True, timeout=120).stdout
-        yield "%d sections and %d undated" % (dated, undated), page, "M", None
+        yield "%d days and %d undated" % (dated, undated), page, "D", None
 
 
 def check_chart(program, make_log, chart_page):
@@ -604,9 +621,11 @@ def check_chart(program, make_log, chart_page):
                 if letter == "C":
                     problems += leaders_problems(chart, sections)
                 else:
-                    caption = "Hours on line by " + {"Y": "year", "M": "month"}[letter]
+                    caption = "Hours on line by " + PERIODS[letter]
                     if dated is None:
                         dated = [heading_is_dated(heading) for heading, _ in sections]
+                    elif dated is True:
+                        dated = [True] * len(sections)
                     problems += period_problems(chart, sections, caption, dated)
                 if len(sections) < 2600:  # a wide chart is printed on the smaller page
                     problems += printed_problems(driver, path, sections,
