@@ -21,7 +21,9 @@ Usage: e2e.py PROGRAM            the native program
 """
 
 import ast
+import collections
 import csv
+import datetime
 import dataclasses
 import errno
 import fcntl
@@ -714,7 +716,8 @@ VERSION = re.search(r"project\(callsum VERSION ([0-9.]+)",
                     read_bytes(os.path.join(SOURCE, "CMakeLists.txt")).decode()).group(1)
 
 # What --help must show, in turn: the synopsis, every option, the statuses.
-USAGE = ["Usage: callsum [OPTION]... [LOG [TYPE [REPORT]]]\n", "\nOptions:\n      --all ",
+USAGE = ["Usage: callsum [OPTION]... [LOG [TYPE [REPORT]]]\n",
+         "D by day, W by week (Monday to Sunday), Q by quarter\n", "\nOptions:\n      --all ",
          "\n      --from DATE ", "\n      --to DATE ", "\n      --match TEXT ", "\n      --sort ORDER ",
          "\n      --top N ", "\n      --csv ", "\n      --json ", "\n      --html ", "\n      --utf8 ",
          "\n      --quiet ", "\n      --help ", "\n      --version ", "\n      --  ",
@@ -1542,6 +1545,144 @@ UTF8 = [
 ]
 
 
+# --- By day, week and quarter
+
+# Calls from the last Sunday of 1986 into the second week of 1987, whose
+# first week begins on Monday, December 29, 1986; a leap day; and five
+# dates that are none: February 29 of 1987, months 00 and 13, days 00
+# and 32. (name, number, date, on line, off line)
+CALENDAR_CALLS = [
+    ("Night Owl BBS", "555-0110", "12/28/86", "21:00:00", "21:10:00"),
+    ("Night Owl BBS", "555-0110", "12/29/86", "21:00:00", "21:20:00"),
+    ("Pine Ridge Data", "555-0193", "12/31/86", "23:50:00", "00:10:00"),
+    ("Leap Node", "555-0101", "02/29/87", "10:00:00", "10:03:00"),
+    ("night owl bbs", "555-0110", "01/01/87", "21:00:00", "21:05:00"),
+    ("Odd Month", "555-0102", "00/10/87", "10:00:00", "10:04:00"),
+    ("Pine Ridge Data", "555-0193", "01/04/87", "22:00:00", "22:30:00"),
+    ("Odd Month", "555-0102", "13/10/87", "10:00:00", "10:04:00"),
+    ("Pine Ridge Data", "555-0193", "01/05/87", "08:00:00", "08:01:00"),
+    ("Odd Day", "555-0103", "03/00/87", "10:00:00", "10:06:00"),
+    ("Odd Day", "555-0103", "03/32/87", "10:00:00", "10:06:00"),
+    ("Leap Node", "555-0101", "02/29/88", "10:00:00", "10:02:00"),
+]
+CALENDAR_UNPLACED = "5 call entries were left out: their dates cannot be placed.\n"
+
+
+def calendar_log():
+    return (LOG_HEADING + "".join(entry_line(name, number, date, on, off, "00:00:00")
+                                  for name, number, date, on, off in CALENDAR_CALLS)).encode("ascii")
+
+
+def by_week():
+    """The text report by week, worked out by hand: a name's calls of the
+    week's December and January days make one line, which the first of
+    them in the report's order, of January, spells."""
+    return (section_heading("for the week of December 22, 1986") +
+            total_line("Night Owl BBS", "555-0110", 1, 600, 0) + "\r\n\r\n" +
+            section_heading("for the week of December 29, 1986") +
+            total_line("night owl bbs", "555-0110", 2, 1500, 0) +
+            total_line("Pine Ridge Data", "555-0193", 2, 3000, 0) + "\r\n\r\n" +
+            section_heading("for the week of January 5, 1987") +
+            total_line("Pine Ridge Data", "555-0193", 1, 60, 0) + "\r\n\r\n" +
+            section_heading("for the week of February 29, 1988") +
+            total_line("Leap Node", "555-0101", 1, 120, 0)).encode("ascii")
+
+
+def calendar_csv_rows(data):
+    rows = list(csv.reader(io.StringIO(data.decode("ascii"), newline="")))
+    assert rows[0] == ["period", "name", "calls", "seconds", "total", "not_logged"], rows[0]
+    return rows[1:]
+
+
+def summed(rows, place):
+    """CSV rows by day, week or quarter summed by the period `place` puts
+    each in and by name, a to z folded."""
+    sums = collections.Counter()
+    for period, name, calls, seconds, _, not_logged in rows:
+        for figure, value in (("calls", calls), ("seconds", seconds), ("not_logged", not_logged)):
+            sums[(place(period), name.upper(), figure)] += int(value)
+    return sums
+
+
+def week_of(day):
+    year, week, _ = datetime.date.fromisoformat(day).isocalendar()
+    return "%d-W%02d" % (year, week)
+
+
+def quarter_of(day):
+    return "%s-Q%d" % (day[:4], (int(day[5:7]) + 2) // 3)
+
+
+def week_and_quarter_problems(folder):
+    """The days' CSV rows summed by their weeks and quarters, as Python's
+    calendar places them, are the weeks' and the quarters' rows summed by
+    name."""
+    rows = {letter: calendar_csv_rows(read_bytes(folder.at(letter + ".csv"))) for letter in "DWQ"}
+    problems = []
+    for letter, place in (("W", week_of), ("Q", quarter_of)):
+        expect_equal(problems, letter + " sums of the days", summed(rows["D"], place),
+                     summed(rows[letter], lambda period: period))
+    return problems
+
+
+def calendar_json_problems(folder):
+    document = json.loads(read_bytes(folder.at("out.json")))
+    problems = []
+    expect_equal(problems, "summary", document["summary"], "quarter")
+    expect_equal(problems, "unplaced", document["unplaced"], 5)
+    expect_equal(problems, "periods", [(section["period"], section["year"], section["month"])
+                                       for section in document["sections"]],
+                 [("1986-Q4", None, None), ("1987-Q1", None, None), ("1988-Q1", None, None)])
+    expect_equal(problems, "span", (document["earliest"], document["latest"]),
+                 ("1986-12-28", "1988-02-29"))
+    return problems
+
+
+def put_calendar_log(folder):
+    write_bytes(folder.at("calls.log"), calendar_log())
+
+
+def calendar_run(title, arguments, letter, report, **fields):
+    return Scenario(title, arguments + ["calls.log", letter, report],
+                    GREETING + given("calls.log", letter[0].upper(), report) +
+                    progress(report, CALENDAR_UNPLACED), setup=put_calendar_log, **fields)
+
+
+CALENDAR_SCRIPT = " && ".join('"$@" --csv calls.log %s %s.csv' % (letter.lower(), letter)
+                              for letter in "DWQ")
+
+CALENDAR = [
+    calendar_run("by week across a year", [], "w", "out.txt", reports=[("out.txt", by_week())]),
+    calendar_run("by day as CSV", ["--csv"], "Day", "out.csv", reports=[("out.csv", (
+        "period,name,calls,seconds,total,not_logged\r\n"
+        "1986-12-28,Night Owl BBS                 555-0110,1,600,0:10:00,0\r\n"
+        "1986-12-29,Night Owl BBS                 555-0110,1,1200,0:20:00,0\r\n"
+        "1986-12-31,Pine Ridge Data               555-0193,1,1200,0:20:00,0\r\n"
+        "1987-01-01,night owl bbs                 555-0110,1,300,0:05:00,0\r\n"
+        "1987-01-04,Pine Ridge Data               555-0193,1,1800,0:30:00,0\r\n"
+        "1987-01-05,Pine Ridge Data               555-0193,1,60,0:01:00,0\r\n"
+        "1988-02-29,Leap Node                     555-0101,1,120,0:02:00,0\r\n").encode("ascii"))]),
+    calendar_run("by quarter as JSON", ["--json"], "q", "out.json", reports=[("out.json", None)],
+                 check=calendar_json_problems),
+    Scenario("a week's and a quarter's totals are their days'", [],
+             "".join(GREETING + given("calls.log", letter, letter + ".csv") +
+                     progress(letter + ".csv", CALENDAR_UNPLACED) for letter in "DWQ"),
+             script=CALENDAR_SCRIPT, setup=put_calendar_log,
+             reports=[(letter + ".csv", None) for letter in "DWQ"],
+             check=week_and_quarter_problems),
+    Scenario("by quarter from a pipe, quietly", ["--quiet", "-", "q", "-"], "",
+             answers=calendar_log(), rest=b"", errors=CALENDAR_UNPLACED,
+             report_on_output=(section_heading("for October to December, 1986") +
+                               total_line("Night Owl BBS", "555-0110", 2, 1800, 0) +
+                               total_line("Pine Ridge Data", "555-0193", 1, 1200, 0) +
+                               "\r\n\r\n" + section_heading("for January to March, 1987") +
+                               total_line("night owl bbs", "555-0110", 1, 300, 0) +
+                               total_line("Pine Ridge Data", "555-0193", 2, 1860, 0) +
+                               "\r\n\r\n" + section_heading("for January to March, 1988") +
+                               total_line("Leap Node", "555-0101", 1, 120, 0)).encode("ascii")),
+]
+
+
 # --- At a terminal
 
 def typed(title, arguments, steps, tail, status=1, report=None):
@@ -1639,7 +1780,7 @@ TYPED = [
 
 SCENARIOS = (DIALOGUE + REFUSED + REASONS + ALL_OR_NONE + BREAKS + GOLDEN + FAULTS + HOSTILE +
              ODD_NAMES + OPTIONS + SCRIPTS + CSV + STRETCHES + EVERY_CALL + UTF8 + MATCHES + QUIET +
-             RANKED_LINES + FORMATS + YEARS + TYPED)
+             RANKED_LINES + FORMATS + YEARS + CALENDAR + TYPED)
 
 
 # --- The hosts
