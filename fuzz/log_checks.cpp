@@ -1,6 +1,7 @@
 #include "log_checks.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -132,7 +133,7 @@ void read_total_line(const std::string& line, Totals& totals) {
   totals.not_logged += static_cast<long>(not_logged);
   totals.seconds += hours * 3600 + minutes * 60 + seconds;
   totals.lines.push_back(TotalLine{calls, not_logged, hours * 3600 + minutes * 60 + seconds,
-                                   total.substr(total.find_first_not_of(' '))});
+                                   total.substr(total.find_first_not_of(' ')), ""});
 }
 
 const char* const MONTH_NAMES[] = {"",        "January",  "February", "March",  "April",
@@ -170,8 +171,89 @@ std::string year_place(const std::string& year, int first_year) {
   return "1" + year.substr(2);
 }
 
+int month_number(const std::string& name) {
+  for (int m = 1; m <= 12; ++m) {
+    if (name == MONTH_NAMES[m]) return m;
+  }
+  return 0;
+}
+
+// "March 5, 1987" at the end of a heading as a day of the calendar;
+// false unless it names a real one, as it must.
+bool read_day(const std::string& text, std::chrono::year_month_day& day) {
+  const std::size_t blank = text.find(' ');
+  const std::size_t comma = text.find(", ");
+  if (blank == std::string::npos || comma == std::string::npos || comma < blank + 2 ||
+      comma > blank + 3 || text.size() != comma + 6 || text[blank + 1] == '0') {
+    return false;
+  }
+  const std::string day_digits = text.substr(blank + 1, comma - blank - 1);
+  const std::string year_digits = text.substr(comma + 2);
+  if (day_digits.find_first_not_of("0123456789") != std::string::npos ||
+      year_digits.find_first_not_of("0123456789") != std::string::npos) {
+    return false;
+  }
+  day = std::chrono::year_month_day{
+      std::chrono::year{std::atoi(year_digits.c_str())},
+      std::chrono::month{static_cast<unsigned>(month_number(text.substr(0, blank)))},
+      std::chrono::day{static_cast<unsigned>(std::atoi(day_digits.c_str()))}};
+  return day.ok();
+}
+
+std::string two_places(unsigned value) {
+  return std::string{static_cast<char>('0' + value / 10 % 10), static_cast<char>('0' + value % 10)};
+}
+
+std::string iso_day(const std::chrono::year_month_day& day) {
+  return std::to_string(static_cast<int>(day.year())) + "-" +
+         two_places(static_cast<unsigned>(day.month())) + "-" +
+         two_places(static_cast<unsigned>(day.day()));
+}
+
+// A heading by day, week or quarter: a real day, a Monday, or the three
+// months of a quarter; as its ISO 8601 period, which orders as the
+// sections must.
+std::string calendar_period(const std::string& period, SummaryType type) {
+  using namespace std::chrono;
+  const std::string text = period.substr(4);
+  year_month_day day{};
+  if (type == SummaryType::ByDay) {
+    require(read_day(text, day), "a day heading names a real day");
+    return iso_day(day);
+  }
+  if (type == SummaryType::ByWeek) {
+    const std::string week_of = "the week of ";
+    require(text.compare(0, week_of.size(), week_of) == 0 &&
+                read_day(text.substr(week_of.size()), day) && weekday{sys_days{day}} == Monday,
+            "a week heading names its Monday");
+    // The week's Thursday is of the year whose week it is.
+    const year_month_day thursday{sys_days{day} + days{3}};
+    const auto number =
+        (sys_days{thursday} - sys_days{thursday.year() / January / 1}).count() / 7 + 1;
+    return std::to_string(static_cast<int>(thursday.year())) + "-W" +
+           two_places(static_cast<unsigned>(number));
+  }
+  const std::size_t to = text.find(" to ");
+  const std::size_t comma = text.find(", ");
+  require(to != std::string::npos && comma != std::string::npos && comma > to &&
+              text.size() == comma + 6,
+          "a quarter heading names its months and its year");
+  const int first = month_number(text.substr(0, to));
+  const int last = month_number(text.substr(to + 4, comma - to - 4));
+  require(first % 3 == 1 && last == first + 2, "a quarter is three months from a quarter's first");
+  return text.substr(comma + 2) + "-Q" + std::to_string((first + 2) / 3);
+}
+
 void check_period(const std::string& period, SummaryType type, std::string& previous_year,
                   int first_year) {
+  if (places_by_real_date(type)) {
+    require(period.compare(0, 4, "for ") == 0, "a section is for a day, a week or a quarter");
+    const std::string iso = calendar_period(period, type);
+    require(previous_year.empty() || previous_year < iso,
+            "the periods come in date order, each once");
+    previous_year = iso;
+    return;
+  }
   if (type == SummaryType::Combined) {
     require(period.size() == 25 && period.compare(0, 5, "from ") == 0 && is_date(period, 5) &&
                 period.compare(13, 4, " to ") == 0 && is_date(period, 17),
@@ -231,7 +313,10 @@ Totals read_report(const std::string& report, SummaryType type, int first_year) 
     require(lines[i + 1].empty() && lines[i + 2] == COLUMN_HEADS, "the column heads follow");
     i += 3;
     std::size_t first_total = i;
-    for (; i < lines.size() && !lines[i].empty(); ++i) read_total_line(lines[i], totals);
+    for (; i < lines.size() && !lines[i].empty(); ++i) {
+      read_total_line(lines[i], totals);
+      if (places_by_real_date(type)) totals.lines.back().period = previous_year;
+    }
     require(i > first_total, "a section has total lines");
     ++totals.sections;
   }
@@ -302,18 +387,25 @@ bool is_integer(const std::string& field) {
 
 // Checks the CSV report against the text report's total lines, row by
 // row, and gives the sum of its seconds.
-long long check_csv(const std::string& csv, const Totals& text, long loaded) {
+long long check_csv(const std::string& csv, const Totals& text, long loaded, SummaryType type) {
   const std::optional<std::vector<CsvRow>> rows = read_csv(csv);
   require(rows.has_value(), "the CSV report is RFC 4180 CSV with CR LF rows");
-  require(!rows->empty() && (*rows)[0] == CsvRow{"year", "month", "name", "calls", "seconds",
-                                                 "total", "not_logged"},
-          "the CSV report begins with its header");
+  const bool calendar = places_by_real_date(type);
+  const CsvRow header =
+      calendar ? CsvRow{"period", "name", "calls", "seconds", "total", "not_logged"}
+               : CsvRow{"year", "month", "name", "calls", "seconds", "total", "not_logged"};
+  require(!rows->empty() && (*rows)[0] == header, "the CSV report begins with its header");
   require(rows->size() == text.lines.size() + 1, "a CSV row for every total line");
   long calls = 0;
   long long seconds = 0;
   for (std::size_t i = 1; i < rows->size(); ++i) {
-    const CsvRow& row = (*rows)[i];
+    CsvRow row = (*rows)[i];
     const TotalLine& line = text.lines[i - 1];
+    if (calendar) {
+      require(row.size() == 6 && row[0] == line.period,
+              "a CSV row by day, week or quarter begins with its section's ISO 8601 period");
+      row.insert(row.begin(), "");  // where a year and a month stand
+    }
     require(row.size() == 7, "a CSV row has seven fields");
     require(is_integer(row[3]) && is_integer(row[4]) && is_integer(row[6]),
             "calls, seconds and not_logged are plain integers");
@@ -328,6 +420,22 @@ long long check_csv(const std::string& csv, const Totals& text, long loaded) {
   }
   require(calls == loaded, "the CSV calls add up to the entries loaded");
   return seconds;
+}
+
+bool has_real_date(const std::string& entry) {
+  const std::size_t date = static_cast<unsigned char>(entry[0]) + 1u;  // the text's date
+  if (entry.size() < date + 8) return false;
+  const std::string mm = entry.substr(date, 2);
+  const std::string dd = entry.substr(date + 3, 2);
+  const std::string yy = entry.substr(date + 6, 2);
+  for (const std::string* digits : {&mm, &dd, &yy}) {
+    if (!is_digit((*digits)[0]) || !is_digit((*digits)[1])) return false;
+  }
+  return std::chrono::year_month_day{
+      std::chrono::year{1900 + std::atoi(yy.c_str())},
+      std::chrono::month{static_cast<unsigned>(std::atoi(mm.c_str()))},
+      std::chrono::day{static_cast<unsigned>(std::atoi(dd.c_str()))}}
+      .ok();
 }
 
 // --- JSON and the page

@@ -15,6 +15,11 @@ namespace callsum {
 
 extern const char LOG_NAME[];
 inline constexpr char TYPE_LETTERS[] = {'C', 'Y', 'M'};
+// The summaries by day, week and quarter, which leave out the entries
+// whose dates are no real dates.
+inline constexpr char CALENDAR_LETTERS[] = {'D', 'W', 'Q'};
+inline constexpr SummaryType CALENDAR_TYPES[] = {SummaryType::ByDay, SummaryType::ByWeek,
+                                                 SummaryType::ByQuarter};
 constexpr char CTRL_Z = 26;
 constexpr std::size_t WHOLE_FILE = SIZE_MAX;
 
@@ -50,7 +55,8 @@ struct TotalLine {
   long long calls;
   long long not_logged;
   long long seconds;
-  std::string total;  // without its padding
+  std::string total;   // without its padding
+  std::string period;  // by day, week or quarter: its section's, in ISO 8601
 };
 
 struct Totals {
@@ -76,9 +82,14 @@ struct Formats {
 
 Formats formats_of(const std::string& log, SummaryType type);
 
-// Checks the CSV report against the text report's total lines, row by
-// row, and gives the sum of its seconds.
-long long check_csv(const std::string& csv, const Totals& text, long loaded);
+// Checks the CSV report of the summary `type` against the text report's
+// total lines, row by row, and gives the sum of its seconds.
+long long check_csv(const std::string& csv, const Totals& text, long loaded,
+                    SummaryType type = SummaryType::Combined);
+
+// Whether an entry as entries_loaded gives it holds a real calendar date
+// of 19yy, as the calendar of the C++ library has it.
+bool has_real_date(const std::string& entry);
 
 // The JSON and the page agree with the text report's `rows` total lines
 // and its `calls`; the page's tables end in `rest_rows` rows of other

@@ -3,7 +3,8 @@
 // keep its layout and account for every entry read, and the three kinds
 // must add up to the same totals. --all gives the same reports as long
 // as the log holds no more than 8000 entries, and --utf8 writes the
-// report's bytes as their characters.
+// report's bytes as their characters. A run by day, week or quarter
+// counts the entries of no real date as unplaced.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -77,11 +78,26 @@ void check_match(const std::string& log, const std::vector<std::string>& entries
   }
 }
 
+// A run by day, week or quarter (one, chosen by the log) tells the
+// entries it cannot place, those of no real date, and gives the report
+// that one load does.
+void check_calendar_run(const std::string& log, const std::vector<std::string>& entries) {
+  const std::size_t t = log.size() % 3;
+  long long unreal = 0;
+  for (const std::string& entry : entries) unreal += has_real_date(entry) ? 0 : 1;
+  const Run run = run_on(log, CALENDAR_LETTERS[t], WHOLE_FILE);
+  require(run.status == 0 && run.report == formats_of(log, CALENDAR_TYPES[t]).text,
+          "a run by day, week or quarter gives the report of one load");
+  require(unplaced_of(run.console) == unreal,
+          "the console counts the entries of no real date as unplaced");
+}
+
 void check_log(const std::string& log) {
   const Reports reports = reports_of(log, WHOLE_FILE);
   const std::vector<std::string> entries = entries_loaded(log);
   const long every_entry = static_cast<long>(entries.size());
   check_match(log, entries);
+  check_calendar_run(log, entries);
   const long loaded = every_entry < MAX_ENTRIES ? every_entry : MAX_ENTRIES;
   Totals totals[3];
   for (int t = 0; t < 3; ++t) {
