@@ -79,7 +79,7 @@ int harmless_reserves(const Scenario& scenario) {
   FakeHost fake;
   fake.processors = host.processor_count(host.state);
   return reserves_of_gathering(
-      fake, scenario.log, static_cast<SummaryType>(std::string("CYM").find(scenario.type)),
+      fake, scenario.log, static_cast<SummaryType>(std::string("CYMDWQ").find(scenario.type)),
       EntrySelection{{}, true}, scenario.by_time ? RunSort::time : RunSort::name);
 }
 
@@ -96,6 +96,8 @@ std::vector<Scenario> scenarios() {
        true, false, 2, nullptr, true},
       {"every call read in parts, the lines by time and cut, over an earlier report",
        log_in_parts(), "", 'Y', true, false, 2, "an earlier report\r\n", true, true},
+      {"every call by week of a log read in parts at once, arguments and a pipe", log_in_parts(),
+       "", 'W', true, false, 2, nullptr, true},
   };
 }
 
