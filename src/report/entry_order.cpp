@@ -50,22 +50,20 @@ std::uint64_t year_bits(const char* year, int first_year) {
   return std::uint64_t{100 + rank} << 16;
 }
 
-// A day, week or quarter as a full year in the high 16 bits and its
-// number in that year in the low: the day of the year, the ISO week
-// (in the week's own year) or the quarter. An entry without a real date,
-// which the reader leaves out of these summaries, orders after them all.
-std::uint64_t calendar_bits(int year, int number) {
-  return static_cast<std::uint64_t>(year) << 16 | static_cast<std::uint64_t>(number);
-}
-
-std::uint64_t day_bits(DatePoint date) { return calendar_bits(date.year, day_of_year(date)); }
+// A day as its number (log_date.h), a week as its Monday's, a quarter as
+// its full year in the high 16 bits and its number in the low. An entry
+// without a real date, which the reader leaves out of these summaries,
+// orders after them all.
+std::uint64_t day_bits(DatePoint date) { return static_cast<std::uint64_t>(day_number(date)); }
 
 std::uint64_t week_bits(DatePoint date) {
-  const IsoWeek week = iso_week(date);
-  return calendar_bits(week.year, week.week);
+  const int day = day_number(date);
+  return static_cast<std::uint64_t>(day - day % 7);
 }
 
-std::uint64_t quarter_bits(DatePoint date) { return calendar_bits(date.year, quarter_of(date)); }
+std::uint64_t quarter_bits(DatePoint date) {
+  return static_cast<std::uint64_t>(date.year) << 16 | static_cast<std::uint64_t>(quarter_of(date));
+}
 
 constexpr std::uint64_t NO_DATE_BITS = 0xffffffffu;
 
@@ -115,11 +113,6 @@ bool same_key_bytes(const SortKey& a, const SortKey& b, int from, int to) {
 }
 
 }  // namespace
-
-RealDate real_date_of(CallEntry entry, int first_year) {
-  const LogDate date = read_log_date(date_of(entry.text, entry.date_index), first_year);
-  return {date.digits && is_real_date(date.point), date.point};
-}
 
 // The key's words are put together in registers: each takes the last
 // half of one folded word of the text and the first half of the next.

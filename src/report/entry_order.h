@@ -16,9 +16,10 @@ constexpr int ORDER_LENGTH = 50;
 
 // The order of an entry: the period's characters as they stand (the year,
 // then in month summaries the month; none for the Combined summary), or
-// for a day, week or quarter its full year and its number in that year
-// as two numbers of 16 bits; then the first ORDER_LENGTH characters
-// folded, compared byte by byte as unsigned values. The key holds the period's characters first and
+// for a day or a week the number of its first day, counted from January
+// 1 of the year 1, and for a quarter its full year and its number, two
+// numbers of 16 bits; then the first ORDER_LENGTH characters folded,
+// compared byte by byte as unsigned values. The key holds the period's characters first and
 // the folded ones after them, the bytes after both 0, as whole words that
 // order as numbers the way their bytes do. With a first year, the year's
 // two characters stand in the key as a number of 16 bits that orders the
@@ -40,7 +41,10 @@ struct RealDate {
   DatePoint point;
 };
 
-RealDate real_date_of(CallEntry entry, int first_year);
+inline RealDate real_date_of(CallEntry entry, int first_year) {
+  const LogDate date = read_log_date(date_of(entry.text, entry.date_index), first_year);
+  return {date.digits && is_real_date(date.point), date.point};
+}
 
 // Negative, zero or positive as key a orders before, with or after b.
 // Here, so that the sort and the grouping have them inlined.
