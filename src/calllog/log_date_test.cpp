@@ -66,6 +66,16 @@ TEST(ReadLogDate, ReadsTheSixDigitsWithTheYearInFull) {
       {" 1/01/90", NO_FIRST_YEAR, false, {}},
       {"01/0a/90", 1980, false, {}},
       {"01/01/9 ", 1980, false, {}},
+      // Beside the digits: ':' and '/', and the bytes of the high half.
+      {"1:/01/90", 1980, false, {}},
+      {"01//1/90", NO_FIRST_YEAR, false, {}},
+      {"01/01/9\xb9", 1980, false, {}},
+      {"\xf0"
+       "1/01/90",
+       1980,
+       false,
+       {}},
+      {"09x30-88", NO_FIRST_YEAR, true, {1988, 9, 30}},
   };
   for (const LogDateCase& c : cases) {
     SCOPED_TRACE(std::string(c.date) + " from " + std::to_string(c.first_year));
