@@ -75,7 +75,7 @@ std::vector<std::string> entries_loaded(const std::string& log) {
 
 namespace {
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
 
 // A number printed right-aligned in `width` places, optionally signed.
 bool read_number(const std::string& field, std::size_t width, long long& value) {
@@ -88,7 +88,7 @@ bool read_number(const std::string& field, std::size_t width, long long& value) 
   if (i == field.size()) return false;
   value = 0;
   for (; i < field.size(); ++i) {
-    if (!is_digit(field[i])) return false;
+    if (!is_ascii_digit(field[i])) return false;
     value = value * 10 + (field[i] - '0');
   }
   if (negative) value = -value;
@@ -160,7 +160,7 @@ std::string year_place(const std::string& year, int first_year) {
     require(year.compare(0, 2, "19") == 0, "a section is for a year of the century 19");
     return year.substr(2);
   }
-  if (is_digit(year[2]) && is_digit(year[3])) {
+  if (is_ascii_digit(year[2]) && is_ascii_digit(year[3])) {
     const int full = std::atoi(year.c_str());
     require(year.find_first_not_of("0123456789") == std::string::npos && full >= first_year &&
                 full < first_year + 100,
@@ -429,7 +429,7 @@ bool has_real_date(const std::string& entry) {
   const std::string dd = entry.substr(date + 3, 2);
   const std::string yy = entry.substr(date + 6, 2);
   for (const std::string* digits : {&mm, &dd, &yy}) {
-    if (!is_digit((*digits)[0]) || !is_digit((*digits)[1])) return false;
+    if (!is_ascii_digit((*digits)[0]) || !is_ascii_digit((*digits)[1])) return false;
   }
   return std::chrono::year_month_day{
       std::chrono::year{1900 + std::atoi(yy.c_str())},
