@@ -171,7 +171,7 @@ TEST(CompareEntries, OrdersDaysWeeksAndQuartersByDateFromAFirstYear) {
     DatePoint date{years_start(first_year), 1, 1};
     std::string previous;
     while (date.year < years_start(first_year) + 100) {
-      char text[16];
+      char text[40];  // room for any int the format could be given
       std::snprintf(text, sizeof text, "%02d/%02d/%02d", date.month, date.day, date.year % 100);
       const TestEntry entry = entry_after(name, text);
       if (!previous.empty()) {
