@@ -232,6 +232,19 @@ void release(void* state, void* block) {
   std::free(block);
 }
 
+// A reserve of its own, always into a new place, the old block held
+// until it is copied, as a host that cannot grow it where it is: a
+// pointer kept into the old block then points into released memory,
+// which the sanitizers catch.
+void* resize(void* state, void* block, std::size_t size) {
+  const std::size_t held = host(state).blocks[block];
+  void* moved = reserve(state, size);
+  if (moved == nullptr) return nullptr;
+  std::memcpy(moved, block, std::min(held, size));
+  release(state, block);
+  return moved;
+}
+
 }  // namespace
 
 PlatformFile* FakeHost::create_file(const char* name) {
@@ -267,6 +280,7 @@ Platform FakeHost::platform() {
       .run_tasks = run_tasks,
       .smallest_part = smallest_part,
       .reserve = reserve,
+      .resize = resize,
       .release = release,
   };
 }

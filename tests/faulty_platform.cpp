@@ -122,6 +122,11 @@ void* reserve(void* state, std::size_t size) {
   return block;
 }
 
+void* resize(void* state, void* block, std::size_t size) {
+  if (fails(state, HostCall::reserve)) return nullptr;
+  return wrapped(state).resize(state, block, size);
+}
+
 void release(void* state, void* block) {
   --host(state).reserved_blocks;
   wrapped(state).release(state, block);
@@ -147,6 +152,7 @@ Platform FaultyHost::wrap(const Platform& fake_record) {
   faulty.close_file = close_file;
   faulty.finish_report = finish_report;
   faulty.reserve = reserve;
+  faulty.resize = resize;
   faulty.release = release;
   return faulty;
 }

@@ -21,7 +21,7 @@ enum class HostCall {
   write_file,        // the bytes are not all written
   close_file,        // the file is closed, but closing reports a loss
   finish_report,     // the report is not put in place, for REPLACE_FAILURE: it is removed
-  reserve,           // no memory
+  reserve,           // no memory (for resize too: the block stays as it was)
 };
 constexpr int HOST_CALL_KINDS = 9;
 

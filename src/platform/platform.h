@@ -195,6 +195,10 @@ struct Platform {
 
   // Reserves a block of memory; null when the memory is not there.
   void* (*reserve)(void* state, std::size_t size);
+  // Makes a reserved block one of `size` bytes, perhaps in another place,
+  // holding what it held up to the smaller size; null when the memory is
+  // not there, the block then kept as it was.
+  void* (*resize)(void* state, void* block, std::size_t size);
   void (*release)(void* state, void* block);
 };
 

@@ -525,6 +525,10 @@ FinishedReport finish_report(void*, const char*, bool complete) {
 
 void* reserve(void*, std::size_t size) { return std::malloc(size); }
 
+// A block the GNU C library maps on its own is moved to its new size by
+// the kernel (mremap): its pages are kept, not copied or touched again.
+void* resize(void*, void* block, std::size_t size) { return std::realloc(block, size); }
+
 void release(void*, void* block) { std::free(block); }
 
 // A standard descriptor closed at the start would be taken by the first
@@ -565,6 +569,7 @@ const Platform POSIX_PLATFORM = {
     .run_tasks = run_tasks,
     .smallest_part = SMALLEST_PART,
     .reserve = reserve,
+    .resize = resize,
     .release = release,
 };
 

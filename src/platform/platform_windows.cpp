@@ -565,6 +565,7 @@ FinishedReport finish_report(void*, const char*, bool complete) {
 }
 
 void* reserve(void*, std::size_t size) { return std::malloc(size); }
+void* resize(void*, void* block, std::size_t size) { return std::realloc(block, size); }
 
 void release(void*, void* block) { std::free(block); }
 
@@ -593,6 +594,7 @@ const Platform WINDOWS_PLATFORM = {
     .run_tasks = run_tasks,
     .smallest_part = SMALLEST_PART,
     .reserve = reserve,
+    .resize = resize,
     .release = release,
 };
 

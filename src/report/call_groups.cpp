@@ -24,12 +24,9 @@ std::size_t first_slot_count(const GroupTable& table) {
 bool make_room(const Platform& platform, Block& block, std::size_t needed, std::size_t first) {
   if (needed <= block.size) return true;
   std::size_t size = std::max({needed, 2 * block.size, first});
-  void* bytes = platform.reserve(platform.state, size);
+  void* bytes = block.bytes == nullptr ? platform.reserve(platform.state, size)
+                                       : platform.resize(platform.state, block.bytes, size);
   if (bytes == nullptr) return false;
-  if (block.bytes != nullptr) {
-    std::memcpy(bytes, block.bytes, block.size);
-    platform.release(platform.state, block.bytes);
-  }
   block = Block{bytes, size};
   return true;
 }
