@@ -579,11 +579,16 @@ const Platform POSIX_PLATFORM = {
 // which cost a log read in parts about a millisecond at the end of the
 // run alone (bench/README.md). One arena that keeps what is released
 // costs nothing of the kind, and the process gives it all back when it
-// ends; blocks of 32 MiB or more are still mapped on their own.
+// ends. Blocks of 4 MiB or more are still mapped on their own: a table
+// growing past that is moved to its new size by the kernel (resize) and
+// leaves no outgrown block behind. Kept in the heap, the outgrown blocks
+// of the parts' tables, each under 32 MiB, took a fifth more memory than
+// one pass on a log of five million names. A table's first blocks and
+// their first growth stay under 4 MiB.
 void keep_released_memory() {
 #if defined(__GLIBC__)
   mallopt(M_ARENA_MAX, 1);
-  mallopt(M_MMAP_THRESHOLD, 32 << 20);  // the most a 64-bit library takes
+  mallopt(M_MMAP_THRESHOLD, 4 << 20);
   mallopt(M_TRIM_THRESHOLD, INT_MAX);
   // The heap grows by this much address space at a time, its pages given
   // only as first written: each growth stops the threads that are
