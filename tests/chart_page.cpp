@@ -70,12 +70,17 @@ int main(int argc, char** argv) {
   Day date{87, 1, 1};
   const std::string first_date = date_text(date);
   std::string last_date = first_date;
+  Day last = date;
   for (long s = 0; s < dated; ++s, date = next_day(date)) {
+    last = date;
     last_date = date_text(date);
     add_section(fixture, random, last_date);
   }
   fixture.first_date = first_date.c_str();
   fixture.last_date = last_date.c_str();
+  // The title's span: the real dates of the first and the last day.
+  fixture.earliest = {1987, 1, 1};
+  fixture.latest = {1900 + last.year, last.month, last.day};
   for (long s = 0; s < undated; ++s)
     add_section(fixture, random, "13/01/" + std::to_string(87 + s % 10));
   const std::string page = fixture.written(callsum::ReportFormat::html);
