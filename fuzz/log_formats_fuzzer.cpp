@@ -3,12 +3,11 @@
 // row for every total line of the text with the same figures, its seconds
 // add up the same in every summary; in the summary that the input's
 // length chooses, the text is the run's report and the JSON and the page
-// agree with the CSV, and --sort and --top (chosen by the input's bytes)
-// give in every format the lines sorted and cut. With the log's text in
+// agree with the CSV (--sort and --top are fuzz_log_sorted's). With the
+// log's text in
 // UTF-8 the text and the CSV are their bytes' characters, and the JSON
-// and the page are the same. By day, week and quarter the same holds of
-// the entries with real dates, which the three add up alike, each section
-// headed and its CSV rows named by its period.
+// and the page are the same. The summaries by day, week and quarter are
+// fuzz_log_periods'.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -21,25 +20,6 @@
 
 namespace callsum {
 namespace {
-
-void check_calendar(const std::string& log, const std::vector<std::string>& entries) {
-  long real = 0;
-  for (const std::string& entry : entries) real += has_real_date(entry) ? 1 : 0;
-  const long placed = std::min(real, long{MAX_ENTRIES});
-  long long csv_seconds[3];
-  for (int t = 0; t < 3; ++t) {
-    const SummaryType type = CALENDAR_TYPES[t];
-    const Formats formats = formats_of(log, type);
-    const Totals totals = read_report(formats.text, type);
-    require(totals.calls == placed, "the calls by period add up to the entries of real dates");
-    csv_seconds[t] = check_csv(formats.csv, totals, placed, type);
-    if (static_cast<std::size_t>(t) == log.size() % 3) {
-      check_json_and_html(formats, totals.lines.size(), placed);
-    }
-  }
-  require(csv_seconds[1] == csv_seconds[0] && csv_seconds[2] == csv_seconds[0],
-          "days, weeks and quarters add up to the same seconds");
-}
 
 void check_log(const std::string& log) {
   std::vector<std::string> entries;
@@ -58,11 +38,9 @@ void check_log(const std::string& log) {
     const Run run = run_on(log, TYPE_LETTERS[t], WHOLE_FILE);
     require(run.status == 0 && formats.text == run.report, "one load gives the run's text report");
     check_json_and_html(formats, totals.lines.size(), loaded);
-    check_sorted_and_cut(log, formats, type, loaded);
   }
   require(csv_seconds[1] == csv_seconds[0] && csv_seconds[2] == csv_seconds[0],
           "the CSV seconds add up to the same for every kind of summary");
-  check_calendar(log, entries);
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ ctest --test-dir build-fuzz --output-on-failure
 
 # The log targets share the logs of fuzz/corpus/log_report and their
 # dictionary.
-for target in log_report log_changes log_formats log_parts key_editing; do
+for target in log_report log_changes log_formats log_sorted log_periods log_parts key_editing; do
   seeds=$target
   case $target in log_*) seeds=log_report ;; esac
   corpus=build-fuzz/corpus/$target    # grows as the fuzzer finds new paths
