@@ -57,9 +57,18 @@ Run run_on(const std::string& log, char type, std::size_t read_chunk,
 
 // The entries the reader accepts from the log, which must be those that
 // judging every piece in full finds, read whole or in small pieces.
-std::vector<std::string> entries_loaded(const std::string& log) {
+std::vector<std::string> entries_of(const std::string& log) {
   std::vector<std::string> entries;
   require(load_entries(log, SIZE_MAX, entries), "a log in memory loads");
+  return entries;
+}
+
+long kept_by_text_report(std::size_t entries) {
+  return std::min(static_cast<long>(entries), long{MAX_ENTRIES});
+}
+
+std::vector<std::string> entries_loaded(const std::string& log) {
+  const std::vector<std::string> entries = entries_of(log);
   std::vector<std::string> every_piece = entries_of_every_piece(log);
   require(entries == every_piece,
           "passing over lines finds the entries that judging every piece finds");

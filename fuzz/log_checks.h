@@ -50,6 +50,11 @@ Run run_on(const std::string& log, char type, std::size_t read_chunk,
 // judging every piece in full finds, read whole or in small pieces.
 std::vector<std::string> entries_loaded(const std::string& log);
 
+// The log's entries as one load in memory gives them, and how many of
+// them a text report without --all summarises: the first MAX_ENTRIES.
+std::vector<std::string> entries_of(const std::string& log);
+long kept_by_text_report(std::size_t entries);
+
 // The figures of one total line.
 struct TotalLine {
   long long calls;

@@ -8,7 +8,6 @@
 // UTF-8 the text and the CSV are their bytes' characters, and the JSON
 // and the page are the same. The summaries by day, week and quarter are
 // fuzz_log_periods'.
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -16,15 +15,13 @@
 
 #include "calllog/call_log.h"
 #include "log_checks.h"
-#include "log_entries.h"
 
 namespace callsum {
 namespace {
 
 void check_log(const std::string& log) {
-  std::vector<std::string> entries;
-  require(load_entries(log, SIZE_MAX, entries), "a log in memory loads");
-  const long loaded = std::min(static_cast<long>(entries.size()), long{MAX_ENTRIES});
+  const std::vector<std::string> entries = entries_of(log);
+  const long loaded = kept_by_text_report(entries.size());
   long long csv_seconds[3];
   for (int t = 0; t < 3; ++t) {
     const auto type = static_cast<SummaryType>(t);

@@ -12,7 +12,6 @@
 
 #include "calllog/call_log.h"
 #include "log_checks.h"
-#include "log_entries.h"
 #include "report/log_gathering.h"
 
 namespace callsum {
@@ -39,8 +38,7 @@ void check_input(const std::string& input) {
   require(parts.tasks == (count == 1 ? 0 : count), "the log is read in as many parts as it takes");
   require(parts.report == one.report && parts.console == one.console,
           "the parts give the report of one pass");
-  std::vector<std::string> entries;
-  require(load_entries(log, WHOLE_FILE, entries), "a log in memory loads");
+  const std::vector<std::string> entries = entries_of(log);
   const long every_entry = static_cast<long>(entries.size());
   check_window_split(log, every_entry, t, shape);
   check_past_the_limit(log, entries.size(), shape);

@@ -4,7 +4,6 @@
 // add up to the same seconds, each section is headed and its CSV rows are
 // named by its period, and in the summary the input's length chooses the
 // JSON and the page agree with the CSV.
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -12,17 +11,15 @@
 
 #include "calllog/call_log.h"
 #include "log_checks.h"
-#include "log_entries.h"
 
 namespace callsum {
 namespace {
 
 void check_log(const std::string& log) {
-  std::vector<std::string> entries;
-  require(load_entries(log, SIZE_MAX, entries), "a log in memory loads");
-  long real = 0;
+  const std::vector<std::string> entries = entries_of(log);
+  std::size_t real = 0;
   for (const std::string& entry : entries) real += has_real_date(entry) ? 1 : 0;
-  const long placed = std::min(real, long{MAX_ENTRIES});
+  const long placed = kept_by_text_report(real);
   long long csv_seconds[3];
   for (int t = 0; t < 3; ++t) {
     const SummaryType type = CALENDAR_TYPES[t];

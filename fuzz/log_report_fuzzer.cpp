@@ -98,7 +98,7 @@ void check_log(const std::string& log) {
   const long every_entry = static_cast<long>(entries.size());
   check_match(log, entries);
   check_calendar_run(log, entries);
-  const long loaded = every_entry < MAX_ENTRIES ? every_entry : MAX_ENTRIES;
+  const long loaded = kept_by_text_report(entries.size());
   Totals totals[3];
   for (int t = 0; t < 3; ++t) {
     const Run& run = reports.runs[t];

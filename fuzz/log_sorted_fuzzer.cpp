@@ -3,7 +3,6 @@
 // every format gives each section's lines sorted stably from the name
 // order and cut, JSON's rest and the page's row of other names hold what
 // was cut, and JSON's selection gives the two as given.
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -11,15 +10,13 @@
 
 #include "calllog/call_log.h"
 #include "log_checks.h"
-#include "log_entries.h"
 
 namespace callsum {
 namespace {
 
 void check_log(const std::string& log) {
-  std::vector<std::string> entries;
-  require(load_entries(log, SIZE_MAX, entries), "a log in memory loads");
-  const long loaded = std::min(static_cast<long>(entries.size()), long{MAX_ENTRIES});
+  const std::vector<std::string> entries = entries_of(log);
+  const long loaded = kept_by_text_report(entries.size());
   const auto type = static_cast<SummaryType>(log.size() % 3);
   check_sorted_and_cut(log, formats_of(log, type), type, loaded);
 }
