@@ -1,5 +1,6 @@
 #include "calllog/call_log.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "calllog/line_scan.h"
@@ -176,7 +177,12 @@ void begin_reader(LogReader& reader, const Platform& platform, EntrySelection se
   reader.part_end = NO_PLACE;
   reader.first_line_at = NO_PLACE;
   reader.tally = LogTally{};
-  reader.read_buffer = static_cast<char*>(platform.reserve(platform.state, READ_BUFFER_SIZE));
+  reader.after_entry = false;
+  constexpr std::size_t reserved = READ_BUFFER_SIZE + LINE_SCAN_SLACK;
+  reader.read_buffer = static_cast<char*>(platform.reserve(platform.state, reserved));
+  // The line scan reads bytes no read has filled yet, and leaves them out.
+  if (reader.read_buffer != nullptr) std::memset(reader.read_buffer, 0, reserved);
+  std::memset(reader.small_buffer, 0, sizeof reader.small_buffer);
 }
 
 char* buffer_of(LogReader& reader) {
@@ -184,7 +190,7 @@ char* buffer_of(LogReader& reader) {
 }
 
 std::size_t buffer_size(const LogReader& reader) {
-  return reader.read_buffer != nullptr ? READ_BUFFER_SIZE : sizeof reader.small_buffer;
+  return reader.read_buffer != nullptr ? READ_BUFFER_SIZE : PIECE_BUFFER_SIZE;
 }
 
 // Where the next piece of a part begins in the file.
@@ -224,19 +230,69 @@ void open_part_reader(LogReader& reader, const Platform& platform, PlatformFile*
   if (!ended) reader.first_line_at = place_of_next_piece(reader.pieces);
 }
 
+namespace {
+
+// The next piece, judged: read from the buffer where it lies there
+// whole, else copied into the reader's piece; `failed` and `end` as
+// read_piece gives them.
+struct JudgedPiece {
+  PieceResult result;
+  const char* text;
+  Judgement judgement;
+};
+
+// Where the next line lies whole in the buffer, is shorter than a
+// piece's limit and holds no NUL and no carriage return but one just
+// before its line feed, it is its piece as it stands, its carriage
+// return turned into the line feed that ends the piece's text; one pass
+// finds its end. Null, with nothing taken, where the line is not such.
+const char* take_whole_line(PieceReader& reader, int& length, int& heading) {
+  if (reader.mid_line) return nullptr;
+  char* start = reader.buffer + reader.position;
+  const int room =
+      static_cast<int>(std::min<std::size_t>(reader.filled - reader.position, PIECE_LIMIT));
+  const LineScan scan = line_scanner()(start, room);
+  const int stop = scan.stop;
+  const bool line_feed = stop < room && start[stop] == '\n';
+  if (!line_feed && !(stop + 1 < room && start[stop] == '\r' && start[stop + 1] == '\n')) {
+    return nullptr;
+  }
+  start[stop] = '\n';
+  reader.position += static_cast<std::size_t>(line_feed ? stop + 1 : stop + 2);
+  length = stop + 1;
+  heading = scan.heading;
+  return start;
+}
+
+JudgedPiece judge_next_piece(LogReader& reader) {
+  int length = 0;
+  int heading = 0;
+  if (const char* line = take_whole_line(reader.pieces, length, heading)) {
+    return {PieceResult::piece, line, recognise_entry(line, length, heading)};
+  }
+  const PieceResult got = read_piece(reader.pieces, reader.piece);
+  if (got != PieceResult::piece) return {got, nullptr, {}};
+  return {got, reader.piece, recognise_entry(reader.piece)};
+}
+
+}  // namespace
+
 NextEntry next_entry(LogReader& reader) {
   for (;;) {
-    skip_lines_without_entries(reader.pieces);
+    // Calls mostly follow calls: the piece after an entry is judged
+    // without the scan that passes over lines that cannot be entries.
+    if (!reader.after_entry) skip_lines_without_entries(reader.pieces);
     if (!reader.pieces.mid_line && reader.part_end != NO_PLACE &&
         place_of_next_piece(reader.pieces) >= reader.part_end) {
       return {reader.pieces.failed ? EntryStatus::failed : EntryStatus::end, {}};
     }
-    PieceResult got = read_piece(reader.pieces, reader.piece);
-    if (got == PieceResult::end) return {EntryStatus::end, {}};
-    if (got == PieceResult::failed) return {EntryStatus::failed, {}};
-    const Judgement judgement = recognise_entry(reader.piece);
+    const JudgedPiece got = judge_next_piece(reader);
+    if (got.result == PieceResult::end) return {EntryStatus::end, {}};
+    if (got.result == PieceResult::failed) return {EntryStatus::failed, {}};
+    const Judgement judgement = got.judgement;
+    reader.after_entry = judgement.accepted;
     if (!judgement.accepted) continue;
-    const CallEntry entry{reader.piece, judgement.date_index};
+    const CallEntry entry{got.text, judgement.date_index};
     if (select_entry(reader, entry)) return {EntryStatus::entry, entry};
   }
 }

@@ -8,6 +8,7 @@
 
 #include "calllog/date_window.h"
 #include "calllog/entry_layout.h"
+#include "calllog/entry_marks.h"
 #include "calllog/entry_rule.h"
 #include "platform/platform.h"
 
@@ -123,7 +124,10 @@ struct LogReader {
   char* read_buffer;            // reserved; null when the small buffer serves instead
   PieceReader pieces;
   LogTally tally;
-  char small_buffer[PIECE_BUFFER_SIZE];
+  bool after_entry;  // the last piece judged was an entry
+  // Each buffer is followed by LINE_SCAN_SLACK bytes, which the line scan
+  // may read past the bytes it is given.
+  char small_buffer[PIECE_BUFFER_SIZE + LINE_SCAN_SLACK];
   // The current piece, on a 32-byte boundary: the C library's string
   // calls read it a vector at a time, and where the fields before it left
   // it, a run of every call took 1 to 2% longer on one processor.

@@ -49,4 +49,27 @@ std::ptrdiff_t scan_marks_baseline(const char* bytes, std::ptrdiff_t from, std::
 // otherwise the baseline; the same result either way.
 MarkScanner mark_scanner();
 
+// One pass over a line's first `count` bytes: `stop`, the offset of the
+// first line feed, carriage return or NUL, or `count` where there is
+// none; and `heading`, the first offset before `stop` where the column
+// heading's mark may begin (its HEADING_LETTERS at their places), or
+// `stop` where it can begin nowhere before.
+struct LineScan {
+  int stop;
+  int heading;
+};
+
+// A step of the scan, and the bytes past `count` it may read: up to the
+// next multiple of LINE_STEP, and the reach of the heading's letters
+// after them.
+constexpr int LINE_STEP = 32;
+constexpr int LINE_SCAN_SLACK = LINE_STEP + HEADING_REACH;
+
+using LineScanner = LineScan (*)(const char* bytes, int count);
+
+LineScan scan_line_baseline(const char* bytes, int count);
+
+// The AVX2 line scan or the baseline, chosen as the mark scanner is.
+LineScanner line_scanner();
+
 }  // namespace callsum

@@ -68,5 +68,47 @@ TEST(ScanMarks, EveryScannerFindsTheMarksOneByOneWould) {
   }
 }
 
+// The line scan one byte at a time.
+LineScan line_scan_one_by_one(const std::string& bytes, int count) {
+  int stop = 0;
+  while (stop < count && bytes[stop] != '\n' && bytes[stop] != '\r' && bytes[stop] != '\0') ++stop;
+  int heading = 0;
+  for (; heading < stop; ++heading) {
+    bool place = true;
+    for (int letter : HEADING_LETTERS)
+      place = place && bytes[heading + letter] == HEADING_MARK[letter];
+    if (place) break;
+  }
+  return {stop, heading};
+}
+
+TEST(ScanLine, EveryScannerFindsTheStopAndTheHeadingOneByOneWould) {
+  std::vector<LineScanner> scanners{scan_line_baseline};
+  if (line_scanner() != scan_line_baseline) scanners.push_back(line_scanner());
+  // The stops, the heading's letters, and bytes with the high bit set.
+  const char alphabet[] = "\n\r\0OOOOEEEx \x8a\x8d\xcf";
+  Random random{2027};
+  for (int round = 0; round < 2000; ++round) {
+    const int count = static_cast<int>(random.next(300));
+    std::string bytes;
+    for (int i = 0; i < count + LINE_SCAN_SLACK; ++i) {
+      // Mostly bytes that are no stop, so that stops come late too.
+      const bool plain = random.next(8) != 0;
+      bytes += plain ? alphabet[3 + random.next(sizeof alphabet - 4)] : alphabet[random.next(3)];
+    }
+    if (count > 30 && random.next(2) == 0) {
+      bytes.replace(random.next(static_cast<std::uint32_t>(count) - 20), 24, HEADING_MARK);
+    }
+    const LineScan expected = line_scan_one_by_one(bytes, count);
+    for (LineScanner scan : scanners) {
+      SCOPED_TRACE("round " + std::to_string(round) +
+                   (scan == scan_line_baseline ? ", baseline" : ", chosen"));
+      const LineScan found = scan(bytes.data(), count);
+      ASSERT_EQ(found.stop, expected.stop);
+      ASSERT_EQ(found.heading, expected.heading);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace callsum

@@ -25,6 +25,13 @@ constexpr int DATE_BEFORE_SLASH = MONTH_AT + 2;
 constexpr int SECOND_SLASH_AT = DAY_AT + 2 - DATE_BEFORE_SLASH;
 constexpr int TIME_COLON_AT = ON_LINE_AT + 2 - DATE_BEFORE_SLASH;
 
+// The log's own column heading line holds this mark: a piece that holds
+// it is no entry. The line scan looks for three of its letters at their
+// places in it together, HEADING_REACH the farthest.
+constexpr char HEADING_MARK[] = "ONLINE  OFFLINE  ELAPSED";
+constexpr int HEADING_LETTERS[] = {0, 8, 17};
+constexpr int HEADING_REACH = HEADING_LETTERS[2];
+
 // The judge's verdict on a text: its characters, a final line feed
 // included, whether it is an entry and, when it is, its date's index.
 // Eight bytes, which the compilers return in one register; with a 32-bit
@@ -38,5 +45,10 @@ struct Judgement {
 
 // Judges `text`, a piece ended by its terminator.
 Judgement recognise_entry(const char* text);
+
+// The same, for a piece of `length` characters that holds no NUL, with
+// or without a terminator after them, where the heading's mark may begin
+// at `heading` at the earliest.
+Judgement recognise_entry(const char* text, int length, int heading);
 
 }  // namespace callsum
