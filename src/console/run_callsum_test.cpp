@@ -370,6 +370,8 @@ TEST(RunCallsum, SaysWhenYearsBefore1980AreReadAs19yy) {
       {"by month", {"--csv"}, "79", "m", true},
       {"a year 80", {}, "80", "y", false},
       {"a year of no digits", {}, "0A", "m", false},
+      // Its group comes first in the order, before the one of 1903.
+      {"one of no digits, then 03", {}, " 1", "y", true, {"01/02/03"}},
       {"combined", {}, "03", "c", false},
       {"with a first year", {"--first-year", "1980"}, "03", "y", false},
       {"even one that reads 19yy", {"--first-year=1900"}, "03", "m", false},

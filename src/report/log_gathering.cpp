@@ -128,6 +128,9 @@ void gather_in_one_pass(Gathered& gathered, const Platform& platform, PlatformFi
   }
   gathered.result = gather_entries(reader, gathered.tables[0]);
   close_part_reader(reader);
+  // Sorted now, as the parts are, so that its earliest year is found at
+  // its start.
+  if (gathered.result == GatherResult::gathered) sort_groups(gathered.tables[0]);
   gathered.tally = reader.tally;
 }
 
@@ -234,6 +237,10 @@ bool has_year_before(const Gathered& gathered, int year) {
       const CallEntry entry = group_entry(table, g);
       const int full = full_year(year_of(entry.text, entry.date_index), table.rule.first_year);
       if (full >= 0 && full < year) return true;
+      // The keys of a summary by period put the years of two digits in the
+      // order of their full years: in a sorted table, the first such group
+      // holds its earliest.
+      if (full >= 0 && table.sorted && table.rule.type != SummaryType::Combined) break;
     }
   }
   return false;
