@@ -128,10 +128,9 @@ struct LogReader {
   // Each buffer is followed by LINE_SCAN_SLACK bytes, which the line scan
   // may read past the bytes it is given.
   char small_buffer[PIECE_BUFFER_SIZE + LINE_SCAN_SLACK];
-  // The current piece, on a 32-byte boundary: the C library's string
-  // calls read it a vector at a time, and where the fields before it left
-  // it, a run of every call took 1 to 2% longer on one processor.
-  alignas(32) char piece[PIECE_BUFFER_SIZE];
+  // The current piece, where it is read piece by piece rather than
+  // judged in the buffer (take_whole_line).
+  char piece[PIECE_BUFFER_SIZE];
 };
 
 // Readies `reader` for the open log `file`. The read buffer is a
