@@ -178,6 +178,7 @@ void begin_reader(LogReader& reader, const Platform& platform, EntrySelection se
   reader.first_line_at = NO_PLACE;
   reader.tally = LogTally{};
   reader.after_entry = false;
+  reader.scan_line = line_scanner();
   constexpr std::size_t reserved = READ_BUFFER_SIZE + LINE_SCAN_SLACK;
   reader.read_buffer = static_cast<char*>(platform.reserve(platform.state, reserved));
   // The line scan reads bytes no read has filled yet, and leaves them out.
@@ -246,12 +247,12 @@ struct JudgedPiece {
 // before its line feed, it is its piece as it stands, its carriage
 // return turned into the line feed that ends the piece's text; one pass
 // finds its end. Null, with nothing taken, where the line is not such.
-const char* take_whole_line(PieceReader& reader, int& length, int& heading) {
+const char* take_whole_line(PieceReader& reader, LineScanner scan_line, int& length, int& heading) {
   if (reader.mid_line) return nullptr;
   char* start = reader.buffer + reader.position;
   const int room =
       static_cast<int>(std::min<std::size_t>(reader.filled - reader.position, PIECE_LIMIT));
-  const LineScan scan = line_scanner()(start, room);
+  const LineScan scan = scan_line(start, room);
   const int stop = scan.stop;
   const bool line_feed = stop < room && start[stop] == '\n';
   if (!line_feed && !(stop + 1 < room && start[stop] == '\r' && start[stop + 1] == '\n')) {
@@ -267,7 +268,7 @@ const char* take_whole_line(PieceReader& reader, int& length, int& heading) {
 JudgedPiece judge_next_piece(LogReader& reader) {
   int length = 0;
   int heading = 0;
-  if (const char* line = take_whole_line(reader.pieces, length, heading)) {
+  if (const char* line = take_whole_line(reader.pieces, reader.scan_line, length, heading)) {
     return {PieceResult::piece, line, recognise_entry(line, length, heading)};
   }
   const PieceResult got = read_piece(reader.pieces, reader.piece);

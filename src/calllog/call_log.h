@@ -125,6 +125,7 @@ struct LogReader {
   PieceReader pieces;
   LogTally tally;
   bool after_entry;  // the last piece judged was an entry
+  LineScanner scan_line;
   // Each buffer is followed by LINE_SCAN_SLACK bytes, which the line scan
   // may read past the bytes it is given.
   char small_buffer[PIECE_BUFFER_SIZE + LINE_SCAN_SLACK];

@@ -55,8 +55,6 @@ bool later_than(const GivenDate& from, const GivenDate& to) {
   return compare_points(first_day(from), last_day(to)) > 0;
 }
 
-bool is_bounded(const DateWindow& window) { return window.bounded_below || window.bounded_above; }
-
 DateWindow window_of(const GivenDate* from, const GivenDate* to) {
   DateWindow window{false, false, {0, 0, 0}, {0, 0, 0}};
   if (from != nullptr) {

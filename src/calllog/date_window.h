@@ -37,7 +37,9 @@ struct DateWindow {
   DatePoint before;
 };
 
-bool is_bounded(const DateWindow& window);
+inline bool is_bounded(const DateWindow& window) {
+  return window.bounded_below || window.bounded_above;
+}
 
 DateWindow window_of(const GivenDate* from, const GivenDate* to);
 
