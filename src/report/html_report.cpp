@@ -10,6 +10,7 @@
 #include "calllog/name_match.h"
 #include "calllog/text_words.h"
 #include "report/cp437.h"
+#include "report/plain_words.h"
 #include "report/shown_text.h"
 
 namespace callsum {
@@ -67,13 +68,19 @@ char* put_html_character(char* at, char32_t character) {
   return put_chars(at, reference);
 }
 
+// Whether eight bytes show on the page as they stand.
+bool is_plain_html(std::uint64_t word) {
+  return (control_or_upper_marks(word) | byte_marks(word, '&') | byte_marks(word, '<') |
+          byte_marks(word, '>') | byte_marks(word, '"') | byte_marks(word, '\'')) == 0;
+}
+
 char* put_html_text(char* at, const char* bytes, std::size_t size, Decoding decoding) {
-  for (std::size_t i = 0; i < size;) {
-    Utf8Character next = next_character(bytes + i, decoding);
-    at = put_html_character(at, next.character);
-    i += next.size;
-  }
-  return at;
+  return put_plain_words(
+      at, bytes, size, [](std::uint64_t word) { return is_plain_html(word); },
+      [decoding](char* to, const char* from) {
+        const Utf8Character next = next_character(from, decoding);
+        return PutCharacter{put_html_character(to, next.character), next.size};
+      });
 }
 
 // Writes text of any length, a character at a time.

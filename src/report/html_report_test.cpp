@@ -32,6 +32,43 @@ TEST(HtmlReport, ANameShowsAsTextWhateverItHolds) {
   EXPECT_EQ(page.find('\x01'), std::string::npos);
 }
 
+// Plain text is put several bytes at a time: a character of markup, and
+// its neighbours that need nothing, stand at every place of names of
+// lengths about a word's.
+TEST(HtmlReport, AMarkupCharacterShowsAsTextWhereverItStandsInTheName) {
+  const std::pair<char, const char*> cases[] = {
+      {'\x01', "\xEF\xBF\xBD"},
+      {'\t', " "},
+      {'!', "!"},
+      {'"', "&quot;"},
+      {'%', "%"},
+      {'&', "&amp;"},
+      {'\'', "&#39;"},
+      {'(', "("},
+      {';', ";"},
+      {'<', "&lt;"},
+      {'=', "="},
+      {'>', "&gt;"},
+      {'?', "?"},
+      {'~', "~"},
+      {'\x7F', "\xEF\xBF\xBD"},
+      {'\x82', "\xC3\xA9"},
+  };
+  for (const std::size_t length : {2u, 7u, 8u, 9u, 16u, 23u}) {
+    for (std::size_t place = 0; place + 1 < length; ++place) {
+      for (const auto& [byte, shown_byte] : cases) {
+        std::string name(length, 'n');
+        name[place] = byte;
+        const std::string shown = name.substr(0, place) + shown_byte + name.substr(place + 1);
+        SummaryFixture fixture;
+        fixture.run(name, "10/11/87", 1, 1, 0);
+        EXPECT_EQ(count_of(fixture.written(ReportFormat::html), "<tr><td>" + shown + "</td>"), 1u)
+            << "length " << length << ", byte " << static_cast<int>(byte) << " at " << place;
+      }
+    }
+  }
+}
+
 TEST(HtmlReport, TheLogNameIsUtf8WhereItIsWellFormedElseTheCodePage) {
   const std::pair<std::string, std::string> cases[] = {
       {"caf\xC3\xA9 \xE2\x82\xAC.fon", "caf\xC3\xA9 \xE2\x82\xAC.fon"},

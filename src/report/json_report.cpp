@@ -7,6 +7,7 @@
 #include "calllog/name_match.h"
 #include "calllog/text_words.h"
 #include "report/cp437.h"
+#include "report/plain_words.h"
 #include "report/shown_text.h"
 
 namespace callsum {
@@ -19,28 +20,42 @@ constexpr std::size_t JSON_BYTE_ROOM = 6;
 constexpr std::size_t JSON_ROW_ROOM =
     2 * JSON_BYTE_ROOM * PIECE_BUFFER_SIZE + 3 * NUMBER_ROOM + DURATION_ROOM + 96;
 
-// Puts the bytes as the characters of a JSON string, each read as code
-// page 437, or where `utf8` passed on as they stand (well-formed UTF-8):
-// the control characters, the double quote and the backslash escaped.
-char* put_json_chars(char* at, const char* bytes, std::size_t size, bool utf8) {
+// Puts one byte as a character of a JSON string, read as code page 437,
+// or where `utf8` passed on as it stands (well-formed UTF-8): the control
+// characters, the double quote and the backslash escaped.
+char* put_json_byte(char* at, unsigned char byte, bool utf8) {
   const char HEX[] = "0123456789abcdef";
-  for (std::size_t i = 0; i < size; ++i) {
-    auto byte = static_cast<unsigned char>(bytes[i]);
-    if (byte < 0x20 || byte == 0x7F) {
-      std::memcpy(at, "\\u00", 4);
-      at[4] = HEX[byte >> 4];
-      at[5] = HEX[byte & 0xF];
-      at += 6;
-    } else if (byte == '"' || byte == '\\') {
-      *at++ = '\\';
-      *at++ = static_cast<char>(byte);
-    } else if (byte < 0x80 || utf8) {
-      *at++ = static_cast<char>(byte);
-    } else {
-      at = put_cp437_character(at, byte);
-    }
+  if (byte < 0x20 || byte == 0x7F) {
+    std::memcpy(at, "\\u00", 4);
+    at[4] = HEX[byte >> 4];
+    at[5] = HEX[byte & 0xF];
+    return at + 6;
   }
-  return at;
+  if (byte == '"' || byte == '\\') {
+    at[0] = '\\';
+    at[1] = static_cast<char>(byte);
+    return at + 2;
+  }
+  if (byte < 0x80 || utf8) {
+    *at = static_cast<char>(byte);
+    return at + 1;
+  }
+  return put_cp437_character(at, byte);
+}
+
+// Whether eight bytes go into a JSON string as they stand.
+bool is_plain_json(std::uint64_t word) {
+  return (control_or_upper_marks(word) | byte_marks(word, '"') | byte_marks(word, '\\')) == 0;
+}
+
+// Puts the bytes as the characters of a JSON string, as put_json_byte
+// puts each.
+char* put_json_chars(char* at, const char* bytes, std::size_t size, bool utf8) {
+  return put_plain_words(
+      at, bytes, size, [](std::uint64_t word) { return is_plain_json(word); },
+      [utf8](char* to, const char* from) {
+        return PutCharacter{put_json_byte(to, static_cast<unsigned char>(*from), utf8), 1};
+      });
 }
 
 // The same as a JSON string, in its quotes.
@@ -101,18 +116,34 @@ void write_rest(Report& report, const ReportRun* runs, std::size_t count) {
   report_end(report, put_chars(at, "},\n"));
 }
 
+// The key: the name with a to z folded, as the report folds names, a
+// word at a time; the last word may take bytes past the name, which the
+// entry's date and times follow. Where the name went into its string as
+// it stands (every byte it escapes takes more room), so does the key,
+// put straight to `at`: its last word may reach past the key, into the
+// room of the row that the rest of it then takes.
+char* put_key(char* at, const char* name, std::size_t size, bool as_it_stands) {
+  char key[PIECE_BUFFER_SIZE + WORD_SIZE];
+  char* folded_at = as_it_stands ? at + 1 : key;
+  for (std::size_t i = 0; i < size; i += WORD_SIZE) {
+    const std::uint64_t word = folded_word(word_at(name + i));
+    std::memcpy(folded_at + i, &word, WORD_SIZE);
+  }
+  if (!as_it_stands) return put_json_string(at, key, size);
+  at[0] = '"';
+  at[size + 1] = '"';
+  return at + size + 2;
+}
+
 void write_row(Report& report, const ReportRun& run, bool last) {
   const std::size_t name_size = shown_name_size(run.first);
-  // The key: the name with a to z folded, as the report folds names.
-  char key[PIECE_BUFFER_SIZE];
-  for (std::size_t i = 0; i < name_size; ++i) {
-    key[i] = static_cast<char>(folded(static_cast<unsigned char>(run.first.text[i])));
-  }
   char* at = report_room(report, JSON_ROW_ROOM);
   at = put_chars(at, "        {\"name\": ");
+  char* const name_at = at;
   at = put_json_string(at, run.first.text, name_size);
+  const bool as_it_stands = static_cast<std::size_t>(at - name_at) == name_size + 2;
   at = put_chars(at, ", \"key\": ");
-  at = put_json_string(at, key, name_size);
+  at = put_key(at, run.first.text, name_size, as_it_stands);
   at = put_number_member(at, ", \"calls\": ", run.calls);
   at = put_number_member(at, ", \"seconds\": ", run.seconds);
   at = put_chars(at, ", \"total\": \"");

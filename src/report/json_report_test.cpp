@@ -204,6 +204,36 @@ TEST(JsonReport, EscapesControlsAndReadsUpperBytesAsTheCodePage) {
             std::string::npos);
 }
 
+// Plain text is put several bytes at a time: a byte to escape, and its
+// neighbours that need nothing, stand at every place of names of lengths
+// about a word's, in the name and, folded, in the key.
+TEST(JsonReport, EscapesAByteWhereverItStandsInTheName) {
+  const std::pair<char, const char*> cases[] = {
+      {'\x1F', "\\u001f"}, {' ', " "},          {'!', "!"},           {'"', "\\\""},
+      {'#', "#"},          {'[', "["},          {'\\', "\\\\"},       {']', "]"},
+      {'~', "~"},          {'\x7F', "\\u007f"}, {'\x80', "\xC3\x87"}, {'\xFF', "\xC2\xA0"},
+  };
+  for (const std::size_t length : {2u, 7u, 8u, 9u, 16u, 23u}) {
+    for (std::size_t place = 0; place + 1 < length; ++place) {
+      for (const auto& [byte, escaped] : cases) {
+        std::string name(length, 'm');
+        name[length - 1] = 'z';  // no end blank, which the name loses
+        std::string key(length, 'M');
+        key[length - 1] = 'Z';
+        name[place] = byte;
+        const std::string shown = name.substr(0, place) + escaped + name.substr(place + 1);
+        const std::string shown_key = key.substr(0, place) + escaped + key.substr(place + 1);
+        SummaryFixture fixture;
+        fixture.run(name, "10/11/87", 1, 1, 0);
+        EXPECT_NE(fixture.written(ReportFormat::json)
+                      .find("{\"name\": \"" + shown + "\", \"key\": \"" + shown_key + "\", "),
+                  std::string::npos)
+            << "length " << length << ", byte " << static_cast<int>(byte) << " at " << place;
+      }
+    }
+  }
+}
+
 TEST(JsonReport, ALogWithoutEntriesHasNoSectionsAndZeroTotals) {
   const std::pair<SummaryType, const char*> cases[] = {
       {SummaryType::Combined, "combined"},

@@ -67,10 +67,6 @@ void report_log_text(Report& report, const char* bytes, std::size_t count) {
   report_end(report, put_log_text(at, bytes, count, report.log_text));
 }
 
-void report_chars(Report& report, const char* text) {
-  report_bytes(report, text, std::strlen(text));
-}
-
 void report_text(Report& report, const char* text) {
   while (*text != '\0') {
     std::size_t line = std::strcspn(text, "\n");
@@ -83,7 +79,16 @@ void report_text(Report& report, const char* text) {
   }
 }
 
+// Most figures of a row are a single digit (calls, calls not logged,
+// hours), put without the conversion. Other figures without a width go
+// straight to `at`.
 char* put_number(char* at, std::int64_t value, int width) {
+  if (value >= 0 && value < 10) {
+    for (int i = 1; i < width; ++i) *at++ = ' ';
+    *at = static_cast<char>('0' + value);
+    return at + 1;
+  }
+  if (width == 0) return std::to_chars(at, at + NUMBER_ROOM, value).ptr;
   char digits[NUMBER_ROOM];
   std::to_chars_result result = std::to_chars(digits, digits + sizeof digits, value);
   auto size = static_cast<int>(result.ptr - digits);
@@ -99,12 +104,6 @@ char* put_duration(char* at, std::int64_t seconds, int hours_width) {
   at = put_two_places(at, rest / 60);
   *at++ = ':';
   return put_two_places(at, rest % 60);
-}
-
-char* put_chars(char* at, const char* text) {
-  std::size_t size = std::strlen(text);
-  std::memcpy(at, text, size);
-  return at + size;
 }
 
 char* put_line_end(char* at) {

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "platform/platform.h"
 #include "report/report_format.h"
@@ -29,11 +30,14 @@ void report_end(Report& report, const char* at);
 // Writes `text` with every "\n" as CR LF.
 void report_text(Report& report, const char* text);
 
-// Writes `text` as it is, its line feeds too.
-void report_chars(Report& report, const char* text);
-
 // Writes the bytes as they are.
 void report_bytes(Report& report, const char* bytes, std::size_t count);
+
+// Writes `text` as it is, its line feeds too. Inline, so that the
+// length of a literal is known where it is written.
+inline void report_chars(Report& report, const char* text) {
+  report_bytes(report, text, std::strlen(text));
+}
 
 // Writes a text of the log's bytes, no longer than a line, as the
 // report's log_text says.
@@ -61,7 +65,11 @@ constexpr std::size_t DURATION_ROOM = NUMBER_ROOM + 8;
 
 char* put_line_end(char* at);
 
-// Puts `text` as it is and gives the end.
-char* put_chars(char* at, const char* text);
+// Puts `text` as it is and gives the end. Inline, as report_chars.
+inline char* put_chars(char* at, const char* text) {
+  const std::size_t size = std::strlen(text);
+  std::memcpy(at, text, size);
+  return at + size;
+}
 
 }  // namespace callsum

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <initializer_list>
 
 #include "calllog/entry_layout.h"
@@ -190,6 +191,10 @@ PeriodText period_text(const Summary& summary, CallEntry first) {
 
 std::size_t shown_name_size(CallEntry first) {
   auto length = static_cast<std::size_t>(std::max(name_length(first.date_index), 0));
+  // The name part mostly ends in a row of blanks: eight at a time.
+  const char BLANKS[] = "        ";
+  constexpr std::size_t RUN = sizeof BLANKS - 1;
+  while (length >= RUN && std::memcmp(first.text + length - RUN, BLANKS, RUN) == 0) length -= RUN;
   while (length > 0 && first.text[length - 1] == ' ') --length;
   return length;
 }
