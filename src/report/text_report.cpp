@@ -86,15 +86,6 @@ void write_text_report(Report& report, const Summary& summary) {
     if (s > 0) report_text(report, "\n\n");
     write_section_header(report, summary, summary.runs[section.first_run].first);
     for (std::size_t r = 0, shown = shown_run_count(summary, section); r < shown; ++r) {
-      // The runs' texts lie where their groups were read, in no order of
-      // the report's: fetch the one eight lines on while this is written,
-      // both ends of what is copied, as it may cross into a second cache
-      // line.
-      const std::size_t ahead = section.first_run + r + 8;
-      if (ahead < summary.run_count) {
-        __builtin_prefetch(summary.runs[ahead].first.text);
-        __builtin_prefetch(summary.runs[ahead].first.text + NAME_COLUMN - 1);
-      }
       write_total_line(report, summary.runs[section.first_run + r]);
     }
   }
