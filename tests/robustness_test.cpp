@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
@@ -14,6 +15,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
@@ -914,6 +916,99 @@ TEST_F(HostileLogs, AGigabyteOfLinesWithoutCallsTakesAFewMegabytes) {
               combined_report("01/01/88", "12/31/88",
                               {padded("FIRST  555-0105", 46) + "      1     0:00:10       0",
                                padded("LAST  555-0106", 46) + "      1     0:00:10       0"}));
+  }
+}
+
+// --- The processors a run may use
+
+// Runs its tests on fewer of the processors this process may run on, and
+// gives the process back all of them after each.
+class Processors : public Robustness {
+ protected:
+  void SetUp() override {
+    Robustness::SetUp();
+    CPU_ZERO(&allowed_);
+    mask_read_ = sched_getaffinity(0, sizeof allowed_, &allowed_) == 0;
+  }
+  void TearDown() override {
+    if (mask_read_) sched_setaffinity(0, sizeof allowed_, &allowed_);
+    Robustness::TearDown();
+  }
+
+  // Lets this process, and the children it starts, run on only the first
+  // `count` of its processors; false where it may run on fewer.
+  bool allow_only(int count) {
+    if (!mask_read_ || CPU_COUNT(&allowed_) < count) return false;
+    cpu_set_t fewer;
+    CPU_ZERO(&fewer);
+    for (int cpu = 0; cpu < CPU_SETSIZE && CPU_COUNT(&fewer) < count; ++cpu) {
+      if (CPU_ISSET(cpu, &allowed_)) CPU_SET(cpu, &fewer);
+    }
+    return sched_setaffinity(0, sizeof fewer, &fewer) == 0;
+  }
+
+  cpu_set_t allowed_;
+  bool mask_read_ = false;
+};
+
+// The old count was the processors online, whatever the process's mask.
+TEST_F(Processors, TheHostCountsNoProcessorTheProcessMayNotRunOn) {
+  if (!mask_read_) GTEST_SKIP() << "the affinity mask of more than 1024 processors";
+  const Platform& host = start_host();
+  for (int allowed = 1; allowed <= 3 && allow_only(allowed); ++allowed) {
+    const int count = host.processor_count(host.state);
+    EXPECT_GE(count, 1) << allowed << " allowed";
+    EXPECT_LE(count, allowed) << allowed << " allowed";
+  }
+}
+
+// Why the threads a run starts cannot be traced here, or empty when they
+// can. Where every check's tool must be installed, a missing strace fails.
+std::string tracer_refusal() {
+  Ending traced = run_through_shell("/", "", {"strace", "-qq", "-o", "/dev/null", "/bin/true"});
+  if (traced.status == 0) return "";
+  if (traced.status == 127 && std::getenv("CALLSUM_REQUIRE_ALL_CHECKS") != nullptr) {
+    ADD_FAILURE() << "strace is missing";
+  }
+  return traced.status == 127 ? "strace is missing" : "strace cannot trace a process here";
+}
+
+// A log large enough to be read in two parts: each part is a task, and
+// every task but the first a thread of its own.
+std::string log_of_two_parts() {
+  std::string log;
+  const std::string line = call_line("NAME  555-0100", "01/02/88", "10:00:00", "10:00:01") + "\r\n";
+  while (log.size() <= 2 * SMALLEST_PART) log += line;
+  return log;
+}
+
+TEST_F(Processors, ARunOnOneProcessorStartsNoThread) {
+  if (!mask_read_) GTEST_SKIP() << "the affinity mask of more than 1024 processors";
+  const std::string refusal = tracer_refusal();
+  if (!refusal.empty()) GTEST_SKIP() << refusal;
+  put("parts.log", log_of_two_parts());
+  const Platform& host = start_host();
+  // Two processors show that the tracing sees a thread where one starts.
+  for (int allowed = 1; allowed <= 2 && allow_only(allowed); ++allowed) {
+    SCOPED_TRACE(std::to_string(allowed) + " allowed");
+    const int threads = host.processor_count(host.state) - 1;
+    if (allowed == 1) {
+      ASSERT_EQ(threads, 0);
+    }
+    // The sanitizers' leak check cannot run under a tracer.
+    Ending run = run_through_shell(
+        folder_.path, "export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0; ",
+        {"strace", "-f", "-qq", "-z", "-e", "trace=clone,clone3", "-o", "threads.txt",
+         CALLSUM_BINARY, "--all", "parts.log", "c", "out.txt"});
+    ASSERT_EQ(run.status, 0);
+    EXPECT_TRUE(has("out.txt"));
+    const std::string traced = report("threads.txt");
+    int started = 0;
+    for (std::size_t at = traced.find("clone"); at != std::string::npos;
+         at = traced.find("clone", traced.find('\n', at))) {
+      ++started;
+    }
+    EXPECT_EQ(started, threads) << traced;
   }
 }
 

@@ -177,7 +177,14 @@ struct Platform {
 
   // --- Work
 
-  // How many tasks the host runs at once to good effect; at least 1.
+  // How many tasks the host runs at once to good effect: the processors
+  // this process may run on, at least 1. On Linux, those of its affinity
+  // mask, and no more than a CPU quota of its cgroup (or of one above it)
+  // keeps busy, rounded up to whole processors; on Windows, those of the
+  // process's affinity mask; on other hosts, the processors online. A
+  // mask that cannot be read counts as every processor online, and a
+  // quota that cannot be read (a file missing, unreadable or not as the
+  // kernel writes it) as no quota.
   int (*processor_count)(void* state);
 
   // Runs task(context, i) for every i from 0 to count - 1, at once where

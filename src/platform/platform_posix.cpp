@@ -3,11 +3,13 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
@@ -15,7 +17,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <string_view>
 
+#include "platform/cpu_quota.h"
 #include "platform/platform.h"
 
 // The C library's own settings of its heap, where it is the GNU one.
@@ -255,10 +259,107 @@ ReadStatus read_file_at(void*, PlatformFile* file, std::uint64_t at, char* buffe
       [&] { return pread(file->descriptor, buffer, capacity, static_cast<off_t>(at)); }, count);
 }
 
-int processor_count(void*) {
+// The fewer of two counts of processors, where 0 stands for no bound.
+int tighter(int a, int b) { return a == 0 || (b != 0 && b < a) ? b : a; }
+
+// The processors online; 0 when the host does not say.
+int online_processors() {
   long count = sysconf(_SC_NPROCESSORS_ONLN);
-  return count > 0 && count < INT_MAX ? static_cast<int>(count) : 1;
+  return count > 0 && count < INT_MAX ? static_cast<int>(count) : 0;
 }
+
+#if defined(__linux__)
+
+// The processors in the process's affinity mask, read into a set grown
+// until every processor of the host fits in it; 0 when the mask cannot be
+// read (or the set cannot be had).
+int affinity_processors() {
+  for (int size = 1024; size <= (1 << 20); size *= 2) {
+    cpu_set_t* set = CPU_ALLOC(size);
+    if (set == nullptr) return 0;
+    const std::size_t bytes = CPU_ALLOC_SIZE(size);
+    const bool read = sched_getaffinity(0, bytes, set) == 0;
+    const int error = errno;
+    const int count = read ? CPU_COUNT_S(bytes, set) : 0;
+    CPU_FREE(set);
+    if (read || error != EINVAL) return count;
+  }
+  return 0;
+}
+
+// The whole text of a small file of the kernel's, read into `buffer`;
+// empty when the file cannot be opened or read, or does not fit.
+std::string_view small_file_text(const char* name, char* buffer, std::size_t capacity) {
+  const int descriptor = open(name, O_RDONLY | O_CLOEXEC);
+  if (descriptor < 0) return {};
+  std::size_t size = 0;
+  ReadStatus status = ReadStatus::ok;
+  while (status == ReadStatus::ok && size < capacity) {
+    std::size_t got = 0;
+    status = status_of_read([&] { return read(descriptor, buffer + size, capacity - size); }, &got);
+    if (status == ReadStatus::ok) size += got;
+  }
+  close(descriptor);
+  return status == ReadStatus::end ? std::string_view(buffer, size) : std::string_view{};
+}
+
+// The text of the file `name` of the cgroup at `path` in the hierarchy
+// mounted at `mount`; empty as small_file_text gives it.
+std::string_view cgroup_file(const char* mount, std::string_view path, const char* name,
+                             char* buffer, std::size_t capacity) {
+  char file[PATH_MAX];
+  const int length = std::snprintf(file, sizeof file, "%s%.*s/%s", mount,
+                                   static_cast<int>(path.size()), path.data(), name);
+  if (length < 0 || length >= static_cast<int>(sizeof file)) return {};
+  return small_file_text(file, buffer, capacity);
+}
+
+// A cgroup's quota in the unified hierarchy (v2).
+int cpu_max_quota(std::string_view path) {
+  char text[64];
+  return cpu_max_processors(cgroup_file("/sys/fs/cgroup", path, "cpu.max", text, sizeof text));
+}
+
+// A cgroup's quota in the hierarchy of the v1 cpu controller.
+int cfs_quota(std::string_view path) {
+  const char* mount = "/sys/fs/cgroup/cpu";
+  char quota[32];
+  char period[32];
+  return quota_processors(cgroup_file(mount, path, "cpu.cfs_quota_us", quota, sizeof quota),
+                          cgroup_file(mount, path, "cpu.cfs_period_us", period, sizeof period));
+}
+
+// The tightest of the quotas of the cgroup at `path` and of every one
+// above it, which bound it too; 0 for none. A folder of the path that the
+// process cannot see (a container shows its own cgroup as the root) has
+// no quota, and its root still has the container's.
+int tightest_quota(std::string_view path, int (*quota_of)(std::string_view path)) {
+  int tightest = 0;
+  for (; !path.empty(); path = parent_cgroup(path)) tightest = tighter(tightest, quota_of(path));
+  return tightest;
+}
+
+// The processors that the CPU quota of the process's cgroup allows,
+// rounded up: its unified hierarchy's, else its v1 cpu controller's; 0
+// where none is set or none can be read.
+int cgroup_quota_processors() {
+  char lines[8192];
+  const std::string_view self = small_file_text("/proc/self/cgroup", lines, sizeof lines);
+  const int unified = tightest_quota(cgroup_path(self, ""), cpu_max_quota);
+  return unified != 0 ? unified : tightest_quota(cgroup_path(self, "cpu"), cfs_quota);
+}
+
+int processor_count(void*) {
+  const int affinity = affinity_processors();
+  const int allowed = affinity != 0 ? affinity : online_processors();
+  return std::max(1, tighter(allowed, cgroup_quota_processors()));
+}
+
+#else
+
+int processor_count(void*) { return std::max(1, online_processors()); }
+
+#endif
 
 struct Task {
   void (*task)(void* context, int index);

@@ -3,6 +3,8 @@
 #include <windows.h>
 
 #include <atomic>
+#include <bit>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -319,11 +321,19 @@ ReadStatus read_file_at(void*, PlatformFile* file, std::uint64_t at, char* buffe
   return ReadStatus::ok;
 }
 
+// The processors of the process's affinity mask. A process whose threads
+// span several processor groups has no one mask (the call then gives 0),
+// and a call that fails gives none: both count what the system reports.
 int processor_count(void*) {
-  SYSTEM_INFO system{};
-  GetSystemInfo(&system);
-  return system.dwNumberOfProcessors > 0 && system.dwNumberOfProcessors < 1024
-             ? static_cast<int>(system.dwNumberOfProcessors)
+  DWORD_PTR process = 0;
+  DWORD_PTR system = 0;
+  if (GetProcessAffinityMask(GetCurrentProcess(), &process, &system) && process != 0) {
+    return std::popcount(static_cast<std::uint64_t>(process));
+  }
+  SYSTEM_INFO host{};
+  GetSystemInfo(&host);
+  return host.dwNumberOfProcessors > 0 && host.dwNumberOfProcessors < 1024
+             ? static_cast<int>(host.dwNumberOfProcessors)
              : 1;
 }
 
