@@ -9,6 +9,14 @@
 #   BENCH_DIR=/some/dir bench/run.sh   (where the logs go; about 3.5 GB)
 #   CALLSUM=/other/build/callsum bench/run.sh   (times that build instead,
 #                            an older one for instance)
+#   BASELINE=/old/build/callsum bench/run.sh   (the build the real log's
+#                            targets are held against; without it they are skipped)
+#   TARGETS_ONLY=1 bench/run.sh   (the target lines alone, no other section)
+#   LOGS=/some/dir bench/run.sh   (the targets' logs all, real, long and mixed
+#                            taken from there where they are, NAME.log beside
+#                            NAME.C.txt, .Y.txt and .M.txt, made by the same
+#                            make_log arguments as below; PAIRS= other than 61
+#                            for the paired runs, to try the script)
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -75,12 +83,30 @@ summarise() { "$callsum" "${@:4}" "$1" "$2" "$3"; }
 combined() { summarise "$1" C "$work/out.txt"; }
 by_year() { summarise "$1" Y "$work/out.txt"; }
 by_month() { summarise "$1" M "$work/out.txt"; }
+# A new report each run, and every call's summary with a report of its own.
+new_reports=0
+new_report() {
+  new_reports=$((new_reports + 1))
+  summarise "$1" "$2" "$work/new-$new_reports.txt" "${@:3}"
+}
+every_combined() { summarise "$1" C "$work/every-C.txt" --all; }
+every_by_year() { summarise "$1" Y "$work/every-Y.txt" --all; }
+every_by_month() { summarise "$1" M "$work/every-M.txt" --all; }
+every_combined_new() { new_report "$1" C --all; }
+every_by_year_new() { new_report "$1" Y --all; }
+every_by_month_new() { new_report "$1" M --all; }
 count_lines() { wc -l "$1"; }
 copy_out() { cat "$1"; }
 # Reading alone, through a buffer of callsum's size: the floor for any
 # reader held to 16384 bytes a read.
 read_16k() { dd if="$1" of=/dev/null bs=16384 status=none; }
 group_awk() { awk -f "$root/bench/group.awk" "$1"; }
+# DuckDB's month grouping with every core (or THREADS given after the
+# log), the peer of ../shared/peers/, where it is there: the whole
+# process, start-up included.
+peer=$root/../shared/peers/duckdb_month.sh
+duckdb_month() { sh "$peer" "$@"; }
+have_peer() { [[ -f $peer ]] && command -v node >/dev/null; }
 
 failures=0
 # With a third argument, that option comes first.
@@ -96,6 +122,7 @@ check_reports() {
 }
 
 echo "callsum benchmark, $(date -u +%Y-%m-%d), $(nproc) cores, median of $runs rounds ($((5 * runs)) on the small logs)"
+if [[ ${TARGETS_ONLY:-} != 1 ]]; then
 echo
 echo "Logs of 8000 calls among filler lines, some of them with dates and slashes (1024 MiB: the scale log):"
 printf '%8s %9s %9s %9s %9s %9s %9s %9s %12s %12s %10s\n' \
@@ -138,11 +165,6 @@ check_reports "$log" "$work/calls"
 # systems (ext4 frees the old report's blocks when it is emptied, and
 # starts writing out the new text when it is closed), so that is timed
 # too, for C.
-new_reports=0
-new_report() {
-  new_reports=$((new_reports + 1))
-  summarise "$1" "$2" "$work/new-$new_reports.txt" "${@:3}"
-}
 combined_new() { new_report "$1" C; }
 by_year_new() { new_report "$1" Y; }
 by_month_new() { new_report "$1" M; }
@@ -186,12 +208,6 @@ check_reports "$log" "$work/long" --all
 # replacing M's 1.6 MB report would cost C more than its own work. ext4
 # starts writing out the new report when it replaces the old one, so each
 # run writing a new report is timed too, as on the real log.
-every_combined() { summarise "$1" C "$work/every-C.txt" --all; }
-every_by_year() { summarise "$1" Y "$work/every-Y.txt" --all; }
-every_by_month() { summarise "$1" M "$work/every-M.txt" --all; }
-every_combined_new() { new_report "$1" C --all; }
-every_by_year_new() { new_report "$1" Y --all; }
-every_by_month_new() { new_report "$1" M --all; }
 side_by_side "$log" $((5 * runs)) copy_out every_combined_new every_by_year_new every_by_month_new \
   every_combined every_by_year every_by_month
 rm -f "$work"/new-*.txt
@@ -210,12 +226,8 @@ echo "Every call of the all-calls log: 12.7 million calls of the same names and 
 log=$work/all-calls.log
 generate --real 12700000 11 "$log" "$work/all-calls"
 check_reports "$log" "$work/all-calls" --all
-# DuckDB's month grouping with every core, the peer of ../shared/peers/,
-# where it is there: the whole process, start-up included.
-peer=$root/../shared/peers/duckdb_month.sh
-duckdb_month() { sh "$peer" "$1"; }
 peers=()
-if [[ -f $peer ]] && command -v node >/dev/null; then
+if have_peer; then
   duckdb_month "$log" >/dev/null  # installs the peer once, untimed
   peers=(duckdb_month)
 else
@@ -242,6 +254,157 @@ rm -f "$log" "$small"
 echo
 echo "Reader inner loop:"
 "$root/build-bench/bench/reader_benchmark" --benchmark_min_time=0.5 2>/dev/null | grep BM_
+fi
+
+# --- The targets: each ratio with its bound, from this one run.
+echo
+echo "Targets:"
+misses=0
+# WHAT RATIO BOUND, the bound as "<= N" or ">= N".
+target() {
+  local met
+  if [[ -z $2 ]]; then
+    misses=$((misses + 1))
+    echo "target: $1 no figure ($3) MISSED"
+    return
+  fi
+  met=$(awk -v r="$2" -v n="${3#* }" -v op="${3% *}" \
+    'BEGIN { print ((op == "<=" ? r <= n : r >= n) ? "met" : "MISSED") }')
+  [[ $met == met ]] || misses=$((misses + 1))
+  echo "target: $1 $2 ($3) $met"
+}
+skipped() { echo "target: $1 skipped ($2)"; }
+
+# A log of the targets: $LOGS/NAME.log where it is there, else made here
+# by make_log with the arguments given and checked like every other.
+target_log() {
+  local name=$1
+  shift
+  if [[ -n ${LOGS:-} && -f $LOGS/$name.log ]]; then
+    TARGET_LOG=$LOGS/$name.log EXPECTED=$LOGS/$name
+  else
+    TARGET_LOG=$work/target-$name.log EXPECTED=$work/target-$name
+    generate "$@" "$TARGET_LOG" "$EXPECTED"
+  fi
+}
+# Removes a log that target_log made, not one of $LOGS.
+drop_log() { [[ $TARGET_LOG != "$work"/* ]] || rm -f "$TARGET_LOG"; }
+
+# The processors this process may run on, one a word, and the first one,
+# two and nine of them.
+read -ra allowed < <(awk '/^Cpus_allowed_list/ {
+  n = split($2, ranges, ",")
+  for (i = 1; i <= n; i++) {
+    split(ranges[i], r, "-")
+    for (c = r[1]; c <= (r[2] == "" ? r[1] : r[2]); c++) printf "%d ", c
+  }
+  print ""
+}' /proc/self/status)
+cores_of() { local IFS=,; echo "${allowed[*]:0:$1}"; }
+one=$(cores_of 1) two=$(cores_of 2) nine=$(cores_of 9)
+# Whether this process may run on as many processors as the name says.
+declare -A counts=([one]=1 [two]=2 [nine]=9)
+here() { ((${#allowed[@]} >= counts[$1])); }
+m_on_one() { taskset -c "$one" "$callsum" --all "$1" M "$work/out.txt"; }
+m_on_two() { taskset -c "$two" "$callsum" --all "$1" M "$work/out.txt"; }
+m_on_nine() { taskset -c "$nine" "$callsum" --all "$1" M "$work/out.txt"; }
+wc_on_one() { taskset -c "$one" wc -l "$1"; }
+cat_on_nine() { taskset -c "$nine" cat "$1"; }
+duck_on_one() { taskset -c "$one" sh "$peer" "$1" 1; }
+duck_on_two() { taskset -c "$two" sh "$peer" "$1" 2; }
+duck_on_nine() { taskset -c "$nine" sh "$peer" "$1" 9; }
+every_by_week() { summarise "$1" W "$work/every-W.txt" --all; }
+every_by_quarter() { summarise "$1" Q "$work/every-Q.txt" --all; }
+every_by_day_top() { summarise "$1" D "$work/every-D.txt" --all --top 20; }
+
+# The all-calls log: pinned to one, two and nine cores, against wc -l,
+# cat and DuckDB pinned alike; the other summaries against M.
+target_log all --real 12700000 11
+check_reports "$TARGET_LOG" "$EXPECTED" --all
+pinned=(wc_on_one)
+here nine && pinned+=(cat_on_nine)
+have_peer && duckdb_month "$TARGET_LOG" >/dev/null # installs the peer once, untimed
+for cores in one two nine; do
+  here $cores && pinned+=(m_on_$cores)
+  here $cores && have_peer && pinned+=(duck_on_$cores)
+done
+side_by_side "$TARGET_LOG" "$runs" "${pinned[@]}"
+target "all-calls log --all M on core $one / wc -l there" \
+  "$(ratio "${MEDIAN[m_on_one]}" "${MEDIAN[wc_on_one]}")" "<= 7"
+if here nine; then
+  target "all-calls log --all M on cores $nine / cat there" \
+    "$(ratio "${MEDIAN[m_on_nine]}" "${MEDIAN[cat_on_nine]}")" "<= 2.0"
+else
+  skipped "all-calls log --all M on nine cores / cat there" "${#allowed[@]} cores here"
+fi
+for cores in one two nine; do
+  what="DuckDB's month grouping / all-calls log --all M, both pinned to $cores core(s)"
+  if ! have_peer; then
+    skipped "$what" "the peer is not here: $peer"
+  elif ! here $cores; then
+    skipped "$what" "${#allowed[@]} cores here"
+  else
+    target "$what: ${!cores}" "$(ratio "${MEDIAN[duck_on_$cores]}" "${MEDIAN[m_on_$cores]}")" ">= 10"
+  fi
+done
+peak=$(peak_kib "$callsum" --all "$TARGET_LOG" M "$work/out.txt")
+target "all-calls log --all M peak memory, MB" "$(awk -v k="$peak" 'BEGIN { printf "%.1f", k * 1024 / 1e6 }')" \
+  "<= 16"
+side_by_side "$TARGET_LOG" "$runs" every_by_month every_by_week every_by_quarter every_by_day_top
+m_ms=${MEDIAN[every_by_month]}
+target "all-calls log --all W / M" "$(ratio "${MEDIAN[every_by_week]}" "$m_ms")" "<= 1.2"
+target "all-calls log --all Q / M" "$(ratio "${MEDIAN[every_by_quarter]}" "$m_ms")" "<= 1.2"
+target "all-calls log --all D --top 20 / M" "$(ratio "${MEDIAN[every_by_day_top]}" "$m_ms")" "<= 1.2"
+rm -f "$work"/every-?.txt
+drop_log
+
+# The real log: against the baseline build, and the costs of options
+# with this build on both sides, each the median of 61 paired runs.
+target_log real --real 8000 13
+check_reports "$TARGET_LOG" "$EXPECTED"
+paired() { PAIRS=${PAIRS:-61} "$root/bench/compare.sh" "$@"; }
+for type in C Y M; do
+  if [[ -n ${BASELINE:-} ]]; then
+    target "real log $type / $BASELINE" \
+      "$(paired "$BASELINE" "$callsum" "$TARGET_LOG" "$type" "$EXPECTED.$type.txt")" "<= 1.03"
+  else
+    skipped "real log $type / the baseline" "give BASELINE=/path/to/callsum"
+  fi
+done
+for format in --json --html; do
+  target "real log $format by month / the text by month" \
+    "$(NEW_OPTIONS=$format paired "$callsum" "$callsum" "$TARGET_LOG" M)" "<= 1.10"
+done
+# A name that is in the log: the first word of its first line.
+name=$(awk '{ print $1; exit }' "$TARGET_LOG")
+for type in C M; do
+  for options in "--match $name" "--sort time" "--top 20"; do
+    target "real log $type $options / the plain report" \
+      "$(NEW_OPTIONS=$options paired "$callsum" "$callsum" "$TARGET_LOG" "$type")" "<= 1.05"
+  done
+done
+drop_log
+
+# The long log, each run writing a new report.
+target_log long --real 100000 5
+check_reports "$TARGET_LOG" "$EXPECTED" --all
+side_by_side "$TARGET_LOG" $((5 * runs)) copy_out every_combined_new every_by_year_new \
+  every_by_month_new
+rm -f "$work"/new-*.txt
+for summary in C:every_combined_new Y:every_by_year_new M:every_by_month_new; do
+  target "long log --all ${summary%%:*} / cat, a new report" \
+    "$(ratio "${MEDIAN[${summary#*:}]}" "${MEDIAN[copy_out]}")" "<= 3"
+done
+drop_log
+
+# The mixed log: 1 GiB of filler among 8000 calls.
+target_log mixed 1024 8000 1024
+check_reports "$TARGET_LOG" "$EXPECTED"
+side_by_side "$TARGET_LOG" "$runs" count_lines combined
+target "mixed log C / wc -l, peak $(peak_kib "$callsum" "$TARGET_LOG" C "$work/out.txt") KiB" \
+  "$(ratio "${MEDIAN[combined]}" "${MEDIAN[count_lines]}")" "<= 1.5"
+drop_log
+echo "$misses targets missed"
 
 if ((failures > 0)); then
   echo "$failures reports differ from the expected ones"
