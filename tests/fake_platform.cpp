@@ -143,8 +143,10 @@ int processor_count(void* state) { return host(state).processors; }
 
 // One after the other, the last first: no task may count on another's
 // having run.
-void run_tasks(void* state, int count, void (*task)(void* context, int index), void* context) {
+void run_tasks(void* state, int count, int workers, void (*task)(void* context, int index),
+               void* context) {
   host(state).tasks_run = count;
+  host(state).workers_asked = workers;
   for (int i = count - 1; i >= 0; --i) task(context, i);
 }
 

@@ -70,9 +70,10 @@ struct FakeHost {
   std::map<void*, std::size_t> blocks;
   int open_files = 0;
   int input_reads = 0;
-  int input_ends = 0;  // reads that found the input ended
-  int reads_at = 0;    // reads of read_file_at
-  int tasks_run = 0;   // of the last run_tasks; 0 before any
+  int input_ends = 0;     // reads that found the input ended
+  int reads_at = 0;       // reads of read_file_at
+  int tasks_run = 0;      // of the last run_tasks; 0 before any
+  int workers_asked = 0;  // of the last run_tasks
 
   // The faulty platform (tests/faulty_platform.h) that wraps this fake's
   // record, sharing its state; null when none does.

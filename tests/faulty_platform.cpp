@@ -81,7 +81,7 @@ ReadStatus read_file_at(void* state, PlatformFile* file, std::uint64_t at, char*
 }
 
 // One after the other, as the counts of the calls are no one's to share.
-void run_tasks(void*, int count, void (*task)(void* context, int index), void* context) {
+void run_tasks(void*, int count, int, void (*task)(void* context, int index), void* context) {
   for (int i = 0; i < count; ++i) task(context, i);
 }
 

@@ -187,12 +187,16 @@ struct Platform {
   // kernel writes it) as no quota.
   int (*processor_count)(void* state);
 
-  // Runs task(context, i) for every i from 0 to count - 1, at once where
-  // the host can, and returns when every one has ended. A task the host
-  // cannot start beside the others runs after them: it never fails. The
-  // tasks may call read_file_at, reserve and release at once; nothing
-  // else. A task may use TASK_STACK bytes of stack.
-  void (*run_tasks)(void* state, int count, void (*task)(void* context, int index), void* context);
+  // Runs task(context, i) for every i from 0 to count - 1 on at most
+  // `workers` threads at once, the calling thread among them, each taking
+  // the next task not yet begun, and returns when every one has ended.
+  // With one worker every task runs on the calling thread, in order, and
+  // no thread is started. A thread the host cannot start leaves its
+  // tasks to the others: it never fails. The tasks may call read_file_at,
+  // reserve and release at once; nothing else. A task may use TASK_STACK
+  // bytes of stack.
+  void (*run_tasks)(void* state, int count, int workers, void (*task)(void* context, int index),
+                    void* context);
 
   // The fewest bytes of a file worth reading in a task of its own:
   // SMALLEST_PART on the real hosts, whatever a test's host chooses.

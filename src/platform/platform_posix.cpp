@@ -21,6 +21,7 @@
 
 #include "platform/cpu_quota.h"
 #include "platform/platform.h"
+#include "platform/task_turns.h"
 
 // The C library's own settings of its heap, where it is the GNU one.
 #if defined(__GLIBC__)
@@ -361,15 +362,8 @@ int processor_count(void*) { return std::max(1, online_processors()); }
 
 #endif
 
-struct Task {
-  void (*task)(void* context, int index);
-  void* context;
-  int index;
-};
-
-void* run_task(void* task) {
-  const Task& given = *static_cast<const Task*>(task);
-  given.task(given.context, given.index);
+void* take_turns_on_thread(void* turns) {
+  take_turns(*static_cast<TaskTurns*>(turns));
   return nullptr;
 }
 
@@ -385,26 +379,25 @@ constexpr std::size_t THREAD_STACK = 8 * TASK_STACK;
 constexpr std::size_t THREAD_STACK = TASK_STACK;
 #endif
 
-void run_tasks(void*, int count, void (*task)(void* context, int index), void* context) {
-  Task tasks[MOST_TASKS];
-  pthread_t threads[MOST_TASKS];
-  bool started[MOST_TASKS] = {};
+void run_tasks(void*, int count, int workers, void (*task)(void* context, int index),
+               void* context) {
+  TaskTurns turns{task, context, count};
+  const int threads = std::min({workers, count, MOST_TASKS}) - 1;
+  pthread_t started[MOST_TASKS];
+  int started_count = 0;
   pthread_attr_t sized;
   // Without the attributes, or the size, the threads get the default.
   const bool attributes = pthread_attr_init(&sized) == 0;
   if (attributes) pthread_attr_setstacksize(&sized, THREAD_STACK);
-  for (int i = 1; i < count && i < MOST_TASKS; ++i) {
-    tasks[i] = Task{task, context, i};
-    started[i] =
-        pthread_create(&threads[i], attributes ? &sized : nullptr, run_task, &tasks[i]) == 0;
+  for (int i = 0; i < threads; ++i) {
+    if (pthread_create(&started[started_count], attributes ? &sized : nullptr, take_turns_on_thread,
+                       &turns) == 0) {
+      ++started_count;
+    }
   }
   if (attributes) pthread_attr_destroy(&sized);
-  for (int i = 0; i < count; ++i) {
-    if (i >= MOST_TASKS || !started[i]) task(context, i);
-  }
-  for (int i = 1; i < count && i < MOST_TASKS; ++i) {
-    if (started[i]) pthread_join(threads[i], nullptr);
-  }
+  take_turns(turns);
+  for (int i = 0; i < started_count; ++i) pthread_join(started[i], nullptr);
 }
 
 bool is_same_file(void*, PlatformFile* file, const char* name) {

@@ -2,6 +2,7 @@
 // a byte stream, files through handles, memory from the C library.
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
 #include <bit>
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include <cstring>
 
 #include "platform/platform.h"
+#include "platform/task_turns.h"
 #include "platform/windows_keys.h"
 
 namespace callsum {
@@ -337,37 +339,30 @@ int processor_count(void*) {
              : 1;
 }
 
-struct Task {
-  void (*task)(void* context, int index);
-  void* context;
-  int index;
-};
-
-DWORD WINAPI run_task(LPVOID task) {
-  const Task& given = *static_cast<const Task*>(task);
-  given.task(given.context, given.index);
+DWORD WINAPI take_turns_on_thread(LPVOID turns) {
+  take_turns(*static_cast<TaskTurns*>(turns));
   return 0;
 }
 
 constexpr int MOST_TASKS = 64;
 
-void run_tasks(void*, int count, void (*task)(void* context, int index), void* context) {
-  Task tasks[MOST_TASKS];
-  HANDLE threads[MOST_TASKS] = {};
-  for (int i = 1; i < count && i < MOST_TASKS; ++i) {
-    tasks[i] = Task{task, context, i};
+void run_tasks(void*, int count, int workers, void (*task)(void* context, int index),
+               void* context) {
+  TaskTurns turns{task, context, count};
+  const int threads = std::min({workers, count, MOST_TASKS}) - 1;
+  HANDLE started[MOST_TASKS];
+  int started_count = 0;
+  for (int i = 0; i < threads; ++i) {
     // The stack's address space is reserved as TASK_STACK, its guard
     // pages within it, and given only as it is used.
-    threads[i] = CreateThread(nullptr, TASK_STACK, run_task, &tasks[i],
-                              STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
+    HANDLE thread = CreateThread(nullptr, TASK_STACK, take_turns_on_thread, &turns,
+                                 STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
+    if (thread != nullptr) started[started_count++] = thread;
   }
-  for (int i = 0; i < count; ++i) {
-    if (i >= MOST_TASKS || threads[i] == nullptr) task(context, i);
-  }
-  for (int i = 1; i < count && i < MOST_TASKS; ++i) {
-    if (threads[i] == nullptr) continue;
-    WaitForSingleObject(threads[i], INFINITE);
-    CloseHandle(threads[i]);
+  take_turns(turns);
+  for (int i = 0; i < started_count; ++i) {
+    WaitForSingleObject(started[i], INFINITE);
+    CloseHandle(started[i]);
   }
 }
 

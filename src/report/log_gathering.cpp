@@ -103,7 +103,10 @@ std::size_t most_entries(std::uint64_t size, const FileExtent& extent) {
 }
 
 // How many parts the log is read in: one unless every entry is asked for
-// of a named regular file large enough.
+// of a named regular file large enough. Even on one processor a large log
+// is read in parts, one after another: a part of a log in date order
+// holds a stretch of its periods, whose groups make a table small enough
+// to be quick.
 int parts_to_read(const Platform& platform, const FileExtent& extent, EntrySelection selection,
                   LogSource source) {
   if (!selection.every_entry || source == LogSource::standard_input) return 1;
@@ -147,7 +150,8 @@ void gather_in_parts(Gathered& gathered, const Platform& platform, PlatformFile*
   for (int i = 0; i < count; ++i) {
     parts.part[i].groups = make_group_table(platform, rule, first_count);
   }
-  platform.run_tasks(platform.state, count, gather_part, &parts);
+  const int workers = std::min(platform.processor_count(platform.state), count);
+  platform.run_tasks(platform.state, count, workers, gather_part, &parts);
   join_parts(parts, gathered);
 }
 
@@ -170,11 +174,9 @@ void begin_gathered(Gathered& gathered, const Platform& platform, PeriodRule rul
 }  // namespace
 
 int part_count(std::uint64_t bytes, int processors, std::uint64_t smallest_part) {
-  const std::uint64_t parts = bytes / smallest_part;
-  const int most = std::min(processors, MOST_PARTS);
-  return parts < static_cast<std::uint64_t>(most)
-             ? static_cast<int>(std::max<std::uint64_t>(parts, 1))
-             : most;
+  const int parts = static_cast<int>(
+      std::clamp<std::uint64_t>(bytes / smallest_part, 1, static_cast<std::uint64_t>(MOST_PARTS)));
+  return processors < parts ? parts - parts % processors : parts;
 }
 
 void gather_log(Gathered& gathered, const Platform& platform, PlatformFile* file,

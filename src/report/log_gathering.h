@@ -15,9 +15,10 @@ enum class GatherResult { gathered, out_of_memory, read_failed };
 
 constexpr int MOST_PARTS = MOST_TABLES;
 
-// How many parts `bytes` of a log are read in at once when every entry
-// is asked for: one for each `smallest_part` bytes, but at least one and
-// at most one for each of the host's `processors` and MOST_PARTS.
+// How many parts `bytes` of a log are read in when every entry is asked
+// for: one for each `smallest_part` bytes, at least one and at most
+// MOST_PARTS; where they are more than the host's `processors`, a
+// multiple of them, so that each processor takes as many in turn.
 int part_count(std::uint64_t bytes, int processors, std::uint64_t smallest_part);
 
 struct Gathered {

@@ -53,10 +53,12 @@ struct Parted {
   int reads_at;
 };
 
+// On `processors`, or in one pass where that is 0.
 Parted summarise_in_parts(const std::string& log, SummaryType type, int processors,
                           EntrySelection selection) {
   FakeHost fake;
-  fake.processors = processors;
+  fake.processors = std::max(processors, 1);
+  if (processors == 0) fake.smallest_part = log.size() + 1;
   Parted parted{summarise_log(fake, log, type, ReportFormat::text, selection), fake.reads_at};
   EXPECT_EQ(fake.reserved_bytes, 0u);
   EXPECT_EQ(fake.open_files, 0);
@@ -78,10 +80,10 @@ TEST(GatherLog, PartsReadAtOnceGiveTheReportOfOnePass) {
     const auto type = static_cast<SummaryType>(round % 3);
     const EntrySelection selection = selections[round / 3];
     SCOPED_TRACE("round " + std::to_string(round));
-    const Parted one = summarise_in_parts(log, type, 1, selection);
+    const Parted one = summarise_in_parts(log, type, 0, selection);
     ASSERT_TRUE(one.summarised.written);
     EXPECT_EQ(one.reads_at, 0);
-    for (int processors : {2, 3, 4, 16}) {
+    for (int processors : {1, 2, 3, 4, 16}) {
       SCOPED_TRACE(std::to_string(processors) + " processors");
       const Parted parts = summarise_in_parts(log, type, processors, selection);
       ASSERT_TRUE(parts.summarised.written);
@@ -93,9 +95,9 @@ TEST(GatherLog, PartsReadAtOnceGiveTheReportOfOnePass) {
   }
 }
 
-// Every number of parts a host may take, its parts as small as a byte:
-// whatever the lines the parts' ends fall in, the report is that of one
-// pass.
+// Every number of parts a host may take, wherever the lines the parts'
+// ends fall in: the report is that of one pass, on as many processors as
+// there are parts or fewer.
 TEST(GatherLog, EveryPartCountGivesTheReportOfOnePass) {
   std::mt19937 random{2030};
   const std::string log = log_of_many_kinds(random, true, 3000);
@@ -104,19 +106,23 @@ TEST(GatherLog, EveryPartCountGivesTheReportOfOnePass) {
   const Summarised one = summarise_log(whole, log, SummaryType::ByMonth, ReportFormat::text, every);
   ASSERT_TRUE(one.written);
   for (int count = 2; count <= MOST_PARTS; ++count) {
-    SCOPED_TRACE(std::to_string(count) + " parts");
-    FakeHost fake;
-    fake.processors = count;
-    fake.smallest_part = 1;
-    const Summarised parts =
-        summarise_log(fake, log, SummaryType::ByMonth, ReportFormat::text, every);
-    EXPECT_EQ(fake.tasks_run, count);
-    EXPECT_EQ(parts.report, one.report);
+    for (int processors : {MOST_PARTS, 3}) {
+      SCOPED_TRACE(std::to_string(count) + " parts, " + std::to_string(processors) + " processors");
+      FakeHost fake;
+      fake.processors = processors;
+      fake.smallest_part = log.size() / static_cast<std::uint64_t>(count);
+      const Summarised parts =
+          summarise_log(fake, log, SummaryType::ByMonth, ReportFormat::text, every);
+      const int expected = processors < count ? count - count % processors : count;
+      EXPECT_EQ(fake.tasks_run, expected);
+      EXPECT_EQ(fake.workers_asked, std::min(processors, expected));
+      EXPECT_EQ(parts.report, one.report);
+    }
   }
 }
 
 // One part for each smallest part the log holds, at least one, at most
-// one for each processor and MOST_PARTS.
+// MOST_PARTS, and a multiple of the processors where they are fewer.
 TEST(GatherLog, PartCounts) {
   struct Case {
     std::uint64_t bytes;
@@ -128,10 +134,13 @@ TEST(GatherLog, PartCounts) {
       {0, 4, SMALLEST_PART, 1},
       {SMALLEST_PART - 1, 4, SMALLEST_PART, 1},
       {2 * SMALLEST_PART + 5, 4, SMALLEST_PART, 2},
-      {100 * SMALLEST_PART, 4, SMALLEST_PART, 4},
+      {100 * SMALLEST_PART, 4, SMALLEST_PART, MOST_PARTS},
       {100 * SMALLEST_PART, 64, SMALLEST_PART, MOST_PARTS},
+      {100 * SMALLEST_PART, 9, SMALLEST_PART, 9},
+      {100 * SMALLEST_PART, 6, SMALLEST_PART, 12},
+      {11 * SMALLEST_PART, 3, SMALLEST_PART, 9},
       {5, 16, 1, 5},
-      {5, 1, 1, 1},
+      {5, 1, 1, 5},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(part_count(c.bytes, c.processors, c.smallest_part), c.parts)
@@ -156,7 +165,7 @@ TEST(GatherLog, WhereMemoryRunsShortForThePartsOnePassReadsTheLog) {
   counted.processors = 8;
   counted.smallest_part = 1;
   const int reserves = reserves_of_gathering(counted, log, SummaryType::Combined, every);
-  ASSERT_EQ(counted.tasks_run, 8);
+  ASSERT_EQ(counted.tasks_run, MOST_PARTS);
   for (int n = 1; n <= reserves; ++n) {
     SCOPED_TRACE("reserve " + std::to_string(n) + " fails");
     FakeHost fake;
@@ -176,7 +185,7 @@ TEST(GatherLog, WhereMemoryRunsShortForThePartsOnePassReadsTheLog) {
   none.largest_reserve = 0;
   const Summarised got = summarise_log(none, log, SummaryType::Combined, ReportFormat::text, every);
   EXPECT_FALSE(got.read);
-  EXPECT_EQ(none.tasks_run, 8) << "tried in parts first";
+  EXPECT_EQ(none.tasks_run, MOST_PARTS) << "tried in parts first";
   EXPECT_EQ(none.reserved_bytes, 0u);
   EXPECT_EQ(none.open_files, 0);
 }
