@@ -54,6 +54,13 @@ void copy_date(char* date, CallEntry entry) {
   date[DATE_LENGTH] = '\0';
 }
 
+// Whether `date` lies outside the span's real dates, or it has none yet:
+// only then can it widen them.
+bool lies_outside(const LogSpan& span, DatePoint date) {
+  return !has_real_dates(span) || compare_points(date, span.earliest) < 0 ||
+         compare_points(date, span.latest) > 0;
+}
+
 void widen_to(LogSpan& span, DatePoint date) {
   if (!has_real_dates(span) || compare_points(date, span.earliest) < 0) span.earliest = date;
   if (!has_real_dates(span) || compare_points(date, span.latest) > 0) span.latest = date;
@@ -77,8 +84,7 @@ bool select_entry(LogReader& reader, CallEntry entry) {
     if (placing == Placing::unplaced) ++tally.unplaced;
     if (placing != Placing::inside) return false;
   }
-  const bool real = date.digits && is_real_date(date.point);
-  if (selection.real_dates_only && !real) {
+  if (selection.real_dates_only && !(date.digits && is_real_date(date.point))) {
     ++tally.unplaced;
     return false;
   }
@@ -88,7 +94,12 @@ bool select_entry(LogReader& reader, CallEntry entry) {
   }
   if (tally.taken == 0) copy_date(tally.span.first_date, entry);
   copy_date(tally.span.last_date, entry);
-  if (selection.real_dates && real) widen_to(tally.span, date.point);
+  // Most dates lie inside the span so far: only the others are checked
+  // for a real date.
+  if (selection.real_dates && date.digits && lies_outside(tally.span, date.point) &&
+      is_real_date(date.point)) {
+    widen_to(tally.span, date.point);
+  }
   ++tally.taken;
   return true;
 }
