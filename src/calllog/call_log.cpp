@@ -10,6 +10,8 @@ namespace callsum {
 
 namespace {
 
+static_assert(LINE_SCAN_SLACK >= ENTRY_READ_PAST, "an entry read in its buffer can be read past");
+
 constexpr char CTRL_Z = 26;
 constexpr std::size_t READ_BUFFER_SIZE = 16384;
 
@@ -195,6 +197,7 @@ void begin_reader(LogReader& reader, const Platform& platform, EntrySelection se
   // The line scan reads bytes no read has filled yet, and leaves them out.
   if (reader.read_buffer != nullptr) std::memset(reader.read_buffer, 0, reserved);
   std::memset(reader.small_buffer, 0, sizeof reader.small_buffer);
+  std::memset(reader.piece, 0, sizeof reader.piece);
 }
 
 char* buffer_of(LogReader& reader) {

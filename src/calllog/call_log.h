@@ -24,7 +24,12 @@ constexpr int PIECE_BUFFER_SIZE = PIECE_LIMIT + 1;
 
 // An accepted entry: its text, which goes on at least past the on-line
 // time's ':' and ends at its line feed or a terminator, and the index of
-// its date in the text.
+// its date in the text. The bytes up to TIMES_END places past the date
+// of an entry the reader hands out can be read, whatever they hold: the
+// times are read a word at a time. That is at most ENTRY_READ_PAST bytes
+// past the shortest text.
+constexpr int ENTRY_READ_PAST = TIMES_END - (ON_LINE_AT + 3);
+
 struct CallEntry {
   const char* text;
   int date_index;
@@ -131,7 +136,7 @@ struct LogReader {
   char small_buffer[PIECE_BUFFER_SIZE + LINE_SCAN_SLACK];
   // The current piece, where it is read piece by piece rather than
   // judged in the buffer (take_whole_line).
-  char piece[PIECE_BUFFER_SIZE];
+  char piece[PIECE_BUFFER_SIZE + ENTRY_READ_PAST];
 };
 
 // Readies `reader` for the open log `file`. The read buffer is a

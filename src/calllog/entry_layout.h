@@ -16,6 +16,8 @@ constexpr int ON_LINE_AT = 9;
 constexpr int OFF_LINE_AT = 18;
 // The time's fields hh, mm and ss lie this many places apart.
 constexpr int TIME_FIELD_STEP = 3;
+// The places from the date to the end of the off-line time.
+constexpr int TIMES_END = OFF_LINE_AT + 8;
 
 inline const char* date_of(const char* text, int date_index) { return text + date_index; }
 inline const char* month_of(const char* text, int date_index) {

@@ -3,6 +3,8 @@
 #include "calllog/entry_layout.h"
 #include "calllog/text_words.h"
 
+#include <cstdint>
+
 namespace callsum {
 
 namespace {
@@ -37,24 +39,51 @@ TwoDigits two_digit_value(const char* chars) {
   return {value_of_non_digits(chars), false};
 }
 
+namespace {
+
+// The two digits at byte `at` of a word read first byte lowest, as a
+// number.
+int digit_pair(std::uint64_t word, int at) {
+  return static_cast<int>((word >> (8 * at)) & 0xf) * 10 +
+         static_cast<int>((word >> (8 * at + 8)) & 0xf);
+}
+
+// Whether the bytes of `word` that `places` marks with 0xff are all
+// digits: each is 3 in its high half, and stays so when 6 is added.
+bool all_digits(std::uint64_t word, std::uint64_t places) {
+  constexpr std::uint64_t HIGH_HALVES = 0xf0f0f0f0f0f0f0f0u;
+  const std::uint64_t threes = places & 0x3030303030303030u;
+  return (word & places & HIGH_HALVES) == threes &&
+         ((word + (places & 0x0606060606060606u)) & places & HIGH_HALVES) == threes;
+}
+
+bool ends_text(std::uint64_t word, int at) {
+  const auto byte = static_cast<char>((word >> (8 * at)) & 0xff);
+  return byte == '\n' || byte == '\0';
+}
+
+}  // namespace
+
 CallTime call_seconds(CallEntry entry) {
-  // The six fields hh:mm:ss hh:mm:ss, read left to right, so that nothing
-  // past the text's end is read: a call is timed only when each field is
-  // two digits, and a field past the end is none. Between two fields any
-  // character but the end will do.
-  static_assert(OFF_LINE_AT == ON_LINE_AT + 3 * TIME_FIELD_STEP, "the times follow each other");
+  // The six fields hh:mm:ss hh:mm:ss as two words and a byte: bytes 0 to
+  // 7, 8 to 15, and 16. A call is timed only when each field is two
+  // digits and the text has not ended before it, at one of the bytes
+  // between them; where it ends inside a field, that field is no digits.
+  static_assert(ON_LINE_AT + 17 == TIMES_END && TIME_FIELD_STEP == 3, "hh:mm:ss hh:mm:ss");
   const char* times = on_line_of(entry.text, entry.date_index);
-  int fields[6];
-  for (int i = 0; i < 6; ++i) {
-    const char* field = times + TIME_FIELD_STEP * i;
-    bool text_ended = i > 0 && (field[-1] == '\n' || field[-1] == '\0');
-    if (text_ended || !is_digit(field[0]) || !is_digit(field[1])) return {0, false};
-    fields[i] = (field[0] - '0') * 10 + (field[1] - '0');
-  }
-  std::int32_t on = fields[0] * 3600 + fields[1] * 60 + fields[2];
-  std::int32_t off = fields[3] * 3600 + fields[4] * 60 + fields[5];
-  if (off < on) off += SECONDS_PER_DAY;  // the call ran past midnight
-  return {off - on, true};
+  const std::uint64_t first = low_first_word(times);
+  const std::uint64_t second = low_first_word(times + 8);
+  const bool digits = all_digits(first, 0xffff00ffff00ffffu) &&
+                      all_digits(second, 0xff00ffff00ffff00u) && is_digit(times[16]);
+  const bool ended = ends_text(first, 2) || ends_text(first, 5) || ends_text(second, 0) ||
+                     ends_text(second, 3) || ends_text(second, 6);
+  if (!digits || ended) return {0, false};
+  const std::int32_t on =
+      digit_pair(first, 0) * 3600 + digit_pair(first, 3) * 60 + digit_pair(first, 6);
+  const std::int32_t off = digit_pair(second, 1) * 3600 + digit_pair(second, 4) * 60 +
+                           static_cast<std::int32_t>(second >> 56 & 0xf) * 10 + (times[16] - '0');
+  const std::int32_t elapsed = off - on;
+  return {off < on ? elapsed + SECONDS_PER_DAY : elapsed, true};  // past midnight where off < on
 }
 
 }  // namespace callsum

@@ -18,8 +18,9 @@ struct TwoDigits {
 TwoDigits two_digit_value(const char* chars);
 
 // The duration of one call in seconds; not logged, and 0 seconds, when
-// its times are unusable. The entry's text goes on past the on-line
-// time's first ':'.
+// its times are unusable. The entry is one the reader handed out: its
+// text goes on past the on-line time's first ':', and can be read up to
+// TIMES_END places past its date.
 struct CallTime {
   std::int32_t seconds;
   bool logged;

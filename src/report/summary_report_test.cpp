@@ -66,17 +66,40 @@ TEST(CallSeconds, TimesACallFromItsOnLineAndOffLineFields) {
   };
   for (const TimingCase& c : cases) {
     SCOPED_TRACE(c.what);
-    CallTime time = call_seconds(CallEntry{c.text.c_str(), D});
+    // Readable past its terminator, as the reader's texts are.
+    const std::string readable = c.text + '\0' + std::string(ENTRY_READ_PAST, '9');
+    CallTime time = call_seconds(CallEntry{readable.c_str(), D});
     EXPECT_EQ(time.seconds, c.seconds);
     EXPECT_EQ(time.logged, c.logged);
   }
 }
 
+// A text that ends anywhere in its times, at a line feed or a NUL, with
+// digits after its end, is not timed.
+TEST(CallSeconds, ATextEndedInsideItsTimesIsNotTimed) {
+  const std::string alice = call_line("A", "03/14/87", "09:15:02", "09:47:30");
+  for (int end = D + ON_LINE_AT; end < D + TIMES_END; ++end) {
+    for (char ending : {'\n', '\0'}) {
+      SCOPED_TRACE(std::to_string(end) + (ending == '\n' ? ", line feed" : ", NUL"));
+      const std::string cut = alice.substr(0, static_cast<std::size_t>(end)) + ending + "99:99:99" +
+                              std::string(ENTRY_READ_PAST, '9');
+      const CallTime time = call_seconds(CallEntry{cut.c_str(), D});
+      EXPECT_FALSE(time.logged);
+      EXPECT_EQ(time.seconds, 0);
+    }
+  }
+  const std::string whole = alice + "\n" + std::string(ENTRY_READ_PAST, '\0');
+  EXPECT_EQ(call_seconds(CallEntry{whole.c_str(), D}).seconds, 32 * 60 + 28);
+}
+
 // Entries for the ordering and run tests, kept alive with their date's index.
+// Its text is readable ENTRY_READ_PAST bytes past its end, past a
+// terminator, as the reader's texts are.
 struct TestEntry {
   std::string text;
   int date_index;
-  CallEntry entry() const { return CallEntry{text.c_str(), date_index}; }
+  std::string readable = text + '\0' + std::string(ENTRY_READ_PAST, '9');
+  CallEntry entry() const { return CallEntry{readable.c_str(), date_index}; }
 };
 
 TestEntry entry_of(const std::string& name, const std::string& date) {
