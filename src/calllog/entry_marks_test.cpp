@@ -69,7 +69,8 @@ TEST(ScanMarks, EveryScannerFindsTheMarksOneByOneWould) {
 }
 
 // The line scan one byte at a time.
-LineScan line_scan_one_by_one(const std::string& bytes, int count) {
+LineScan line_scan_one_by_one(const std::string& text, int count) {
+  const char* bytes = text.data();
   int stop = 0;
   while (stop < count && bytes[stop] != '\n' && bytes[stop] != '\r' && bytes[stop] != '\0') ++stop;
   int heading = 0;
