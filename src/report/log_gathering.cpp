@@ -107,11 +107,18 @@ std::size_t most_entries(std::uint64_t size, const FileExtent& extent) {
 // is read in parts, one after another: a part of a log in date order
 // holds a stretch of its periods, whose groups make a table small enough
 // to be quick.
-int parts_to_read(const Platform& platform, const FileExtent& extent, EntrySelection selection,
-                  LogSource source) {
-  if (!selection.every_entry || source == LogSource::standard_input) return 1;
-  return part_count(extent.end - extent.position, platform.processor_count(platform.state),
-                    platform.smallest_part);
+// The parts run on as many threads as there are processors for them.
+struct PartPlan {
+  int parts;
+  int workers;
+};
+
+PartPlan parts_to_read(const Platform& platform, const FileExtent& extent, EntrySelection selection,
+                       LogSource source) {
+  if (!selection.every_entry || source == LogSource::standard_input) return {1, 1};
+  const int processors = platform.processor_count(platform.state);
+  const int parts = part_count(extent.end - extent.position, processors, platform.smallest_part);
+  return {parts, std::min(processors, parts)};
 }
 
 // Reads the log in one pass into the first table: on from where its reads
@@ -139,7 +146,8 @@ void gather_in_one_pass(Gathered& gathered, const Platform& platform, PlatformFi
 
 void gather_in_parts(Gathered& gathered, const Platform& platform, PlatformFile* file,
                      EntrySelection selection, PeriodRule rule, const FileExtent& extent,
-                     int count) {
+                     PartPlan plan) {
+  const int count = plan.parts;
   Parts parts;
   parts.platform = &platform;
   parts.file = file;
@@ -150,8 +158,7 @@ void gather_in_parts(Gathered& gathered, const Platform& platform, PlatformFile*
   for (int i = 0; i < count; ++i) {
     parts.part[i].groups = make_group_table(platform, rule, first_count);
   }
-  const int workers = std::min(platform.processor_count(platform.state), count);
-  platform.run_tasks(platform.state, count, workers, gather_part, &parts);
+  platform.run_tasks(platform.state, count, plan.workers, gather_part, &parts);
   join_parts(parts, gathered);
 }
 
@@ -188,12 +195,12 @@ void gather_log(Gathered& gathered, const Platform& platform, PlatformFile* file
     selection.real_dates = true;
   }
   const FileExtent extent = platform.file_extent(platform.state, file);
-  const int count = parts_to_read(platform, extent, selection, source);
+  const PartPlan plan = parts_to_read(platform, extent, selection, source);
   const PeriodRule rule{type, selection.first_year};
   begin_gathered(gathered, platform, rule, sort);
   bool read = false;
-  if (count > 1) {
-    gather_in_parts(gathered, platform, file, selection, rule, extent, count);
+  if (plan.parts > 1) {
+    gather_in_parts(gathered, platform, file, selection, rule, extent, plan);
     make_room(gathered);
     // The parts need more memory than one pass: their groups grow side by
     // side, and a key read in several parts has a group in each. Where
@@ -205,7 +212,7 @@ void gather_log(Gathered& gathered, const Platform& platform, PlatformFile* file
     }
   }
   if (!read) {
-    gather_in_one_pass(gathered, platform, file, selection, rule, extent, count > 1);
+    gather_in_one_pass(gathered, platform, file, selection, rule, extent, plan.parts > 1);
     make_room(gathered);
   }
   platform.close_file(platform.state, file);
