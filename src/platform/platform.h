@@ -16,7 +16,7 @@ constexpr int INPUT_TIMEOUT = -2;  // nothing arrived within the wait
 // The fewest bytes of a file that the real hosts read in a task of their
 // own: below it, starting the task costs more than it saves
 // (bench/README.md).
-constexpr std::uint64_t SMALLEST_PART = std::uint64_t{768} << 10;
+constexpr std::uint64_t SMALLEST_PART = std::uint64_t{1} << 20;
 
 // The stack a task of run_tasks may use, with a wide margin: reading a
 // part and sorting its groups takes about 5 KB (9 KB in a debugging build
