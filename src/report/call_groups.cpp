@@ -238,64 +238,12 @@ bool make_room_for_runs(ReportOrder& order, const GroupTable* tables, int count)
 
 namespace {
 
-// The ordering takes the tables' next groups through a tournament, a
-// loser tree: each match of a complete binary tree over the tables keeps
-// the table that lost it, and the winner is the table whose next group
-// comes first in the order of the keys, the first such table where
-// several have the same key. Taking a group replays only the matches on
-// its table's way up, one for each halving of the tables.
-struct Tournament {
-  const GroupTable* tables;
-  int count;
-  const std::size_t* next;  // each table's next group
-  int leaves;               // a power of two, at least count
-  int loser[MOST_TABLES];   // of each match, 1 up to leaves - 1
-  int winner;               // -1 once every group is taken
-};
-
-bool has_next(const Tournament& tournament, int table) {
-  return table < tournament.count && tournament.next[table] < tournament.tables[table].group_count;
-}
-
-// Whether table a's next group comes before table b's; a table with none
-// left comes after every other.
-bool goes_first(const Tournament& tournament, int a, int b) {
-  if (!has_next(tournament, a)) return false;
-  if (!has_next(tournament, b)) return true;
-  const int order = compare_keys(groups_of(tournament.tables[a])[tournament.next[a]].key,
-                                 groups_of(tournament.tables[b])[tournament.next[b]].key);
+// Whether table a's next group comes before table b's, the first table
+// where both have the same key.
+bool goes_first(const GroupTable* tables, const std::size_t* next, int a, int b) {
+  const int order =
+      compare_keys(groups_of(tables[a])[next[a]].key, groups_of(tables[b])[next[b]].key);
   return order < 0 || (order == 0 && a < b);
-}
-
-void settle_winner(Tournament& tournament, int winner) {
-  tournament.winner = has_next(tournament, winner) ? winner : -1;
-}
-
-Tournament start_tournament(const GroupTable* tables, int count, const std::size_t* next) {
-  Tournament tournament{
-      tables, count, next, static_cast<int>(std::bit_ceil(static_cast<unsigned>(count))), {}, -1};
-  int winners[2 * MOST_TABLES];
-  for (int leaf = 0; leaf < tournament.leaves; ++leaf) winners[tournament.leaves + leaf] = leaf;
-  for (int match = tournament.leaves - 1; match >= 1; --match) {
-    const int a = winners[2 * match];
-    const int b = winners[2 * match + 1];
-    const bool a_wins = goes_first(tournament, a, b);
-    winners[match] = a_wins ? a : b;
-    tournament.loser[match] = a_wins ? b : a;
-  }
-  settle_winner(tournament, winners[1]);
-  return tournament;
-}
-
-// After a group of the winner's table was taken.
-void replay(Tournament& tournament) {
-  int winner = tournament.winner;
-  for (int match = (tournament.leaves + winner) / 2; match >= 1; match /= 2) {
-    if (goes_first(tournament, tournament.loser[match], winner)) {
-      std::swap(tournament.loser[match], winner);
-    }
-  }
-  settle_winner(tournament, winner);
 }
 
 // The figure a sort other than by name puts the largest first by.
@@ -334,34 +282,57 @@ void sort_sections(ReportOrder& order) {
   }
 }
 
+// Puts the group's stretches after the runs taken before, each joining
+// the last run or beginning one; `run_key` is the key of the group whose
+// stretch began the last run, nullptr before the first.
+void take_group(ReportOrder& order, const GroupTable& table, const CallGroup& group,
+                const SortKey*& run_key) {
+  ReportRun* runs = runs_of(order);
+  ReportSection* sections = sections_of(order);
+  for (std::uint32_t s = group.first_stretch; s != NO_STRETCH; s = stretches_of(table)[s].next) {
+    const Stretch& stretch = stretches_of(table)[s];
+    CallEntry first = first_entry(table, stretch);
+    RunChange change{true, true};
+    if (run_key != nullptr) {
+      change =
+          keyed_run_change(*run_key, runs[order.run_count - 1].first, group.key, first, order.rule);
+    }
+    if (!change.new_run) {
+      add_stretch_to_run(runs[order.run_count - 1], stretch);
+      continue;
+    }
+    if (change.new_period) sections[order.section_count++] = ReportSection{order.run_count, 0};
+    runs[order.run_count] = ReportRun{first, 0, 0, 0};
+    add_stretch_to_run(runs[order.run_count++], stretch);
+    ++sections[order.section_count - 1].run_count;
+    run_key = &group.key;
+  }
+}
+
 }  // namespace
 
 void order_runs(ReportOrder& order, const GroupTable* tables, int count) {
-  ReportRun* runs = runs_of(order);
-  ReportSection* sections = sections_of(order);
   std::size_t next[MOST_TABLES] = {};
-  const SortKey* run_key = nullptr;  // the key of the group whose stretch began the last run
-  for (Tournament tournament = start_tournament(tables, count, next); tournament.winner >= 0;
-       replay(tournament)) {
-    const GroupTable& table = tables[tournament.winner];
-    const CallGroup& group = groups_of(table)[next[tournament.winner]++];
-    for (std::uint32_t s = group.first_stretch; s != NO_STRETCH; s = stretches_of(table)[s].next) {
-      const Stretch& stretch = stretches_of(table)[s];
-      CallEntry first = first_entry(table, stretch);
-      RunChange change{true, true};
-      if (run_key != nullptr) {
-        change = keyed_run_change(*run_key, runs[order.run_count - 1].first, group.key, first,
-                                  order.rule);
-      }
-      if (!change.new_run) {
-        add_stretch_to_run(runs[order.run_count - 1], stretch);
-        continue;
-      }
-      if (change.new_period) sections[order.section_count++] = ReportSection{order.run_count, 0};
-      runs[order.run_count] = ReportRun{first, 0, 0, 0};
-      add_stretch_to_run(runs[order.run_count++], stretch);
-      ++sections[order.section_count - 1].run_count;
-      run_key = &group.key;
+  const SortKey* run_key = nullptr;
+  // The tables with groups left, in the library's binary heap: on top the
+  // table whose next group comes first.
+  int heap[MOST_TABLES];
+  int left = 0;
+  for (int t = 0; t < count; ++t) {
+    if (tables[t].group_count > 0) heap[left++] = t;
+  }
+  const auto after = [tables, &next](int a, int b) { return goes_first(tables, next, b, a); };
+  std::make_heap(heap, heap + left, after);
+  while (left > 0) {
+    std::pop_heap(heap, heap + left, after);
+    const int winner = heap[left - 1];
+    const GroupTable& table = tables[winner];
+    const CallGroup& group = groups_of(table)[next[winner]++];
+    take_group(order, table, group, run_key);
+    if (next[winner] < table.group_count) {
+      std::push_heap(heap, heap + left, after);
+    } else {
+      --left;
     }
   }
   if (order.sort != RunSort::name) sort_sections(order);

@@ -420,9 +420,9 @@ void expect_ordered_runs(PeriodRule rule, RunSort sort, const std::vector<TestEn
 
 // The entries are read as one table, or in parts of their own, each a
 // table laid out in its order, the parts in file order: up to the most
-// tables, which the ordering's tournament takes as a whole tree, and
-// counts between, which leave some of its places empty. The years are
-// read as 19yy, and from a first year, which orders them otherwise.
+// tables, counts between, and more tables than entries, which leave some
+// of them empty from the start of the ordering. The years are read as
+// 19yy, and from a first year, which orders them otherwise.
 TEST(GroupTable, GiveTheRunsThatSortingEveryEntryGives) {
   std::mt19937 random{1987};
   const int sizes[] = {0, 1, 2, 17, 300, 1000, 20000};
