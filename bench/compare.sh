@@ -6,7 +6,8 @@
 #   PAIRS=31 (the default) pairs of runs, the two builds in turn, the
 #   first of each pair changing from one pair to the next.
 #
-# Each run writes a new report; with EXPECTED_REPORT, every report of
+# Both run from copies made at the start. Each run writes a new report;
+# with EXPECTED_REPORT, every report of
 # both builds is compared with it, and any that differs fails the run.
 # OPTIONS="--all" (for one) come before the log in every run, and
 # NEW_OPTIONS after them in the runs of NEW alone: the cost of an option,
@@ -17,12 +18,17 @@ if (($# < 4 || $# > 5)); then
   echo "usage: $0 OLD_BINARY NEW_BINARY LOG TYPE [EXPECTED_REPORT]" >&2
   exit 2
 fi
-old=$1 new=$2 log=$3 type=$4 expected=${5:-}
+log=$3 type=$4 expected=${5:-}
 pairs=${PAIRS:-31}
 read -ra options <<<"${OPTIONS:-}"
 read -ra new_options <<<"${NEW_OPTIONS:-}"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# Both builds run from copies made together: a binary as the linker wrote
+# it can time apart from a copy of itself (bench/README.md).
+old=$work/old new=$work/new
+cp "$1" "$old"
+cp "$2" "$new"
 
 # One run, in the shell's own clock (microseconds); appends the time to
 # the variable named $2 and keeps the report as $work/$3.
