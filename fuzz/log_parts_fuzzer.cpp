@@ -34,7 +34,8 @@ void check_input(const std::string& input) {
   const Run parts = run_on(log, TYPE_LETTERS[t], WHOLE_FILE, {"--all"}, shape);
   const Run one = run_on(log, TYPE_LETTERS[t], WHOLE_FILE, {"--all"});
   require(parts.status == 0 && one.tasks == 0, "a log in memory is summarised");
-  const int count = part_count(log.size(), shape.processors, shape.smallest_part);
+  const int count = part_count(log.size(), shape.processors, shape.smallest_part,
+                               *type_of_letter(TYPE_LETTERS[t], LetterFrom::argument));
   require(parts.tasks == (count == 1 ? 0 : count), "the log is read in as many parts as it takes");
   require(parts.report == one.report && parts.console == one.console,
           "the parts give the report of one pass");

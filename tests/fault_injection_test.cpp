@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -73,7 +74,8 @@ std::string log_in_parts() {
 int harmless_reserves(const Scenario& scenario) {
   const Platform& host = start_host();
   if (!scenario.every ||
-      part_count(scenario.log.size(), host.processor_count(host.state), host.smallest_part) == 1) {
+      part_count(scenario.log.size(), host.processor_count(host.state), host.smallest_part,
+                 *type_of_letter(std::toupper(scenario.type), LetterFrom::argument)) == 1) {
     return 1;
   }
   FakeHost fake;

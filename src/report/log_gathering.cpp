@@ -102,11 +102,8 @@ std::size_t most_entries(std::uint64_t size, const FileExtent& extent) {
   return static_cast<std::size_t>(std::min<std::uint64_t>(size / SHORTEST_ENTRY + 1, MAX_ENTRIES));
 }
 
-// How many parts the log is read in: one unless every entry is asked for
-// of a named regular file large enough. Even on one processor a large log
-// is read in parts, one after another: a part of a log in date order
-// holds a stretch of its periods, whose groups make a table small enough
-// to be quick.
+// How many parts the log is read in, part_count's: one unless every
+// entry is asked for of a named regular file large enough.
 // The parts run on as many threads as there are processors for them.
 struct PartPlan {
   int parts;
@@ -114,10 +111,11 @@ struct PartPlan {
 };
 
 PartPlan parts_to_read(const Platform& platform, const FileExtent& extent, EntrySelection selection,
-                       LogSource source) {
+                       SummaryType type, LogSource source) {
   if (!selection.every_entry || source == LogSource::standard_input) return {1, 1};
   const int processors = platform.processor_count(platform.state);
-  const int parts = part_count(extent.end - extent.position, processors, platform.smallest_part);
+  const int parts =
+      part_count(extent.end - extent.position, processors, platform.smallest_part, type);
   return {parts, std::min(processors, parts)};
 }
 
@@ -180,10 +178,11 @@ void begin_gathered(Gathered& gathered, const Platform& platform, PeriodRule rul
 
 }  // namespace
 
-int part_count(std::uint64_t bytes, int processors, std::uint64_t smallest_part) {
+int part_count(std::uint64_t bytes, int processors, std::uint64_t smallest_part, SummaryType type) {
   const int parts = static_cast<int>(
       std::clamp<std::uint64_t>(bytes / smallest_part, 1, static_cast<std::uint64_t>(MOST_PARTS)));
-  return processors < parts ? parts - parts % processors : parts;
+  if (processors >= parts) return parts;
+  return type == SummaryType::Combined ? processors : parts - parts % processors;
 }
 
 void gather_log(Gathered& gathered, const Platform& platform, PlatformFile* file,
@@ -195,7 +194,7 @@ void gather_log(Gathered& gathered, const Platform& platform, PlatformFile* file
     selection.real_dates = true;
   }
   const FileExtent extent = platform.file_extent(platform.state, file);
-  const PartPlan plan = parts_to_read(platform, extent, selection, source);
+  const PartPlan plan = parts_to_read(platform, extent, selection, type, source);
   const PeriodRule rule{type, selection.first_year};
   begin_gathered(gathered, platform, rule, sort);
   bool read = false;

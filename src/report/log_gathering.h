@@ -15,11 +15,15 @@ enum class GatherResult { gathered, out_of_memory, read_failed };
 
 constexpr int MOST_PARTS = MOST_TABLES;
 
-// How many parts `bytes` of a log are read in when every entry is asked
-// for: one for each `smallest_part` bytes, at least one and at most
-// MOST_PARTS; where they are more than the host's `processors`, a
-// multiple of them, so that each processor takes as many in turn.
-int part_count(std::uint64_t bytes, int processors, std::uint64_t smallest_part);
+// How many parts `bytes` of a log are read in for a summary of `type`
+// when every entry is asked for: one for each `smallest_part` bytes, at
+// least one and at most MOST_PARTS. A summary by period takes more parts
+// than the host's `processors`, a multiple of them, so that each
+// processor takes as many in turn: a part of a log in date order holds
+// its own stretch of the periods, whose groups make a small table. Every
+// part of the combined summary holds most of the log's names, so it
+// takes at most one part for each processor.
+int part_count(std::uint64_t bytes, int processors, std::uint64_t smallest_part, SummaryType type);
 
 struct Gathered {
   GatherResult result;

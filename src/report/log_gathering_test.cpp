@@ -87,7 +87,8 @@ TEST(GatherLog, PartsReadAtOnceGiveTheReportOfOnePass) {
       SCOPED_TRACE(std::to_string(processors) + " processors");
       const Parted parts = summarise_in_parts(log, type, processors, selection);
       ASSERT_TRUE(parts.summarised.written);
-      EXPECT_GT(parts.reads_at, 0) << "read in parts";
+      // The combined summary on one processor is read in one pass.
+      EXPECT_EQ(parts.reads_at > 0, processors > 1 || type != SummaryType::Combined);
       EXPECT_EQ(parts.summarised.report, one.summarised.report);
       EXPECT_EQ(parts.summarised.tally.taken, one.summarised.tally.taken);
       EXPECT_EQ(parts.summarised.tally.unplaced, one.summarised.tally.unplaced);
@@ -122,28 +123,36 @@ TEST(GatherLog, EveryPartCountGivesTheReportOfOnePass) {
 }
 
 // One part for each smallest part the log holds, at least one, at most
-// MOST_PARTS, and a multiple of the processors where they are fewer.
+// MOST_PARTS; where the processors are fewer, a multiple of them by
+// period, and one for each of them combined.
 TEST(GatherLog, PartCounts) {
   struct Case {
     std::uint64_t bytes;
     int processors;
     std::uint64_t smallest_part;
+    SummaryType type;
     int parts;
   };
+  constexpr SummaryType M = SummaryType::ByMonth;
+  constexpr SummaryType C = SummaryType::Combined;
   const Case cases[] = {
-      {0, 4, SMALLEST_PART, 1},
-      {SMALLEST_PART - 1, 4, SMALLEST_PART, 1},
-      {2 * SMALLEST_PART + 5, 4, SMALLEST_PART, 2},
-      {100 * SMALLEST_PART, 4, SMALLEST_PART, MOST_PARTS},
-      {100 * SMALLEST_PART, 64, SMALLEST_PART, MOST_PARTS},
-      {100 * SMALLEST_PART, 9, SMALLEST_PART, 9},
-      {100 * SMALLEST_PART, 6, SMALLEST_PART, 12},
-      {11 * SMALLEST_PART, 3, SMALLEST_PART, 9},
-      {5, 16, 1, 5},
-      {5, 1, 1, 5},
+      {0, 4, SMALLEST_PART, M, 1},
+      {SMALLEST_PART - 1, 4, SMALLEST_PART, M, 1},
+      {2 * SMALLEST_PART + 5, 4, SMALLEST_PART, M, 2},
+      {100 * SMALLEST_PART, 4, SMALLEST_PART, M, MOST_PARTS},
+      {100 * SMALLEST_PART, 64, SMALLEST_PART, M, MOST_PARTS},
+      {100 * SMALLEST_PART, 9, SMALLEST_PART, SummaryType::ByDay, 9},
+      {100 * SMALLEST_PART, 6, SMALLEST_PART, SummaryType::ByYear, 12},
+      {11 * SMALLEST_PART, 3, SMALLEST_PART, SummaryType::ByWeek, 9},
+      {5, 16, 1, M, 5},
+      {5, 1, 1, M, 5},
+      {100 * SMALLEST_PART, 4, SMALLEST_PART, C, 4},
+      {100 * SMALLEST_PART, 64, SMALLEST_PART, C, MOST_PARTS},
+      {3 * SMALLEST_PART, 16, SMALLEST_PART, C, 3},
+      {5, 1, 1, C, 1},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(part_count(c.bytes, c.processors, c.smallest_part), c.parts)
+    EXPECT_EQ(part_count(c.bytes, c.processors, c.smallest_part, c.type), c.parts)
         << c.bytes << " bytes, " << c.processors << " processors";
   }
 }
@@ -165,7 +174,7 @@ TEST(GatherLog, WhereMemoryRunsShortForThePartsOnePassReadsTheLog) {
   counted.processors = 8;
   counted.smallest_part = 1;
   const int reserves = reserves_of_gathering(counted, log, SummaryType::Combined, every);
-  ASSERT_EQ(counted.tasks_run, MOST_PARTS);
+  ASSERT_EQ(counted.tasks_run, 8);
   for (int n = 1; n <= reserves; ++n) {
     SCOPED_TRACE("reserve " + std::to_string(n) + " fails");
     FakeHost fake;
@@ -185,7 +194,7 @@ TEST(GatherLog, WhereMemoryRunsShortForThePartsOnePassReadsTheLog) {
   none.largest_reserve = 0;
   const Summarised got = summarise_log(none, log, SummaryType::Combined, ReportFormat::text, every);
   EXPECT_FALSE(got.read);
-  EXPECT_EQ(none.tasks_run, MOST_PARTS) << "tried in parts first";
+  EXPECT_EQ(none.tasks_run, 8) << "tried in parts first";
   EXPECT_EQ(none.reserved_bytes, 0u);
   EXPECT_EQ(none.open_files, 0);
 }
