@@ -367,8 +367,6 @@ void* take_turns_on_thread(void* turns) {
   return nullptr;
 }
 
-constexpr int MOST_TASKS = 64;
-
 // A thread's stack: TASK_STACK, where the library's default (8 MiB here)
 // would take the address space of a whole log read in one pass; more
 // under the sanitizers, whose reports are made on the stack of the thread
@@ -382,8 +380,8 @@ constexpr std::size_t THREAD_STACK = TASK_STACK;
 void run_tasks(void*, int count, int workers, void (*task)(void* context, int index),
                void* context) {
   TaskTurns turns{task, context, count};
-  const int threads = std::min({workers, count, MOST_TASKS}) - 1;
-  pthread_t started[MOST_TASKS];
+  const int threads = threads_to_start(workers, count);
+  pthread_t started[MOST_THREADS];
   int started_count = 0;
   pthread_attr_t sized;
   // Without the attributes, or the size, the threads get the default.

@@ -2,7 +2,6 @@
 // a byte stream, files through handles, memory from the C library.
 #include <windows.h>
 
-#include <algorithm>
 #include <atomic>
 #include <bit>
 #include <cstdint>
@@ -344,13 +343,11 @@ DWORD WINAPI take_turns_on_thread(LPVOID turns) {
   return 0;
 }
 
-constexpr int MOST_TASKS = 64;
-
 void run_tasks(void*, int count, int workers, void (*task)(void* context, int index),
                void* context) {
   TaskTurns turns{task, context, count};
-  const int threads = std::min({workers, count, MOST_TASKS}) - 1;
-  HANDLE started[MOST_TASKS];
+  const int threads = threads_to_start(workers, count);
+  HANDLE started[MOST_THREADS];
   int started_count = 0;
   for (int i = 0; i < threads; ++i) {
     // The stack's address space is reserved as TASK_STACK, its guard

@@ -7,6 +7,16 @@
 
 namespace callsum {
 
+// The most threads run_tasks starts.
+constexpr int MOST_THREADS = 63;
+
+// The threads that run `count` tasks on `workers`, the calling thread
+// one of them: at most one for each task.
+inline int threads_to_start(int workers, int count) {
+  const int fewest = workers < count ? workers : count;
+  return (fewest < MOST_THREADS + 1 ? fewest : MOST_THREADS + 1) - 1;
+}
+
 struct TaskTurns {
   void (*task)(void* context, int index);
   void* context;
