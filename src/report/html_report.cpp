@@ -68,10 +68,14 @@ char* put_html_character(char* at, char32_t character) {
   return put_chars(at, reference);
 }
 
-// Whether eight bytes show on the page as they stand.
+// Whether eight bytes show on the page as they stand. With its lowest
+// bit cleared, '\'' reads as '&' and no other byte does; with the next
+// one, '>' as '<'.
 bool is_plain_html(std::uint64_t word) {
-  return (control_or_upper_marks(word) | byte_marks(word, '&') | byte_marks(word, '<') |
-          byte_marks(word, '>') | byte_marks(word, '"') | byte_marks(word, '\'')) == 0;
+  const std::uint64_t ampersand_or_apostrophe = byte_marks(word & ~EVERY_BYTE, '&');
+  const std::uint64_t angle_bracket = byte_marks(word & ~(EVERY_BYTE * 2), '<');
+  return (control_or_upper_marks(word) | ampersand_or_apostrophe | angle_bracket |
+          byte_marks(word, '"')) == 0;
 }
 
 char* put_html_text(char* at, const char* bytes, std::size_t size, Decoding decoding) {

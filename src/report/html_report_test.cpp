@@ -41,6 +41,7 @@ TEST(HtmlReport, AMarkupCharacterShowsAsTextWhereverItStandsInTheName) {
       {'\t', " "},
       {'!', "!"},
       {'"', "&quot;"},
+      {'#', "#"},
       {'%', "%"},
       {'&', "&amp;"},
       {'\'', "&#39;"},
