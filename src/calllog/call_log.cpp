@@ -72,14 +72,43 @@ LogDate log_date_of(CallEntry entry, const EntrySelection& selection) {
   return read_log_date(date_of(entry.text, entry.date_index), selection.first_year);
 }
 
+// The date's places of digits as they stand, the year's first, then the
+// month's and the day's, as one number: where the years are read as
+// 19yy, the real dates order as these numbers do.
+std::uint64_t date_rank(CallEntry entry) {
+  static_assert(MONTH_AT == 0 && DAY_AT == 3 && YEAR_AT == 6, "mm/dd/yy");
+  const std::uint64_t word = low_first_word(date_of(entry.text, entry.date_index));
+  const auto byte = [word](int i) { return word >> (8 * i) & 0xff; };
+  return byte(6) << 40 | byte(7) << 32 | byte(0) << 24 | byte(1) << 16 | byte(3) << 8 | byte(4);
+}
+
+// Takes the entry's date into the span of real dates. `date` is read
+// already where `read`. Where the years are read as 19yy, a date whose
+// rank lies between those of the span's ends cannot widen it, real or
+// not: most dates, which are then not read at all.
+void take_into_span(LogReader& reader, CallEntry entry, LogDate date, bool read) {
+  LogSpan& span = reader.tally.span;
+  const bool ranked = reader.selection.first_year == NO_FIRST_YEAR;
+  const std::uint64_t rank = ranked ? date_rank(entry) : 0;
+  if (ranked && has_real_dates(span) && rank >= reader.span_ranks[0] &&
+      rank <= reader.span_ranks[1]) {
+    return;
+  }
+  if (!read) date = log_date_of(entry, reader.selection);
+  if (!date.digits || !lies_outside(span, date.point) || !is_real_date(date.point)) return;
+  const bool first = !has_real_dates(span);
+  if (first || compare_points(date.point, span.earliest) < 0) reader.span_ranks[0] = rank;
+  if (first || compare_points(date.point, span.latest) > 0) reader.span_ranks[1] = rank;
+  widen_to(span, date.point);
+}
+
 // Whether the selection hands out an accepted entry; counts those of the
 // names matched that it leaves out.
 bool select_entry(LogReader& reader, CallEntry entry) {
   const EntrySelection& selection = reader.selection;
   LogTally& tally = reader.tally;
   if (selection.names != nullptr && !matches_name(*selection.names, entry)) return false;
-  const bool dated =
-      is_bounded(selection.window) || selection.real_dates_only || selection.real_dates;
+  const bool dated = is_bounded(selection.window) || selection.real_dates_only;
   const LogDate date = dated ? log_date_of(entry, selection) : LogDate{};
   if (is_bounded(selection.window)) {
     Placing placing = place_date(selection.window, date);
@@ -96,12 +125,7 @@ bool select_entry(LogReader& reader, CallEntry entry) {
   }
   if (tally.taken == 0) copy_date(tally.span.first_date, entry);
   copy_date(tally.span.last_date, entry);
-  // Most dates lie inside the span so far: only the others are checked
-  // for a real date.
-  if (selection.real_dates && date.digits && lies_outside(tally.span, date.point) &&
-      is_real_date(date.point)) {
-    widen_to(tally.span, date.point);
-  }
+  if (selection.real_dates) take_into_span(reader, entry, date, dated);
   ++tally.taken;
   return true;
 }

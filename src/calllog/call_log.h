@@ -130,6 +130,9 @@ struct LogReader {
   PieceReader pieces;
   LogTally tally;
   bool after_entry;  // the last piece judged was an entry
+  // The ranks (take_into_span) of the span's earliest and latest real
+  // dates, where the years are read as 19yy and it has them.
+  std::uint64_t span_ranks[2];
   LineScanner scan_line;
   // Each buffer is followed by LINE_SCAN_SLACK bytes, which the line scan
   // may read past the bytes it is given.

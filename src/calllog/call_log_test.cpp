@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "fake_platform.h"
+#include "test_texts.h"
 
 namespace callsum {
 namespace {
@@ -216,6 +217,44 @@ TEST(LogReader, ALogWithoutEntriesHasAnEmptySpan) {
     EXPECT_TRUE(read.texts.empty());
     EXPECT_STREQ(read.tally.span.first_date, "");
     EXPECT_STREQ(read.tally.span.last_date, "");
+  }
+}
+
+// The span of real dates is the earliest and latest of the entries whose
+// dates are real, whatever their order and whatever dates that are none
+// lie between: in random logs, read as 19yy and with a first year.
+TEST(LogReader, TheSpanOfRealDatesIsTheirEarliestAndLatest) {
+  const char* const days[] = {"01", "15", "28", "29", "30", "31", "00", "32", "1A", " 5"};
+  const char* const months[] = {"01", "02", "06", "12", "00", "13", "0x"};
+  const char* const years[] = {"00", "49", "50", "79", "86", "99", "A7", " 8"};
+  Random random{4242};
+  for (int round = 0; round < 300; ++round) {
+    const int first_year = round % 2 == 0 ? NO_FIRST_YEAR : 1950;
+    std::string log;
+    bool any = false;
+    DatePoint earliest{}, latest{};
+    const int entries = 1 + static_cast<int>(random.next(12));
+    for (int e = 0; e < entries; ++e) {
+      const std::string date = std::string(months[random.next(7)]) + "/" + days[random.next(10)] +
+                               "/" + years[random.next(8)];
+      log += call_line("CALLER  555-0100", date, "10:00:00", "10:01:00") + "\r\n";
+      const LogDate read = read_log_date(date.c_str(), first_year);
+      if (!read.digits || !is_real_date(read.point)) continue;
+      if (!any || compare_points(read.point, earliest) < 0) earliest = read.point;
+      if (!any || compare_points(read.point, latest) > 0) latest = read.point;
+      any = true;
+    }
+    SCOPED_TRACE("round " + std::to_string(round) + "\n" + log);
+    EntrySelection selection{{}, true};
+    selection.first_year = first_year;
+    selection.real_dates = true;
+    FakeHost fake;
+    const Read read = read_entries(fake, log, selection);
+    ASSERT_EQ(read.status, EntryStatus::end);
+    ASSERT_EQ(has_real_dates(read.tally.span), any);
+    if (!any) continue;
+    EXPECT_EQ(compare_points(read.tally.span.earliest, earliest), 0);
+    EXPECT_EQ(compare_points(read.tally.span.latest, latest), 0);
   }
 }
 
