@@ -669,9 +669,9 @@ const Platform POSIX_PLATFORM = {
 // released, in an arena for each thread that reserves: unmapping memory
 // that other processors have used makes the host stop them all for it,
 // which cost a log read in parts about a millisecond at the end of the
-// run alone (bench/README.md). One arena costs nothing of the kind: it
-// gives back only what lies free at its top past the padding below, and
-// the process gives it all back when it ends. Blocks of 4 MiB or more are still mapped on their own: a table
+// run alone (bench/README.md). One arena that keeps what is released
+// costs nothing of the kind, and the process gives it all back when it
+// ends. Blocks of 4 MiB or more are still mapped on their own: a table
 // growing past that is moved to its new size by the kernel (resize) and
 // leaves no outgrown block behind. Kept in the heap, the outgrown blocks
 // of the parts' tables, each under 32 MiB, took a fifth more memory than
@@ -681,6 +681,7 @@ void keep_released_memory() {
 #if defined(__GLIBC__)
   mallopt(M_ARENA_MAX, 1);
   mallopt(M_MMAP_THRESHOLD, 4 << 20);
+  mallopt(M_TRIM_THRESHOLD, INT_MAX);
   // The heap grows by this much address space at a time, its pages given
   // only as first written: each growth stops the threads that are
   // writing to it.
