@@ -11,6 +11,7 @@
 #include <string>
 
 #include "calllog/call_log.h"
+#include "console/command_line.h"
 #include "log_checks.h"
 #include "report/log_gathering.h"
 

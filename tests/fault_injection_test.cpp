@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "console/command_line.h"
 #include "console/dialogue.h"
 #include "console/run_callsum.h"
 #include "fake_platform.h"
