@@ -56,13 +56,6 @@ void copy_date(char* date, CallEntry entry) {
   date[DATE_LENGTH] = '\0';
 }
 
-// Whether `date` lies outside the span's real dates, or it has none yet:
-// only then can it widen them.
-bool lies_outside(const LogSpan& span, DatePoint date) {
-  return !has_real_dates(span) || compare_points(date, span.earliest) < 0 ||
-         compare_points(date, span.latest) > 0;
-}
-
 void widen_to(LogSpan& span, DatePoint date) {
   if (!has_real_dates(span) || compare_points(date, span.earliest) < 0) span.earliest = date;
   if (!has_real_dates(span) || compare_points(date, span.latest) > 0) span.latest = date;
@@ -95,11 +88,16 @@ void take_into_span(LogReader& reader, CallEntry entry, LogDate date, bool read)
     return;
   }
   if (!read) date = log_date_of(entry, reader.selection);
-  if (!date.digits || !lies_outside(span, date.point) || !is_real_date(date.point)) return;
+  if (!date.digits || !is_real_date(date.point)) return;
   const bool first = !has_real_dates(span);
-  if (first || compare_points(date.point, span.earliest) < 0) reader.span_ranks[0] = rank;
-  if (first || compare_points(date.point, span.latest) > 0) reader.span_ranks[1] = rank;
-  widen_to(span, date.point);
+  if (first || compare_points(date.point, span.earliest) < 0) {
+    span.earliest = date.point;
+    reader.span_ranks[0] = rank;
+  }
+  if (first || compare_points(date.point, span.latest) > 0) {
+    span.latest = date.point;
+    reader.span_ranks[1] = rank;
+  }
 }
 
 // Whether the selection hands out an accepted entry; counts those of the
