@@ -102,14 +102,15 @@ std::size_t most_entries(std::uint64_t size, const FileExtent& extent) {
   return static_cast<std::size_t>(std::min<std::uint64_t>(size / SHORTEST_ENTRY + 1, MAX_ENTRIES));
 }
 
-// How many parts the log is read in, part_count's: one unless every
-// entry is asked for of a named regular file large enough.
-// The parts run on as many threads as there are processors for them.
+// How many parts a log is read in, and on how many threads: as many as
+// there are processors for them.
 struct PartPlan {
   int parts;
   int workers;
 };
 
+// The parts are part_count's: one unless every entry is asked for of a
+// named regular file large enough.
 PartPlan parts_to_read(const Platform& platform, const FileExtent& extent, EntrySelection selection,
                        SummaryType type, LogSource source) {
   if (!selection.every_entry || source == LogSource::standard_input) return {1, 1};
