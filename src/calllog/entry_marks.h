@@ -65,6 +65,18 @@ struct LineScan {
 constexpr int LINE_STEP = 32;
 constexpr int LINE_SCAN_SLACK = LINE_STEP + HEADING_REACH;
 
+// The line scan's rules one byte at a time: whether the byte ends a
+// line's text, and whether the heading's mark may begin at `at` (reads
+// at[0] to at[HEADING_REACH]).
+inline bool is_stop(char byte) { return byte == '\n' || byte == '\r' || byte == '\0'; }
+
+inline bool may_begin_heading(const char* at) {
+  for (int letter : HEADING_LETTERS) {
+    if (at[letter] != HEADING_MARK[letter]) return false;
+  }
+  return true;
+}
+
 using LineScanner = LineScan (*)(const char* bytes, int count);
 
 LineScan scan_line_baseline(const char* bytes, int count);

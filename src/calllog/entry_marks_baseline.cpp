@@ -75,7 +75,7 @@ std::uint64_t marks_of(const char* block) {
 std::uint32_t stops_of(const char* step) {
   std::uint32_t stops = 0;
   for (int i = 0; i < LINE_STEP; ++i) {
-    if (step[i] == '\n' || step[i] == '\r' || step[i] == '\0') stops |= std::uint32_t{1} << i;
+    if (is_stop(step[i])) stops |= std::uint32_t{1} << i;
   }
   return stops;
 }
@@ -83,9 +83,7 @@ std::uint32_t stops_of(const char* step) {
 std::uint32_t headings_of(const char* step) {
   std::uint32_t places = 0;
   for (int i = 0; i < LINE_STEP; ++i) {
-    bool place = true;
-    for (int letter : HEADING_LETTERS) place = place && step[i + letter] == HEADING_MARK[letter];
-    if (place) places |= std::uint32_t{1} << i;
+    if (may_begin_heading(step + i)) places |= std::uint32_t{1} << i;
   }
   return places;
 }

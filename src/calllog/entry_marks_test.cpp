@@ -72,14 +72,9 @@ TEST(ScanMarks, EveryScannerFindsTheMarksOneByOneWould) {
 LineScan line_scan_one_by_one(const std::string& text, int count) {
   const char* bytes = text.data();
   int stop = 0;
-  while (stop < count && bytes[stop] != '\n' && bytes[stop] != '\r' && bytes[stop] != '\0') ++stop;
+  while (stop < count && !is_stop(bytes[stop])) ++stop;
   int heading = 0;
-  for (; heading < stop; ++heading) {
-    bool place = true;
-    for (int letter : HEADING_LETTERS)
-      place = place && bytes[heading + letter] == HEADING_MARK[letter];
-    if (place) break;
-  }
+  while (heading < stop && !may_begin_heading(bytes + heading)) ++heading;
   return {stop, heading};
 }
 
