@@ -76,24 +76,16 @@ struct LogDate {
 };
 
 // The date's eight characters are read as one word, the first in the
-// lowest byte: its six places of digits are those of DIGIT_PLACES, each
-// '0' to '9' when its high half is 3 and adding 6 leaves it so.
+// lowest byte: its six places of digits are those of DIGIT_PLACES.
 inline LogDate read_log_date(const char* date, int first_year) {
   static_assert(MONTH_AT == 0 && DAY_AT == 3 && YEAR_AT == 6, "mm/dd/yy");
-  constexpr std::uint64_t DIGIT_PLACES = 0xf0f000f0f000f0f0u;
-  constexpr std::uint64_t ZEROS = 0x3030003030003030u;
-  constexpr std::uint64_t SIXES = 0x0606000606000606u;
+  constexpr std::uint64_t DIGIT_PLACES = 0xffff00ffff00ffffu;
   const std::uint64_t word = low_first_word(date);
-  const bool digits = (word & DIGIT_PLACES) == ZEROS && ((word + SIXES) & DIGIT_PLACES) == ZEROS;
-  if (!digits) return {false, {-1, -1, -1}};
-  const std::uint64_t values = word - ZEROS;
-  const auto two_digits = [values](int at) {
-    return static_cast<int>((values >> (8 * at)) & 0xf) * 10 +
-           static_cast<int>((values >> (8 * at + 8)) & 0xf);
-  };
+  if (!all_digits(word, DIGIT_PLACES)) return {false, {-1, -1, -1}};
   const int start = years_start(first_year);
-  const int year = start - start % 100 + two_digits(YEAR_AT);
-  return {true, {year < start ? year + 100 : year, two_digits(MONTH_AT), two_digits(DAY_AT)}};
+  const int year = start - start % 100 + digit_pair(word, YEAR_AT);
+  return {true,
+          {year < start ? year + 100 : year, digit_pair(word, MONTH_AT), digit_pair(word, DAY_AT)}};
 }
 
 // The calendar of real dates, as the summaries by day, week and quarter

@@ -59,4 +59,20 @@ inline std::uint64_t high_first_word(const char* bytes) {
          byte_at(bytes, 6) << 8 | byte_at(bytes, 7);
 }
 
+// Whether the bytes of `word` (read first byte lowest) that `places`
+// marks with 0xff are all digits: each is 3 in its high half, and stays
+// so when 6 is added.
+inline bool all_digits(std::uint64_t word, std::uint64_t places) {
+  constexpr std::uint64_t HIGH_HALVES = 0xf0f0f0f0f0f0f0f0u;
+  const std::uint64_t threes = places & 0x3030303030303030u;
+  return (word & places & HIGH_HALVES) == threes &&
+         ((word + (places & 0x0606060606060606u)) & places & HIGH_HALVES) == threes;
+}
+
+// The two digits at byte `at` of such a word, as a number.
+inline int digit_pair(std::uint64_t word, int at) {
+  return static_cast<int>((word >> (8 * at)) & 0xf) * 10 +
+         static_cast<int>((word >> (8 * at + 8)) & 0xf);
+}
+
 }  // namespace callsum

@@ -41,22 +41,6 @@ TwoDigits two_digit_value(const char* chars) {
 
 namespace {
 
-// The two digits at byte `at` of a word read first byte lowest, as a
-// number.
-int digit_pair(std::uint64_t word, int at) {
-  return static_cast<int>((word >> (8 * at)) & 0xf) * 10 +
-         static_cast<int>((word >> (8 * at + 8)) & 0xf);
-}
-
-// Whether the bytes of `word` that `places` marks with 0xff are all
-// digits: each is 3 in its high half, and stays so when 6 is added.
-bool all_digits(std::uint64_t word, std::uint64_t places) {
-  constexpr std::uint64_t HIGH_HALVES = 0xf0f0f0f0f0f0f0f0u;
-  const std::uint64_t threes = places & 0x3030303030303030u;
-  return (word & places & HIGH_HALVES) == threes &&
-         ((word + (places & 0x0606060606060606u)) & places & HIGH_HALVES) == threes;
-}
-
 bool ends_text(std::uint64_t word, int at) {
   const auto byte = static_cast<char>((word >> (8 * at)) & 0xff);
   return byte == '\n' || byte == '\0';
