@@ -10,7 +10,7 @@
 # real log C and M on REAL_CORE, and the all-calls log, where given,
 # `--all` M in ALL_PAIRS pairs on CORES. A log's expected report is the
 # file beside it named for its summary (long.log: long.C.txt), where
-# there is one. Both builds run from copies of them made at the start.
+# there is one. compare.sh runs both builds from copies made together.
 # DEVICE names the device in the first row; RUNS=3,
 # PAIRS=31, ALL_PAIRS=11, CORES=0-3 and REAL_CORE=0 unless given.
 set -euo pipefail
@@ -19,14 +19,7 @@ if (($# < 4 || $# > 5)); then
   echo "usage: $0 WITH_BINARY WITHOUT_BINARY LONG_LOG REAL_LOG [ALL_LOG]" >&2
   exit 2
 fi
-long=$3 real=$4 all=${5:-}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-# Both builds run from copies made together: a binary as the linker wrote
-# it can time apart from a copy of itself (bench/README.md).
-with=$work/with without=$work/without
-cp "$1" "$with"
-cp "$2" "$without"
+with=$1 without=$2 long=$3 real=$4 all=${5:-}
 compare=$(dirname "$0")/compare.sh
 runs=${RUNS:-3}
 cores=${CORES:-0-3}
